@@ -1,0 +1,119 @@
+#include "frontline/FrontLineFormat.h"
+
+#include <QtEndian>
+
+#include "frontline/UnitConversion.h"
+
+namespace FrontLineFormat {
+
+namespace {
+
+void put16(char* at, qint16 value) { qToLittleEndian<qint16>(value, at); }
+void put32(char* at, qint32 value) { qToLittleEndian<qint32>(value, at); }
+qint16 get16(const char* at) { return qFromLittleEndian<qint16>(at); }
+
+QString rowName(int pointSlot) { return QString::number(pointSlot + 1).rightJustified(2, u'0'); }
+
+}  // namespace
+
+QString UnsavablePoint::message() const {
+    QString problem;
+    if (xOutOfRange) {
+        problem = QStringLiteral("X %1 is outside %2 to %3")
+                      .arg(point.x)
+                      .arg(UnitConversion::kMinGridXToFile)
+                      .arg(UnitConversion::kMaxGridXToFile);
+    }
+    if (yOutOfRange) {
+        if (!problem.isEmpty()) {
+            problem += QStringLiteral(" and ");
+        }
+        problem += QStringLiteral("Y %1 is outside %2 to %3")
+                       .arg(point.y)
+                       .arg(UnitConversion::kMinGridYToFile)
+                       .arg(UnitConversion::kMaxGridYToFile);
+    }
+    return QStringLiteral("Line %1, row %2: %3, which the file cannot hold. Nothing was saved.")
+        .arg(lineSlot + 1)
+        .arg(rowName(pointSlot), problem);
+}
+
+std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table) {
+    for (int line = 0; line < kLines; ++line) {
+        for (int slot = 0; slot < kRecordsPerLine; ++slot) {
+            const FrontPoint& p = table.at(line, slot);
+            if (p.isEmpty()) {
+                continue;
+            }
+            const bool xBad = !UnitConversion::GridToFileX(p.x);
+            const bool yBad = !UnitConversion::GridToFileY(p.y);
+            if (xBad || yBad) {
+                return UnsavablePoint{line, slot, p, xBad, yBad};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> encode(const FrontLineTable& table,
+                                 const std::function<void(int)>& progress) {
+    if (findUnsavablePoint(table)) {
+        return std::nullopt;
+    }
+    QByteArray area(kAreaBytes, '\0');
+    for (int line = 0; line < kLines; ++line) {
+        bool ended = false;
+        for (int slot = 0; slot < kRecordsPerLine; ++slot) {
+            char* record = area.data() + line * kLineBytes + slot * kRecordBytes;
+            const FrontPoint& p = table.at(line, slot);
+            if (!p.isEmpty()) {
+                put16(record + 0, 0);
+                put16(record + 2, *UnitConversion::GridToFileX(p.x));
+                put16(record + 4, 0);
+                put16(record + 6, *UnitConversion::GridToFileY(p.y));
+                put32(record + 8, -1);
+                put32(record + 12, -1);
+                put32(record + 16, p.paint);
+            } else if (!ended) {
+                ended = true;
+                for (int i = 0; i < 16; i += 4) {
+                    put32(record + i, -1);
+                }
+            }  // any later empty slot stays a blank record of zeros
+            if (progress) {
+                progress(kRecordBytes * (kRecordsPerLine * line + slot + 1) + 1);
+            }
+        }
+    }
+    return area;
+}
+
+std::optional<FrontLineTable> decode(QByteArrayView area) {
+    if (area.size() < kAreaBytes) {
+        return std::nullopt;
+    }
+    FrontLineTable table;
+    for (int line = 0; line < kLines; ++line) {
+        for (int slot = 0; slot < kRecordsRead; ++slot) {
+            const char* record = area.data() + line * kLineBytes + slot * kRecordBytes;
+            if (get16(record + 0) == -1) {
+                break;
+            }
+            FrontPoint& p = table.at(line, slot);
+            p.x = UnitConversion::FileToGridX(get16(record + 2));
+            p.y = UnitConversion::FileToGridY(get16(record + 6));
+            p.paint = get16(record + 16) == 1 ? 1 : 0;
+        }
+    }
+    return table;
+}
+
+void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded) {
+    for (int line = 0; line < kLines; ++line) {
+        for (int slot = 0; slot < FrontLineTable::kPointSlots; ++slot) {
+            target.at(line, slot) = decoded.at(line, slot);
+        }
+    }
+}
+
+}  // namespace FrontLineFormat

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "frontline/FrontLineTable.h"
+
+// The record area of a front-line file: 20 lines of 30 records of 20 bytes, little-endian.
+// A point record holds X and Y in the high halves of two 32-bit fields, two fixed fields of -1
+// and the paint flag; an end record is 16 bytes FF and 4 zero bytes; a blank record is all zero.
+namespace FrontLineFormat {
+
+constexpr int kLines = 20;
+constexpr int kRecordsPerLine = 30;
+constexpr int kRecordsRead = 29;  // a reader never looks at record 29
+constexpr int kRecordBytes = 20;
+constexpr int kLineBytes = kRecordsPerLine * kRecordBytes;
+constexpr int kAreaBytes = kLines * kLineBytes;
+
+// A table point whose coordinates cannot be written in file units.
+struct UnsavablePoint {
+    int lineSlot = 0;
+    int pointSlot = 0;
+    FrontPoint point;
+    bool xOutOfRange = false;
+    bool yOutOfRange = false;
+    QString message() const;
+};
+
+// The first point of lines 0..19 (slots 0..29) that cannot be written, if any.
+std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table);
+
+// The 12000-byte record area written from lines 0..19 of the table. After each of the 600
+// records, progress gets the 1-based byte position of the next record (21, 41, ..., 12001).
+// Gives nothing, and reports no progress, when findUnsavablePoint finds a point.
+std::optional<QByteArray> encode(const FrontLineTable& table,
+                                 const std::function<void(int)>& progress = {});
+
+// Reads lines 0..19 from the first kAreaBytes of area into a fresh table; every slot that no
+// record fills stays empty and not visible. Gives nothing when area is shorter than that.
+std::optional<FrontLineTable> decode(QByteArrayView area);
+
+// A load replaces lines 0..19 whole, every point slot of them, so that nothing of an earlier
+// file or of earlier edits survives into the new one.
+void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded);
+
+}  // namespace FrontLineFormat

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+
+#include "frontline/FrontPoint.h"
+
+// All front lines held in memory. Line number n (1..20) lives in line slot n - 1; point slots
+// 0..28 are the grid rows, slot 29 stays empty and ends a full line, slot 30 and line slot 20
+// are never used. Every access is checked against these bounds.
+class FrontLineTable {
+public:
+    static constexpr int kLineSlots = 21;
+    static constexpr int kPointSlots = 31;
+
+    // Throws std::out_of_range for a slot outside the table.
+    FrontPoint& at(int lineSlot, int pointSlot);
+    const FrontPoint& at(int lineSlot, int pointSlot) const;
+
+    bool operator==(const FrontLineTable&) const = default;
+
+private:
+    std::array<std::array<FrontPoint, kPointSlots>, kLineSlots> m_slots{};
+};

@@ -1,0 +1,86 @@
+#include "frontline/Module1.h"
+
+#include <array>
+
+namespace {
+
+QString rowLabel(int row) { return QString::number(row + 1).rightJustified(2, u'0'); }
+
+}  // namespace
+
+QString CommitError::message() const {
+    const QString reason = failure == NumberText::Failure::Overflow
+                               ? QStringLiteral("is outside -32768 to 32767")
+                               : QStringLiteral("is not a number");
+    return QStringLiteral("Row %1: %2 \"%3\" %4. Nothing was stored; correct the row and try "
+                          "again.")
+        .arg(rowLabel(row), field, text, reason);
+}
+
+std::optional<CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 line) {
+    if (line < 1 || line > 20) {
+        return std::nullopt;
+    }
+    struct Pending {
+        bool store = false;
+        FrontPoint point;
+    };
+    std::array<Pending, PointGrid::kRows> pending{};
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        const GridRow row = grid.row(i);
+        if (row.x.isEmpty()) {
+            continue;  // the slot keeps what it held
+        }
+        const NumberText::Int16Result x = NumberText::TextToInt16(row.x);
+        if (!x.ok()) {
+            return CommitError{i, QStringLiteral("X"), row.x, x.failure};
+        }
+        const NumberText::Int16Result y = NumberText::TextToInt16(row.y);
+        if (!y.ok()) {
+            return CommitError{i, QStringLiteral("Y"), row.y, y.failure};
+        }
+        pending[i] = {true, FrontPoint{x.value, y.value, static_cast<qint16>(row.visible)}};
+    }
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        if (pending[i].store) {
+            table.at(line - 1, i) = pending[i].point;
+        }
+    }
+    return std::nullopt;
+}
+
+void Module1::ShowLine(qint16 n, PointGrid& grid) {
+    if (n <= 0 || n > FrontLineTable::kLineSlots) {
+        return;
+    }
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        const FrontPoint& p = table.at(n - 1, i);
+        if (p.isEmpty()) {
+            grid.setRow(i, GridRow{});
+        } else {
+            grid.setRow(i, GridRow{NumberText::IntegerToText(p.x), NumberText::IntegerToText(p.y),
+                                   p.paint == 1});
+        }
+    }
+    if (drawPreview) {
+        drawPreview();
+    }
+}
+
+std::optional<CommitError> Module1::SwitchLine(PointGrid& grid, const QString& selectorText) {
+    qint16 next = currentLine;
+    if (!selectorText.isEmpty()) {
+        const NumberText::Int16Result chosen =
+            NumberText::DoubleToInt16(NumberText::LeadingNumber(selectorText));
+        if (chosen.ok()) {
+            next = chosen.value;
+        }
+    }
+    const qint16 target = currentLine != 0 ? currentLine : next;
+    if (std::optional<CommitError> error = CommitGrid(grid, target)) {
+        return error;
+    }
+    currentLine = next;
+    ShowLine(currentLine, grid);
+    return std::nullopt;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include "frontline/FrontLineTable.h"
+#include "frontline/NumberText.h"
+#include "frontline/PointGrid.h"
+
+// A grid row that a commit cannot store.
+struct CommitError {
+    int row = 0;            // 0..28
+    QString field;          // "X" or "Y"
+    QString text;           // the text as typed
+    NumberText::Failure failure = NumberText::Failure::NotANumber;
+    QString message() const;
+};
+
+// The program's shared state, the table and the current line, with the line switch between the
+// table and the point grid. The grid always shows currentLine.
+class Module1 {
+public:
+    FrontLineTable table;
+    qint16 currentLine = 0;
+
+    // Called at the end of every ShowLine that filled the grid; the preview hooks in here.
+    std::function<void()> drawPreview;
+
+    // Copies the rows with a non-empty X text into table line `line` (1..20). Every such row is
+    // checked first: when one cannot be converted nothing at all is stored and its error is
+    // returned. A line outside 1..20 stores nothing.
+    std::optional<CommitError> CommitGrid(const PointGrid& grid, qint16 line);
+
+    // Fills the grid from line n (1..21) and redraws the preview; other n change nothing.
+    void ShowLine(qint16 n, PointGrid& grid);
+
+    // Commits the grid into the current line, makes the selector's line current and shows it.
+    // When the commit fails, nothing changes and the error is returned. Before any line was
+    // chosen the grid is committed into the line about to become current, so points typed
+    // early are kept.
+    std::optional<CommitError> SwitchLine(PointGrid& grid, const QString& selectorText);
+};

@@ -1,0 +1,116 @@
+#include "frontline/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace NumberText {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Length of the longest plain decimal number at the start of text[from..], or 0 when there is
+// none. A number needs at least one digit, before or after the point.
+qsizetype scanNumber(const QString& text, qsizetype from) {
+    qsizetype i = from;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        ++i;
+    }
+    qsizetype digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == u'.') {
+        qsizetype afterPoint = i + 1;
+        qsizetype fraction = 0;
+        while (afterPoint < text.size() && isDigit(text[afterPoint])) {
+            ++afterPoint;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = afterPoint;
+            digits += fraction;
+        }
+    }
+    return digits > 0 ? i - from : 0;
+}
+
+// Parses a text that scanNumber accepted whole.
+double parseScanned(const QString& number) {
+    std::string ascii = number.toStdString();
+    bool negative = false;
+    std::size_t start = 0;
+    if (!ascii.empty() && (ascii[0] == '+' || ascii[0] == '-')) {
+        negative = ascii[0] == '-';
+        start = 1;
+    }
+    double value = 0.0;
+    std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value,
+                    std::chars_format::fixed);
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+QString IntegerToText(int value) { return QString::number(value); }
+
+std::optional<double> TextToDouble(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    const qsizetype length = scanNumber(text, begin);
+    if (length == 0 || begin + length != end) {
+        return std::nullopt;
+    }
+    return parseScanned(text.mid(begin, length));
+}
+
+Int16Result TextToInt16(const QString& text) {
+    const std::optional<double> value = TextToDouble(text);
+    if (!value) {
+        return {0, Failure::NotANumber};
+    }
+    return DoubleToInt16(*value);
+}
+
+double LeadingNumber(const QString& text) {
+    qsizetype begin = 0;
+    while (begin < text.size() && isBlank(text[begin])) {
+        ++begin;
+    }
+    const qsizetype length = scanNumber(text, begin);
+    return length == 0 ? 0.0 : parseScanned(text.mid(begin, length));
+}
+
+double RoundHalfEven(double value) {
+    const double lower = std::floor(value);
+    const double rest = value - lower;
+    if (rest < 0.5) {
+        return lower;
+    }
+    if (rest > 0.5) {
+        return lower + 1.0;
+    }
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+Int16Result DoubleToInt16(double value) {
+    if (!std::isfinite(value)) {
+        return {0, Failure::Overflow};
+    }
+    const double rounded = RoundHalfEven(value);
+    if (rounded < -32768.0 || rounded > 32767.0) {
+        return {0, Failure::Overflow};
+    }
+    return {static_cast<qint16>(rounded), Failure::None};
+}
+
+}  // namespace NumberText

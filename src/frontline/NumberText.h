@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// The conversions between numbers and texts used everywhere in the program. Texts are read
+// with "." as the decimal separator whatever the locale, and accept only plain decimal forms:
+// an optional sign, digits, and an optional fractional part (no exponents, no group separators).
+namespace NumberText {
+
+enum class Failure { None, NotANumber, Overflow };
+
+struct Int16Result {
+    qint16 value = 0;
+    Failure failure = Failure::None;
+    bool ok() const { return failure == Failure::None; }
+};
+
+// Decimal digits, "-" in front of a negative value, nothing else.
+QString IntegerToText(int value);
+
+// The whole text must be a number; blanks around it are allowed.
+std::optional<double> TextToDouble(const QString& text);
+
+// TextToDouble, then rounded to the nearest integer with halves to even.
+Int16Result TextToInt16(const QString& text);
+
+// The number at the start of the text (after leading blanks); 0 when it does not begin with one.
+double LeadingNumber(const QString& text);
+
+// Rounds halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2); outside -32768..32767 is an overflow.
+Int16Result DoubleToInt16(double value);
+
+// Rounding to the nearest integer with halves to even, without a range check.
+double RoundHalfEven(double value);
+
+}  // namespace NumberText

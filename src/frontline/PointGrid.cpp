@@ -1,0 +1,3 @@
+#include "frontline/PointGrid.h"
+
+PointGrid::~PointGrid() = default;

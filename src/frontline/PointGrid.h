@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// One row of the point grid as the editor shows it.
+struct GridRow {
+    QString x;
+    QString y;
+    bool visible = false;
+    bool operator==(const GridRow&) const = default;
+};
+
+// The 29-row point grid that the line switch reads and writes. The editor window provides it
+// over its text fields and check boxes; MemoryPointGrid keeps it in memory.
+class PointGrid {
+public:
+    static constexpr int kRows = 29;
+
+    virtual ~PointGrid();
+    virtual GridRow row(int i) const = 0;
+    virtual void setRow(int i, const GridRow& row) = 0;
+};

@@ -1,0 +1,191 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontline/FrontLineFormat.h"
+
+namespace F = FrontLineFormat;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) {
+        out.append(static_cast<char>(v));
+    }
+    return out;
+}
+
+const QByteArray kEndRecord = QByteArray(16, '\xff') + QByteArray(4, '\0');
+const QByteArray kBlankRecord(20, '\0');
+
+QByteArray record(const QByteArray& area, int line, int r) {
+    return area.mid(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes);
+}
+
+QByteArray encodeOrDie(const FrontLineTable& table) {
+    std::optional<QByteArray> area = F::encode(table);
+    EXPECT_TRUE(area.has_value());
+    return area.value_or(QByteArray());
+}
+
+// A record area whose every line starts with an end record.
+QByteArray emptyArea() { return encodeOrDie(FrontLineTable{}); }
+
+void putRecord(QByteArray& area, int line, int r, const QByteArray& rec) {
+    area.replace(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes, rec);
+}
+
+}  // namespace
+
+TEST(FrontLineFormat, ThePointRecordOfGridOneOne) {
+    FrontLineTable table;
+    table.at(0, 0) = {1, 1, 1};
+    const QByteArray area = encodeOrDie(table);
+    EXPECT_EQ(record(area, 0, 0), bytes({0x00, 0x00, 0x84, 0xFD, 0x00, 0x00, 0x84, 0xE4, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00,
+                                         0x00, 0x00}));
+    EXPECT_EQ(record(area, 0, 1), kEndRecord);
+}
+
+TEST(FrontLineFormat, AnEmptyTableIsOneEndRecordAndBlanksPerLine) {
+    const QByteArray area = emptyArea();
+    ASSERT_EQ(area.size(), 12000);
+    const QByteArray line = kEndRecord + QByteArray(29 * 20, '\0');
+    for (int l = 0; l < 20; ++l) {
+        EXPECT_EQ(area.mid(l * 600, 600), line) << l;
+    }
+}
+
+TEST(FrontLineFormat, AGapEndsTheLineButLaterPointsAreStillWritten) {
+    FrontLineTable table;
+    table.at(4, 0) = {10, 20, 1};
+    table.at(4, 1) = {0, 5, 0};  // one coordinate 0 is still a point
+    table.at(4, 2) = {0, 0, 1};  // empty even though visible
+    table.at(4, 3) = {30, 40, 0};
+    const QByteArray area = encodeOrDie(table);
+    EXPECT_EQ(record(area, 4, 1).left(4), bytes({0x00, 0x00, 0x80, 0xFD}));  // file X -640
+    EXPECT_EQ(record(area, 4, 2), kEndRecord);
+    EXPECT_NE(record(area, 4, 3), kBlankRecord);
+    for (int r = 4; r < 30; ++r) {
+        EXPECT_EQ(record(area, 4, r), kBlankRecord) << r;
+    }
+    const FrontLineTable back = *F::decode(area);
+    EXPECT_EQ(back.at(4, 0), (FrontPoint{10, 20, 1}));
+    EXPECT_EQ(back.at(4, 1), (FrontPoint{0, 5, 0}));
+    EXPECT_EQ(back.at(4, 2), FrontPoint{});
+    EXPECT_EQ(back.at(4, 3), FrontPoint{});  // behind the end record: never read back
+}
+
+TEST(FrontLineFormat, AFullLineEndsAtRecord29AndReadsBackWhole) {
+    FrontLineTable table;
+    for (int r = 0; r < 29; ++r) {
+        table.at(19, r) = {static_cast<qint16>(r - 14), static_cast<qint16>(r * 7), qint16(r % 2)};
+    }
+    const QByteArray area = encodeOrDie(table);
+    EXPECT_EQ(record(area, 19, 29), kEndRecord);
+    EXPECT_EQ(*F::decode(area), table);
+}
+
+TEST(FrontLineFormat, ProgressAfterEveryRecord) {
+    std::vector<int> values;
+    F::encode(FrontLineTable{}, [&](int v) { values.push_back(v); });
+    ASSERT_EQ(values.size(), 600u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(values[i], 20 * static_cast<int>(i + 1) + 1);
+    }
+    EXPECT_EQ(values.back(), 12001);
+}
+
+TEST(FrontLineFormat, AnUnsavablePointStopsTheEncodeAndIsNamed) {
+    FrontLineTable table;
+    table.at(2, 6) = {8192, 5, 0};
+    int calls = 0;
+    EXPECT_FALSE(F::encode(table, [&](int) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    const auto bad = F::findUnsavablePoint(table);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->lineSlot, 2);
+    EXPECT_EQ(bad->pointSlot, 6);
+    EXPECT_TRUE(bad->xOutOfRange);
+    EXPECT_FALSE(bad->yOutOfRange);
+    EXPECT_TRUE(bad->message().contains("Line 3, row 07")) << bad->message().toStdString();
+    table.at(2, 6) = {5, 8512, 0};
+    EXPECT_TRUE(F::findUnsavablePoint(table)->yOutOfRange);
+}
+
+TEST(FrontLineFormat, TheReaderStopsAtFFFFWhateverTheRecordHolds) {
+    QByteArray area = emptyArea();
+    FrontLineTable one;
+    one.at(0, 0) = {1, 1, 1};
+    putRecord(area, 3, 0, record(encodeOrDie(one), 0, 0));
+    QByteArray garbageEnd(20, '\x5a');
+    garbageEnd[0] = '\xff';
+    garbageEnd[1] = '\xff';
+    putRecord(area, 3, 1, garbageEnd);
+    putRecord(area, 3, 2, record(encodeOrDie(one), 0, 0));  // behind the end: ignored
+    const FrontLineTable table = *F::decode(area);
+    EXPECT_EQ(table.at(3, 0), (FrontPoint{1, 1, 1}));
+    EXPECT_EQ(table.at(3, 1), FrontPoint{});
+    EXPECT_EQ(table.at(3, 2), FrontPoint{});
+}
+
+TEST(FrontLineFormat, TheReaderIgnoresEveryByteButItsFields) {
+    struct Case {
+        int paintLow, paintHigh;  // bytes 16-17 and 18-19 as 16-bit values
+        int firstWord;            // bytes 0-1, anything but FF FF
+        qint16 paint;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1},          // 65537 reads as visible
+        {2, 0, 0, 0},          // 2 does not
+        {256, 0, 0x1234, 0},   // 256 does not; bytes 0-1 other than FF FF are ignored
+        {1, 0xffff, 0x7fff, 1},
+    };
+    for (const Case& c : cases) {
+        QByteArray area = emptyArea();
+        QByteArray rec(20, '\x33');  // fills the ignored bytes with noise
+        rec[0] = char(c.firstWord & 0xff);
+        rec[1] = char(c.firstWord >> 8);
+        rec[2] = char(0x84);  // X -636 -> grid 1
+        rec[3] = char(0xfd);
+        rec[6] = char(0x84);  // Y -7036 -> grid 1
+        rec[7] = char(0xe4);
+        rec[16] = char(c.paintLow & 0xff);
+        rec[17] = char(c.paintLow >> 8);
+        rec[18] = char(c.paintHigh & 0xff);
+        rec[19] = char(c.paintHigh >> 8);
+        putRecord(area, 0, 0, rec);
+        const FrontLineTable table = *F::decode(area);
+        EXPECT_EQ(table.at(0, 0), (FrontPoint{1, 1, c.paint})) << c.paintLow;
+    }
+}
+
+TEST(FrontLineFormat, DecodeNeedsTheWholeArea) {
+    const QByteArray area = emptyArea();
+    EXPECT_FALSE(F::decode(QByteArrayView(area).first(11999)));
+    EXPECT_TRUE(F::decode(area + QByteArray(500, '\x01')));
+}
+
+TEST(FrontLineFormat, ALoadReplacesLinesZeroToNineteenWhole) {
+    FrontLineTable target;
+    target.at(0, 5) = {9, 9, 1};
+    target.at(19, 30) = {9, 9, 1};
+    target.at(20, 0) = {7, 7, 1};  // never used by the file: left alone
+    FrontLineTable decoded;
+    decoded.at(0, 0) = {1, 2, 0};
+    F::replaceFileLines(target, decoded);
+    EXPECT_EQ(target.at(0, 0), (FrontPoint{1, 2, 0}));
+    EXPECT_EQ(target.at(0, 5), FrontPoint{});
+    EXPECT_EQ(target.at(19, 30), FrontPoint{});
+    EXPECT_EQ(target.at(20, 0), (FrontPoint{7, 7, 1}));
+}
+
+TEST(FrontLineTable, AccessIsBoundsChecked) {
+    FrontLineTable table;
+    EXPECT_NO_THROW(table.at(20, 30));
+    EXPECT_THROW(table.at(21, 0), std::out_of_range);
+    EXPECT_THROW(table.at(0, 31), std::out_of_range);
+    EXPECT_THROW(table.at(-1, 0), std::out_of_range);
+    EXPECT_THROW(table.at(0, -1), std::out_of_range);
+}
