@@ -1,0 +1,20 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "app/Windows.h"
+#include "editor/Form1.h"
+
+int main(int argc, char** argv) {
+    // Without a display Qt would abort with a plugin error; say what is wrong instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "korvane: no display found (DISPLAY is not set); the editor needs "
+                             "a graphical session.\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    Windows::form1().show();
+    return app.exec();
+}

@@ -1,0 +1,238 @@
+#include "editor/Form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/Twips.h"
+#include "editor/GridField.h"
+
+namespace {
+
+const QString kHeading = QStringLiteral("      X          Y      Visible");
+
+// The layout was drawn for "MS Sans Serif". Where it is missing, a face of similar widths
+// stands in, else the system's sans-serif face, at the same size and weight; wider faces such
+// as DejaVu Sans cut the end off the column headings.
+QFont layoutFont(double points, bool bold) {
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, QRect geometry,
+                 const QFont& font) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    return label;
+}
+
+struct Block {
+    int firstRow, lastRow, labelLeft, xLeft, yLeft, paintLeft;
+};
+constexpr Block kBlocks[] = {
+    {0, 9, 480, 840, 1560, 2640},
+    {10, 19, 3360, 3720, 4440, 5520},
+    {20, 28, 6120, 6480, 7200, 8280},
+};
+
+}  // namespace
+
+Form1::Form1(Module1& module) : m_module(module) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Korvane v1.00   (Build 0023)"));
+    resize(Twips::size(10215, 6375));
+
+    // Widgets are created in tab order, so Qt's default focus chain is already the right one.
+    buildGrid();
+
+    addButton("cb_new", QStringLiteral("&New"), 2520);
+    m_open = addButton("cb_open", QStringLiteral("&Open"), 3000);
+    m_open->setDefault(true);
+    QPushButton* save = addButton("cb_save", QStringLiteral("&Save"), 3480);
+    QPushButton* refresh = addButton("cb_refresh", QStringLiteral("&Refresh"), 3960);
+    QPushButton* exitButton = addButton("cb_exit", QStringLiteral("&Exit"), 4440);
+    connect(m_open, &QPushButton::clicked, this, &Form1::cb_open_Click);
+    connect(save, &QPushButton::clicked, this, &Form1::cb_Save_Click);
+    connect(refresh, &QPushButton::clicked, this, &Form1::cb_refresh_click);
+    connect(exitButton, &QPushButton::clicked, this, &Form1::cb_exit_click);
+
+    m_combo1 = new QComboBox(this);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setGeometry(Twips::rect(1680, 360, 735, 315));
+    for (int n = 1; n <= 20; ++n) {
+        m_combo1->addItem(QString::number(n));
+    }
+    m_combo1->setCurrentIndex(-1);
+    m_combo1->installEventFilter(this);
+
+    m_showAll = new QCheckBox(QStringLiteral("Show all lines"), this);
+    m_showAll->setObjectName(QStringLiteral("Check_ShowAll"));
+    m_showAll->setGeometry(Twips::rect(2760, 360, 1575, 495));
+    m_showAll->setFont(layoutFont(8.25, true));
+    m_showAll->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+
+    const QFont headingFont = layoutFont(9.75, true);
+    addLabel(this, QStringLiteral("Label4"), QStringLiteral("Frontline No."),
+             Twips::rect(240, 480, 1455, 255), headingFont);
+    addLabel(this, QStringLiteral("Label1"), kHeading, Twips::rect(840, 1080, 2415, 255),
+             headingFont);
+    addLabel(this, QStringLiteral("Label2"), kHeading, Twips::rect(3720, 1080, 2415, 255),
+             headingFont);
+    addLabel(this, QStringLiteral("Label3"), kHeading, Twips::rect(6360, 1080, 2415, 255),
+             headingFont);
+
+    QWidget* chain[] = {m_paint[kRows - 1], findChild<QPushButton*>("cb_new"), m_open, save,
+                        refresh, exitButton, m_combo1, m_showAll};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
+        setTabOrder(chain[i], chain[i + 1]);
+    }
+    m_x[0]->setFocus();
+}
+
+void Form1::buildGrid() {
+    const QFont gridFont = layoutFont(9.75, false);
+    for (const Block& block : kBlocks) {
+        for (int i = block.firstRow; i <= block.lastRow; ++i) {
+            const int k = i - block.firstRow;
+            const int top = 1440 + 480 * k;
+            const QString index = QString::number(i);
+            for (auto [fields, name, left] :
+                 {std::tuple{&m_x, "x", block.xLeft}, std::tuple{&m_y, "y", block.yLeft}}) {
+                auto* field = new GridField(this);
+                field->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name), index));
+                field->setGeometry(Twips::rect(left, top, 615, 360));
+                field->setFont(gridFont);
+                field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                (*fields)[i] = field;
+            }
+            auto* box = new QCheckBox(this);
+            box->setObjectName(QStringLiteral("paint(%1)").arg(index));
+            box->setGeometry(Twips::rect(block.paintLeft, top, 255, 375));
+            m_paint[i] = box;
+            if (i > 0) {
+                setTabOrder(m_paint[i - 1], m_x[i]);
+            }
+            setTabOrder(m_x[i], m_y[i]);
+            setTabOrder(m_y[i], m_paint[i]);
+            addLabel(this, QStringLiteral("Label%1").arg(i + 5),
+                     QString::number(i + 1).rightJustified(2, u'0'),
+                     Twips::rect(block.labelLeft, 1560 + 480 * k, 255, 255), gridFont);
+        }
+    }
+    m_y[0]->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+QPushButton* Form1::addButton(const char* name, const QString& caption, int top) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(Twips::rect(8760, top, 1215, 375));
+    button->installEventFilter(this);
+    return button;
+}
+
+GridRow Form1::row(int i) const {
+    return GridRow{m_x.at(i)->text(), m_y.at(i)->text(), m_paint.at(i)->isChecked()};
+}
+
+void Form1::setRow(int i, const GridRow& row) {
+    m_x.at(i)->setText(row.x);
+    m_y.at(i)->setText(row.y);
+    m_paint.at(i)->setChecked(row.visible);
+}
+
+void Form1::ShowLine(qint16 n) { m_module.ShowLine(n, *this); }
+
+bool Form1::showAllLines() const { return m_showAll->isChecked(); }
+
+void Form1::SwitchLine() {
+    if (m_switching) {
+        return;
+    }
+    m_switching = true;
+    if (const std::optional<CommitError> error = m_module.SwitchLine(*this, m_combo1->currentText())) {
+        // Nothing was stored and the grid still shows the current line: put the selector back
+        // on it so that what is on screen agrees, and take the user to the row to correct.
+        m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
+        GridField* bad = error->field == u"X" ? m_x.at(error->row) : m_y.at(error->row);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), error->message(),
+                        QMessageBox::Ok, this);
+        box.exec();
+        activateWindow();
+        bad->setFocus(Qt::OtherFocusReason);
+        bad->selectAll();
+    }
+    m_switching = false;
+}
+
+void Form1::cb_open_Click() {}
+
+void Form1::cb_Save_Click() {}
+
+void Form1::cb_exit_click() {
+    if (m_exiting) {
+        return;
+    }
+    m_exiting = true;
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+
+void Form1::cb_refresh_click() { SwitchLine(); }
+
+void Form1::combo1_LostFocus() { SwitchLine(); }
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QPushButton*>(watched)) {
+        // An accelerator takes the focus to its button before pressing it, so that leaving
+        // the selector this way switches the line first. Qt alone would only click.
+        static_cast<QWidget*>(watched)->setFocus(Qt::ShortcutFocusReason);
+    }
+    if (watched == m_combo1 && event->type() == QEvent::FocusOut) {
+        // Only a move of the focus to another control of this window counts: not the
+        // selector's own drop-down, and not another window being activated.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next &&
+            next != m_combo1 && next->window() == this) {
+            combo1_LostFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused button, otherwise Open; children leave it to the window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            m_open->click();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing the editor through its frame ends the program, as Exit does.
+    event->accept();
+    cb_exit_click();
+}

@@ -1,0 +1,254 @@
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/Windows.h"
+#include "editor/Form1.h"
+#include "frontline/Module1.h"
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    Form1* form = nullptr;
+
+    void SetUp() override {
+        Windows::reset();
+        form = &Windows::form1();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    void TearDown() override { Windows::reset(); }
+
+    QLineEdit* x(int i) { return control<QLineEdit>(form, QStringLiteral("x(%1)").arg(i)); }
+    QLineEdit* y(int i) { return control<QLineEdit>(form, QStringLiteral("y(%1)").arg(i)); }
+    QCheckBox* paint(int i) { return control<QCheckBox>(form, QStringLiteral("paint(%1)").arg(i)); }
+    QComboBox* combo() { return control<QComboBox>(form, "Combo1"); }
+    QPushButton* button(const char* name) { return control<QPushButton>(form, name); }
+    Module1& module() { return Windows::module(); }
+
+    void typeInto(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    // Picks a line with the keyboard in the selector and then tabs out of it.
+    void chooseLine(int n) {
+        combo()->setFocus();
+        QTest::keyClick(combo(), Qt::Key_Home);
+        for (int i = 1; i < n; ++i) {
+            QTest::keyClick(combo(), Qt::Key_Down);
+        }
+        QTest::keyClick(combo(), Qt::Key_Tab);
+    }
+};
+
+}  // namespace
+
+TEST_F(Editor, WindowAndControlsStandWhereTheLayoutPutsThem) {
+    EXPECT_EQ(form->windowTitle(), "Korvane v1.00   (Build 0023)");
+    EXPECT_EQ(form->size(), QSize(681, 425));
+    const struct {
+        const char* name;
+        QRect pixels;
+    } places[] = {
+        {"cb_new", {584, 168, 81, 25}},     {"cb_exit", {584, 296, 81, 25}},
+        {"Combo1", {112, 24, 49, 21}},      {"Check_ShowAll", {184, 24, 105, 33}},
+        {"Label4", {16, 32, 97, 17}},       {"Label3", {424, 72, 161, 17}},
+        {"x(0)", {56, 96, 41, 24}},         {"y(0)", {104, 96, 41, 24}},
+        {"paint(9)", {176, 384, 17, 25}},   {"x(10)", {248, 96, 41, 24}},
+        {"Label15", {224, 104, 17, 17}},    {"x(20)", {432, 96, 41, 24}},
+        {"paint(28)", {552, 352, 17, 25}},  {"Label33", {408, 360, 17, 17}},
+    };
+    for (const auto& p : places) {
+        QWidget* w = control<QWidget>(form, p.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), p.pixels) << p.name;
+    }
+    const QString heading = "      X          Y      Visible";
+    for (const char* name : {"Label1", "Label2", "Label3"}) {
+        EXPECT_EQ(control<QLabel>(form, name)->text(), heading);
+        EXPECT_TRUE(control<QLabel>(form, name)->font().bold());
+    }
+    EXPECT_EQ(control<QLabel>(form, "Label4")->text(), "Frontline No.");
+    EXPECT_EQ(control<QLabel>(form, "Label5")->text(), "01");
+    EXPECT_EQ(control<QLabel>(form, "Label33")->text(), "29");
+    EXPECT_DOUBLE_EQ(control<QLabel>(form, "Label4")->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(control<QCheckBox>(form, "Check_ShowAll")->font().pointSizeF(), 8.25);
+    EXPECT_EQ(control<QCheckBox>(form, "Check_ShowAll")->text(), "Show all lines");
+    EXPECT_EQ(control<QCheckBox>(form, "Check_ShowAll")->layoutDirection(), Qt::RightToLeft);
+    const char* captions[][2] = {{"cb_new", "&New"},         {"cb_open", "&Open"},
+                                 {"cb_save", "&Save"},       {"cb_refresh", "&Refresh"},
+                                 {"cb_exit", "&Exit"}};
+    for (auto [name, caption] : captions) {
+        EXPECT_EQ(button(name)->text(), caption);
+    }
+    EXPECT_EQ(combo()->count(), 20);
+    EXPECT_EQ(combo()->itemText(0), "1");
+    EXPECT_EQ(combo()->itemText(19), "20");
+    EXPECT_EQ(combo()->currentText(), "");
+    EXPECT_FALSE(combo()->isEditable());
+    EXPECT_EQ(y(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(y(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    form->resize(900, 700);  // controls keep their places
+    EXPECT_EQ(button("cb_new")->geometry(), QRect(584, 168, 81, 25));
+}
+
+TEST_F(Editor, TabOrderRunsThroughTheGridThenTheButtons) {
+    QStringList expected;
+    for (int i = 0; i < 29; ++i) {
+        expected << QString("x(%1)").arg(i) << QString("y(%1)").arg(i) << QString("paint(%1)").arg(i);
+    }
+    expected << "cb_new" << "cb_open" << "cb_save" << "cb_refresh" << "cb_exit" << "Combo1"
+             << "Check_ShowAll" << "x(0)";
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(Editor, TheLineChangesWhenTheSelectorLosesTheFocusNotWhenAnItemIsChosen) {
+    module().table.at(2, 0) = {30, 33, 1};
+    combo()->setFocus();
+    QTest::keyClick(combo(), Qt::Key_Down);
+    QTest::keyClick(combo(), Qt::Key_Down);
+    QTest::keyClick(combo(), Qt::Key_Down);
+    EXPECT_EQ(combo()->currentText(), "3");
+    EXPECT_EQ(module().currentLine, 0);
+    EXPECT_EQ(x(0)->text(), "");
+
+    QTest::keyClick(combo(), Qt::Key_Tab);
+    EXPECT_EQ(module().currentLine, 3);
+    EXPECT_EQ(x(0)->text(), "30");
+    EXPECT_EQ(y(0)->text(), "33");
+    EXPECT_TRUE(paint(0)->isChecked());
+}
+
+TEST_F(Editor, EditsAreKeptAcrossASwitchAwayAndBack) {
+    chooseLine(3);
+    typeInto(x(0), "10");
+    typeInto(y(0), "20");
+    chooseLine(4);
+    EXPECT_EQ(x(0)->text(), "");
+    chooseLine(3);
+    EXPECT_EQ(x(0)->text(), "10");
+    EXPECT_EQ(y(0)->text(), "20");
+    EXPECT_EQ(module().table.at(2, 0), (FrontPoint{10, 20, 0}));
+
+    typeInto(x(1), "007");
+    typeInto(y(1), "-5");
+    QTest::mouseClick(button("cb_refresh"), Qt::LeftButton);
+    EXPECT_EQ(x(1)->text(), "7");
+    EXPECT_EQ(module().currentLine, 3);
+}
+
+TEST_F(Editor, TheUserTypesAtMostThreeCharactersWhileProgramTextsStayWhole) {
+    typeInto(x(0), "12345");
+    EXPECT_EQ(x(0)->text(), "123");
+
+    x(1)->setText("-8032");
+    EXPECT_EQ(x(1)->text(), "-8032");
+    x(1)->setFocus();
+    x(1)->end(false);
+    QTest::keyClicks(x(1), "9");
+    EXPECT_EQ(x(1)->text(), "-8032");
+    QTest::keyClick(x(1), Qt::Key_Backspace);
+    EXPECT_EQ(x(1)->text(), "-803");
+
+    QApplication::clipboard()->setText("98765");
+    typeInto(y(2), "4");
+    QTest::keyClick(y(2), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(y(2)->text(), "498");
+    y(2)->selectAll();
+    QTest::keyClick(y(2), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(y(2)->text(), "987");
+}
+
+TEST_F(Editor, AcceleratorsPressTheirButtonsAndMoveTheFocus) {
+    QSignalSpy refreshed(button("cb_refresh"), &QPushButton::clicked);
+    combo()->setFocus();
+    QTest::keyClick(combo(), Qt::Key_Down);  // line 1
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([&] { return refreshed.count() == 1; }));
+    EXPECT_EQ(QApplication::focusWidget(), button("cb_refresh")) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(module().currentLine, 1);
+
+    for (const char* name : {"cb_new", "cb_open", "cb_save", "cb_exit"}) {
+        EXPECT_FALSE(button(name)->shortcut().isEmpty()) << name;
+    }
+    QSignalSpy pressedNew(button("cb_new"), &QPushButton::clicked);
+    QTest::keyClick(form, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([&] { return pressedNew.count() == 1; }));
+}
+
+TEST_F(Editor, EnterPressesOpenUnlessAButtonHasTheFocus) {
+    QSignalSpy opened(button("cb_open"), &QPushButton::clicked);
+    QSignalSpy refreshed(button("cb_refresh"), &QPushButton::clicked);
+    for (QWidget* w : std::initializer_list<QWidget*>{x(4), paint(4), combo()}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    EXPECT_EQ(opened.count(), 3);
+    button("cb_refresh")->setFocus();
+    QTest::keyClick(button("cb_refresh"), Qt::Key_Enter);
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(opened.count(), 3);
+    QTest::keyClick(x(0), Qt::Key_Escape);  // does nothing
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Editor, AFailedCommitShowsWhyAndTouchesNothing) {
+    chooseLine(2);
+    typeInto(x(0), "5");
+    typeInto(y(0), "6");
+    QTest::mouseClick(button("cb_refresh"), Qt::LeftButton);
+    const FrontLineTable before = module().table;
+
+    typeInto(x(0), "9");
+    typeInto(x(3), "abc");
+    typeInto(y(3), "1");
+    MessageBoxCatcher boxes;
+    combo()->setFocus();
+    QTest::keyClick(combo(), Qt::Key_Down);  // line 3 chosen
+    QTest::keyClick(combo(), Qt::Key_Tab);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.seen[0].buttons, 1);
+    EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 04: X \"abc\"")) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(module().table, before);
+    EXPECT_EQ(module().currentLine, 2);
+    EXPECT_EQ(combo()->currentText(), "2");
+    EXPECT_EQ(x(0)->text(), "9");
+    EXPECT_EQ(x(3)->text(), "abc");
+    EXPECT_EQ(form->focusWidget(), x(3));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == x(3); }));
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.seen.size(), 1u);  // no second failure from the focus coming back
+}
+
+TEST_F(Editor, ExitAndTheCloseBoxEndTheProgram) {
+    QTimer::singleShot(2000, [] { QCoreApplication::exit(7); });  // in case nothing quits
+    QPointer<Form1> window(form);
+    QTimer::singleShot(0, [this] { QTest::mouseClick(button("cb_exit"), Qt::LeftButton); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(!window || !window->isVisible());
+
+    Windows::reset();
+    window = &Windows::form1();
+    window->show();
+    QTimer::singleShot(0, [&] { window->close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(!window || !window->isVisible());
+}
