@@ -15,7 +15,7 @@
 namespace {
 
 class Editor : public ::testing::Test {
-protected:
+  protected:
     Form1* form = nullptr;
 
     void SetUp() override {
@@ -60,13 +60,13 @@ TEST_F(Editor, WindowAndControlsStandWhereTheLayoutPutsThem) {
         const char* name;
         QRect pixels;
     } places[] = {
-        {"cb_new", {584, 168, 81, 25}},     {"cb_exit", {584, 296, 81, 25}},
-        {"Combo1", {112, 24, 49, 21}},      {"Check_ShowAll", {184, 24, 105, 33}},
-        {"Label4", {16, 32, 97, 17}},       {"Label3", {424, 72, 161, 17}},
-        {"x(0)", {56, 96, 41, 24}},         {"y(0)", {104, 96, 41, 24}},
-        {"paint(9)", {176, 384, 17, 25}},   {"x(10)", {248, 96, 41, 24}},
-        {"Label15", {224, 104, 17, 17}},    {"x(20)", {432, 96, 41, 24}},
-        {"paint(28)", {552, 352, 17, 25}},  {"Label33", {408, 360, 17, 17}},
+        {"cb_new", {584, 168, 81, 25}},    {"cb_exit", {584, 296, 81, 25}},
+        {"Combo1", {112, 24, 49, 21}},     {"Check_ShowAll", {184, 24, 105, 33}},
+        {"Label4", {16, 32, 97, 17}},      {"Label3", {424, 72, 161, 17}},
+        {"x(0)", {56, 96, 41, 24}},        {"y(0)", {104, 96, 41, 24}},
+        {"paint(9)", {176, 384, 17, 25}},  {"x(10)", {248, 96, 41, 24}},
+        {"Label15", {224, 104, 17, 17}},   {"x(20)", {432, 96, 41, 24}},
+        {"paint(28)", {552, 352, 17, 25}}, {"Label33", {408, 360, 17, 17}},
     };
     for (const auto& p : places) {
         QWidget* w = control<QWidget>(form, p.name);
@@ -85,8 +85,10 @@ TEST_F(Editor, WindowAndControlsStandWhereTheLayoutPutsThem) {
     EXPECT_DOUBLE_EQ(control<QCheckBox>(form, "Check_ShowAll")->font().pointSizeF(), 8.25);
     EXPECT_EQ(control<QCheckBox>(form, "Check_ShowAll")->text(), "Show all lines");
     EXPECT_EQ(control<QCheckBox>(form, "Check_ShowAll")->layoutDirection(), Qt::RightToLeft);
-    const char* captions[][2] = {{"cb_new", "&New"},         {"cb_open", "&Open"},
-                                 {"cb_save", "&Save"},       {"cb_refresh", "&Refresh"},
+    const char* captions[][2] = {{"cb_new", "&New"},
+                                 {"cb_open", "&Open"},
+                                 {"cb_save", "&Save"},
+                                 {"cb_refresh", "&Refresh"},
                                  {"cb_exit", "&Exit"}};
     for (auto [name, caption] : captions) {
         EXPECT_EQ(button(name)->text(), caption);
@@ -106,10 +108,17 @@ TEST_F(Editor, WindowAndControlsStandWhereTheLayoutPutsThem) {
 TEST_F(Editor, TabOrderRunsThroughTheGridThenTheButtons) {
     QStringList expected;
     for (int i = 0; i < 29; ++i) {
-        expected << QString("x(%1)").arg(i) << QString("y(%1)").arg(i) << QString("paint(%1)").arg(i);
+        expected << QString("x(%1)").arg(i) << QString("y(%1)").arg(i)
+                 << QString("paint(%1)").arg(i);
     }
-    expected << "cb_new" << "cb_open" << "cb_save" << "cb_refresh" << "cb_exit" << "Combo1"
-             << "Check_ShowAll" << "x(0)";
+    expected << "cb_new"
+             << "cb_open"
+             << "cb_save"
+             << "cb_refresh"
+             << "cb_exit"
+             << "Combo1"
+             << "Check_ShowAll"
+             << "x(0)";
     QStringList seen{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -181,7 +190,8 @@ TEST_F(Editor, AcceleratorsPressTheirButtonsAndMoveTheFocus) {
     QTest::keyClick(combo(), Qt::Key_Down);  // line 1
     QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(waitUntil([&] { return refreshed.count() == 1; }));
-    EXPECT_EQ(QApplication::focusWidget(), button("cb_refresh")) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), button("cb_refresh"))
+        << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(module().currentLine, 1);
 
     for (const char* name : {"cb_new", "cb_open", "cb_save", "cb_exit"}) {
@@ -226,7 +236,8 @@ TEST_F(Editor, AFailedCommitShowsWhyAndTouchesNothing) {
     EXPECT_EQ(boxes.seen[0].title, "Error");
     EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(boxes.seen[0].buttons, 1);
-    EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 04: X \"abc\"")) << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 04: X \"abc\""))
+        << boxes.seen[0].text.toStdString();
     EXPECT_EQ(module().table, before);
     EXPECT_EQ(module().currentLine, 2);
     EXPECT_EQ(combo()->currentText(), "2");

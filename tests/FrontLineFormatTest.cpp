@@ -30,7 +30,9 @@ QByteArray encodeOrDie(const FrontLineTable& table) {
 }
 
 // A record area whose every line starts with an end record.
-QByteArray emptyArea() { return encodeOrDie(FrontLineTable{}); }
+QByteArray emptyArea() {
+    return encodeOrDie(FrontLineTable{});
+}
 
 void putRecord(QByteArray& area, int line, int r, const QByteArray& rec) {
     area.replace(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes, rec);
@@ -42,9 +44,9 @@ TEST(FrontLineFormat, ThePointRecordOfGridOneOne) {
     FrontLineTable table;
     table.at(0, 0) = {1, 1, 1};
     const QByteArray area = encodeOrDie(table);
-    EXPECT_EQ(record(area, 0, 0), bytes({0x00, 0x00, 0x84, 0xFD, 0x00, 0x00, 0x84, 0xE4, 0xFF,
-                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00,
-                                         0x00, 0x00}));
+    EXPECT_EQ(record(area, 0, 0),
+              bytes({0x00, 0x00, 0x84, 0xFD, 0x00, 0x00, 0x84, 0xE4, 0xFF, 0xFF,
+                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00}));
     EXPECT_EQ(record(area, 0, 1), kEndRecord);
 }
 
@@ -137,9 +139,9 @@ TEST(FrontLineFormat, TheReaderIgnoresEveryByteButItsFields) {
         qint16 paint;
     };
     const Case cases[] = {
-        {1, 1, 0, 1},          // 65537 reads as visible
-        {2, 0, 0, 0},          // 2 does not
-        {256, 0, 0x1234, 0},   // 256 does not; bytes 0-1 other than FF FF are ignored
+        {1, 1, 0, 1},         // 65537 reads as visible
+        {2, 0, 0, 0},         // 2 does not
+        {256, 0, 0x1234, 0},  // 256 does not; bytes 0-1 other than FF FF are ignored
         {1, 0xffff, 0x7fff, 1},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 // Finds a control by its object name; fails the test when it is missing.
 template <class T>
@@ -27,7 +27,7 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
 
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.
 class MessageBoxCatcher {
-public:
+  public:
     struct Seen {
         QString title;
         QString text;
@@ -55,7 +55,7 @@ public:
 
     std::vector<Seen> seen;
 
-private:
+  private:
     QTimer m_timer;
     QPointer<QMessageBox> m_last;  // a box destroyed makes room for the next, even at its address
 };

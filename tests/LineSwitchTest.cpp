@@ -6,7 +6,7 @@
 namespace {
 
 class LineSwitch : public ::testing::Test {
-protected:
+  protected:
     Module1 module;
     MemoryPointGrid grid;
     int redraws = 0;

@@ -21,22 +21,37 @@ struct Int16Case {
 
 TEST(NumberText, TextToInt16) {
     const Int16Case cases[] = {
-        {"0", Failure::None, 0},          {"007", Failure::None, 7},
-        {"  12 ", Failure::None, 12},     {"\t-5", Failure::None, -5},
-        {"+9", Failure::None, 9},         {"2.5", Failure::None, 2},
-        {"3.5", Failure::None, 4},        {"-2.5", Failure::None, -2},
-        {"2.51", Failure::None, 3},       {".5", Failure::None, 0},
-        {"1.", Failure::None, 1},         {"-0", Failure::None, 0},
-        {"32767", Failure::None, 32767},  {"-32768", Failure::None, -32768},
-        {"32767.4", Failure::None, 32767}, {"32767.5", Failure::Overflow, 0},
-        {"-32768.5", Failure::None, -32768}, {"-32769", Failure::Overflow, 0},
+        {"0", Failure::None, 0},
+        {"007", Failure::None, 7},
+        {"  12 ", Failure::None, 12},
+        {"\t-5", Failure::None, -5},
+        {"+9", Failure::None, 9},
+        {"2.5", Failure::None, 2},
+        {"3.5", Failure::None, 4},
+        {"-2.5", Failure::None, -2},
+        {"2.51", Failure::None, 3},
+        {".5", Failure::None, 0},
+        {"1.", Failure::None, 1},
+        {"-0", Failure::None, 0},
+        {"32767", Failure::None, 32767},
+        {"-32768", Failure::None, -32768},
+        {"32767.4", Failure::None, 32767},
+        {"32767.5", Failure::Overflow, 0},
+        {"-32768.5", Failure::None, -32768},
+        {"-32769", Failure::Overflow, 0},
         {"99999999999999999999", Failure::Overflow, 0},
-        {"", Failure::NotANumber, 0},     {"   ", Failure::NotANumber, 0},
-        {"abc", Failure::NotANumber, 0},  {"1a", Failure::NotANumber, 0},
-        {"-", Failure::NotANumber, 0},    {".", Failure::NotANumber, 0},
-        {"1e9", Failure::NotANumber, 0},  {"1,5", Failure::NotANumber, 0},
-        {"1 2", Failure::NotANumber, 0},  {"--1", Failure::NotANumber, 0},
-        {"0x10", Failure::NotANumber, 0}, {"inf", Failure::NotANumber, 0},
+        {"", Failure::NotANumber, 0},
+        {"   ", Failure::NotANumber, 0},
+        {"abc", Failure::NotANumber, 0},
+        {"1a", Failure::NotANumber, 0},
+        {"-", Failure::NotANumber, 0},
+        {".", Failure::NotANumber, 0},
+        {"1e9", Failure::NotANumber, 0},
+        {"1,5", Failure::NotANumber, 0},
+        {"1 2", Failure::NotANumber, 0},
+        {"--1", Failure::NotANumber, 0},
+        {"0x10", Failure::NotANumber, 0},
+        {"inf", Failure::NotANumber, 0},
         {"nan", Failure::NotANumber, 0},
     };
     for (const Int16Case& c : cases) {
@@ -62,9 +77,9 @@ TEST(NumberText, LeadingNumber) {
 }
 
 TEST(NumberText, DoubleToInt16RoundsHalvesToEven) {
-    const std::pair<double, int> cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},      {-0.5, 0},
-                                            {-1.5, -2}, {-2.5, -2}, {2.4999, 2},   {-3.6, -4},
-                                            {6410.0, 6410}, {32766.5, 32766}, {-32767.5, -32768}};
+    const std::pair<double, int> cases[] = {
+        {0.5, 0},    {1.5, 2},   {2.5, 2},       {-0.5, 0},        {-1.5, -2},        {-2.5, -2},
+        {2.4999, 2}, {-3.6, -4}, {6410.0, 6410}, {32766.5, 32766}, {-32767.5, -32768}};
     for (auto [in, out] : cases) {
         const NumberText::Int16Result r = NumberText::DoubleToInt16(in);
         ASSERT_TRUE(r.ok()) << in;

@@ -6,8 +6,9 @@ using namespace UnitConversion;
 
 TEST(UnitConversion, RoundingExamples) {
     const std::pair<int, int> fileToGridX[] = {
-        {-638, 0}, {-634, 2}, {-630, 2}, {-637, 1}, {-639, 0}, {-640, 0}, {1920, 640},
-        {2, 160},  {6, 162},  {-32768, -8032}, {32124, 8191}, {32126, 8192}, {32127, 8192}};
+        {-638, 0},     {-634, 2},     {-630, 2},    {-637, 1}, {-639, 0},
+        {-640, 0},     {1920, 640},   {2, 160},     {6, 162},  {-32768, -8032},
+        {32124, 8191}, {32126, 8192}, {32127, 8192}};
     for (auto [file, grid] : fileToGridX) {
         EXPECT_EQ(FileToGridX(file), grid) << file;
     }

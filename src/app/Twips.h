@@ -10,11 +10,14 @@ namespace Twips {
 constexpr int kPerPixel = 15;
 
 constexpr int toPixels(int twips) {
-    return twips >= 0 ? (twips + kPerPixel / 2) / kPerPixel : -((-twips + kPerPixel / 2) / kPerPixel);
+    return twips >= 0 ? (twips + kPerPixel / 2) / kPerPixel
+                      : -((-twips + kPerPixel / 2) / kPerPixel);
 }
 inline QRect rect(int left, int top, int width, int height) {
     return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
-inline QSize size(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
+inline QSize size(int width, int height) {
+    return QSize(toPixels(width), toPixels(height));
+}
 
 }  // namespace Twips

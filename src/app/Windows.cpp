@@ -4,6 +4,8 @@
 
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
+#include "preview/Form2.h"
+#include "preview/PreviewDrawing.h"
 
 namespace {
 
@@ -12,29 +14,53 @@ Module1& state() {
     return module;
 }
 
-QPointer<Form1>& form1Slot() {
-    static QPointer<Form1> window;
+template <class Window>
+QPointer<Window>& slot() {
+    static QPointer<Window> window;
     return window;
 }
 
-void connectModule(Module1& module) { module.drawPreview = nullptr; }
+void connectModule(Module1& module) {
+    module.drawPreview = [] { DrawPreview(); };
+}
 
 }  // namespace
 
-Module1& Windows::module() { return state(); }
+Module1& Windows::module() {
+    return state();
+}
 
 Form1& Windows::form1() {
-    QPointer<Form1>& slot = form1Slot();
-    if (!slot) {
+    QPointer<Form1>& window = slot<Form1>();
+    if (!window) {
         connectModule(state());
-        slot = new Form1(state());
-        slot->setAttribute(Qt::WA_DeleteOnClose);
+        window = new Form1(state());
+        window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    return *slot;
+    return *window;
+}
+
+Form2& Windows::form2() {
+    QPointer<Form2>& window = slot<Form2>();
+    if (!window) {
+        window = new Form2();
+    }
+    return *window;
+}
+
+Form2* Windows::existingForm2() {
+    return slot<Form2>().data();
+}
+
+void Windows::show(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void Windows::reset() {
-    delete form1Slot().data();
+    delete slot<Form2>().data();
+    delete slot<Form1>().data();
     state() = Module1{};
     connectModule(state());
 }

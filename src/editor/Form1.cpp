@@ -11,7 +11,9 @@
 #include <QPushButton>
 
 #include "app/Twips.h"
+#include "app/Windows.h"
 #include "editor/GridField.h"
+#include "preview/Form2.h"
 
 namespace {
 
@@ -99,8 +101,14 @@ Form1::Form1(Module1& module) : m_module(module) {
     addLabel(this, QStringLiteral("Label3"), kHeading, Twips::rect(6360, 1080, 2415, 255),
              headingFont);
 
-    QWidget* chain[] = {m_paint[kRows - 1], findChild<QPushButton*>("cb_new"), m_open, save,
-                        refresh, exitButton, m_combo1, m_showAll};
+    QWidget* chain[] = {m_paint[kRows - 1],
+                        findChild<QPushButton*>("cb_new"),
+                        m_open,
+                        save,
+                        refresh,
+                        exitButton,
+                        m_combo1,
+                        m_showAll};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
         setTabOrder(chain[i], chain[i + 1]);
     }
@@ -158,16 +166,21 @@ void Form1::setRow(int i, const GridRow& row) {
     m_paint.at(i)->setChecked(row.visible);
 }
 
-void Form1::ShowLine(qint16 n) { m_module.ShowLine(n, *this); }
+void Form1::ShowLine(qint16 n) {
+    m_module.ShowLine(n, *this);
+}
 
-bool Form1::showAllLines() const { return m_showAll->isChecked(); }
+bool Form1::showAllLines() const {
+    return m_showAll->isChecked();
+}
 
 void Form1::SwitchLine() {
     if (m_switching) {
         return;
     }
     m_switching = true;
-    if (const std::optional<CommitError> error = m_module.SwitchLine(*this, m_combo1->currentText())) {
+    if (const std::optional<CommitError> error =
+            m_module.SwitchLine(*this, m_combo1->currentText())) {
         // Nothing was stored and the grid still shows the current line: put the selector back
         // on it so that what is on screen agrees, and take the user to the row to correct.
         m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
@@ -182,7 +195,9 @@ void Form1::SwitchLine() {
     m_switching = false;
 }
 
-void Form1::cb_open_Click() {}
+void Form1::cb_open_Click() {
+    Windows::show(Windows::form2());
+}
 
 void Form1::cb_Save_Click() {}
 
@@ -195,9 +210,13 @@ void Form1::cb_exit_click() {
     QCoreApplication::exit(0);
 }
 
-void Form1::cb_refresh_click() { SwitchLine(); }
+void Form1::cb_refresh_click() {
+    SwitchLine();
+}
 
-void Form1::combo1_LostFocus() { SwitchLine(); }
+void Form1::combo1_LostFocus() {
+    SwitchLine();
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Shortcut && qobject_cast<QPushButton*>(watched)) {

@@ -17,7 +17,7 @@ class GridField;
 // command buttons. The grid is the PointGrid that the line switch reads and writes.
 class Form1 : public QWidget, public PointGrid {
     Q_OBJECT
-public:
+  public:
     explicit Form1(Module1& module);
 
     GridRow row(int i) const override;
@@ -36,12 +36,12 @@ public:
     void cb_refresh_click();
     void combo1_LostFocus();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void SwitchLine();
     void buildGrid();
     QPushButton* addButton(const char* name, const QString& caption, int top);

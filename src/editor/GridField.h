@@ -8,12 +8,12 @@
 // fact, which covers typing, every kind of paste, drops and input methods alike.
 class GridField : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     static constexpr int kTypedLimit = 3;
 
     explicit GridField(QWidget* parent = nullptr);
 
-private:
+  private:
     void limitUserEdit(const QString& edited);
     // Reads text() rather than the signal's argument: a textChanged that was already under way
     // when limitUserEdit cut the text carries the uncut one.

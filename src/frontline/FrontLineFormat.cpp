@@ -8,11 +8,19 @@ namespace FrontLineFormat {
 
 namespace {
 
-void put16(char* at, qint16 value) { qToLittleEndian<qint16>(value, at); }
-void put32(char* at, qint32 value) { qToLittleEndian<qint32>(value, at); }
-qint16 get16(const char* at) { return qFromLittleEndian<qint16>(at); }
+void put16(char* at, qint16 value) {
+    qToLittleEndian<qint16>(value, at);
+}
+void put32(char* at, qint32 value) {
+    qToLittleEndian<qint32>(value, at);
+}
+qint16 get16(const char* at) {
+    return qFromLittleEndian<qint16>(at);
+}
 
-QString rowName(int pointSlot) { return QString::number(pointSlot + 1).rightJustified(2, u'0'); }
+QString rowName(int pointSlot) {
+    return QString::number(pointSlot + 1).rightJustified(2, u'0');
+}
 
 }  // namespace
 

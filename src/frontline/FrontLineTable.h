@@ -8,7 +8,7 @@
 // 0..28 are the grid rows, slot 29 stays empty and ends a full line, slot 30 and line slot 20
 // are never used. Every access is checked against these bounds.
 class FrontLineTable {
-public:
+  public:
     static constexpr int kLineSlots = 21;
     static constexpr int kPointSlots = 31;
 
@@ -18,6 +18,6 @@ public:
 
     bool operator==(const FrontLineTable&) const = default;
 
-private:
+  private:
     std::array<std::array<FrontPoint, kPointSlots>, kLineSlots> m_slots{};
 };

@@ -5,10 +5,10 @@
 #include "frontline/PointGrid.h"
 
 class MemoryPointGrid : public PointGrid {
-public:
+  public:
     GridRow row(int i) const override { return m_rows.at(i); }
     void setRow(int i, const GridRow& row) override { m_rows.at(i) = row; }
 
-private:
+  private:
     std::array<GridRow, kRows> m_rows{};
 };

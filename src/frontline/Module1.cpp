@@ -4,7 +4,9 @@
 
 namespace {
 
-QString rowLabel(int row) { return QString::number(row + 1).rightJustified(2, u'0'); }
+QString rowLabel(int row) {
+    return QString::number(row + 1).rightJustified(2, u'0');
+}
 
 }  // namespace
 
@@ -12,8 +14,9 @@ QString CommitError::message() const {
     const QString reason = failure == NumberText::Failure::Overflow
                                ? QStringLiteral("is outside -32768 to 32767")
                                : QStringLiteral("is not a number");
-    return QStringLiteral("Row %1: %2 \"%3\" %4. Nothing was stored; correct the row and try "
-                          "again.")
+    return QStringLiteral(
+               "Row %1: %2 \"%3\" %4. Nothing was stored; correct the row and try "
+               "again.")
         .arg(rowLabel(row), field, text, reason);
 }
 

@@ -11,9 +11,9 @@
 
 // A grid row that a commit cannot store.
 struct CommitError {
-    int row = 0;            // 0..28
-    QString field;          // "X" or "Y"
-    QString text;           // the text as typed
+    int row = 0;    // 0..28
+    QString field;  // "X" or "Y"
+    QString text;   // the text as typed
     NumberText::Failure failure = NumberText::Failure::NotANumber;
     QString message() const;
 };
@@ -21,7 +21,7 @@ struct CommitError {
 // The program's shared state, the table and the current line, with the line switch between the
 // table and the point grid. The grid always shows currentLine.
 class Module1 {
-public:
+  public:
     FrontLineTable table;
     qint16 currentLine = 0;
 

@@ -8,8 +8,12 @@ namespace NumberText {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Length of the longest plain decimal number at the start of text[from..], or 0 when there is
 // none. A number needs at least one digit, before or after the point.
@@ -55,7 +59,9 @@ double parseScanned(const QString& number) {
 
 }  // namespace
 
-QString IntegerToText(int value) { return QString::number(value); }
+QString IntegerToText(int value) {
+    return QString::number(value);
+}
 
 std::optional<double> TextToDouble(const QString& text) {
     qsizetype begin = 0;

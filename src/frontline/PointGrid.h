@@ -13,7 +13,7 @@ struct GridRow {
 // The 29-row point grid that the line switch reads and writes. The editor window provides it
 // over its text fields and check boxes; MemoryPointGrid keeps it in memory.
 class PointGrid {
-public:
+  public:
     static constexpr int kRows = 29;
 
     virtual ~PointGrid();

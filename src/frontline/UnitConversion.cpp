@@ -4,7 +4,9 @@ namespace UnitConversion {
 
 namespace {
 
-bool fits16(int value) { return value >= -32768 && value <= 32767; }
+bool fits16(int value) {
+    return value >= -32768 && value <= 32767;
+}
 
 // sum / 4 rounded to the nearest integer, halves to the even neighbour, in exact integers.
 int quarterHalfEven(int sum) {

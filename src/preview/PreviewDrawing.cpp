@@ -1,0 +1,31 @@
+#include "preview/PreviewDrawing.h"
+
+#include "app/Twips.h"
+#include "app/Windows.h"
+#include "editor/Form1.h"
+#include "frontline/PreviewPlan.h"
+#include "preview/Form2.h"
+
+namespace {
+
+QPoint toPixels(int x, int y) {
+    return QPoint(Twips::toPixels(x), Twips::toPixels(y));
+}
+
+}  // namespace
+
+void DrawSegment(int x1, int y1, int x2, int y2, QColor colour) {
+    Windows::form2().drawLine(toPixels(x1, y1), toPixels(x2, y2), colour);
+}
+
+void FillBox(int x1, int y1, int x2, int y2, QColor colour) {
+    Windows::form2().fillBox(toPixels(x1, y1), toPixels(x2, y2), colour);
+}
+
+void DrawPreview() {
+    FillBox(10, 10, 6410, 3210, QColor(192, 192, 192));
+    const Form1& editor = Windows::form1();
+    for (const PreviewPlan::Segment& s : PreviewPlan::segments(editor, editor.showAllLines())) {
+        DrawSegment(s.x1, s.y1, s.x2, s.y2, QColor(128, 128, 0));
+    }
+}

@@ -1,0 +1,152 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/Windows.h"
+#include "editor/Form1.h"
+#include "frontline/Module1.h"
+#include "preview/Form2.h"
+
+namespace {
+
+const QRgb kGrey = qRgb(192, 192, 192);
+const QRgb kYellow = qRgb(128, 128, 0);
+
+// Pixel of the preview image at a grid position (10 twips a unit plus 10, 15 twips a pixel).
+QPoint pixelOf(double gridX, double gridY) {
+    return QPoint(qRound((gridX * 10 + 10) / 15.0), qRound((gridY * 10 + 10) / 15.0));
+}
+
+class Preview : public ::testing::Test {
+  protected:
+    Form1* form = nullptr;
+
+    void SetUp() override {
+        Windows::reset();
+        form = &Windows::form1();
+        form->show();
+    }
+    void TearDown() override { Windows::reset(); }
+
+    Module1& module() { return Windows::module(); }
+    // Puts points into table line 1 and shows it, as a load does.
+    void showLine(std::initializer_list<FrontPoint> points, bool showAll = false) {
+        for (int i = 0; i < FrontLineTable::kPointSlots; ++i) {
+            module().table.at(0, i) = FrontPoint{};
+        }
+        int slot = 0;
+        for (const FrontPoint& p : points) {
+            module().table.at(0, slot++) = p;
+        }
+        control<QCheckBox>(form, "Check_ShowAll")->setChecked(showAll);
+        control<QComboBox>(form, "Combo1")->setCurrentIndex(0);
+        module().currentLine = 1;
+        form->ShowLine(1);
+    }
+    QRgb at(QPoint p) { return Windows::existingForm2()->image().pixel(p); }
+    QRgb at(double gridX, double gridY) { return at(pixelOf(gridX, gridY)); }
+    // Pixels of the map area that are not grey.
+    int nonGreyInMap() {
+        const QImage& image = Windows::existingForm2()->image();
+        int count = 0;
+        for (int y = 1; y <= 214; ++y) {
+            for (int x = 1; x <= 427; ++x) {
+                count += image.pixel(x, y) != kGrey;
+            }
+        }
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(Preview, TheWindowIsCreatedHiddenByTheFirstDrawing) {
+    EXPECT_EQ(Windows::existingForm2(), nullptr);
+    showLine({});
+    Form2* preview = Windows::existingForm2();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), "Front Line");
+    EXPECT_EQ(preview->size(), QSize(428, 233));
+    EXPECT_EQ(preview->parentWidget(), nullptr);
+    EXPECT_TRUE(preview->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(nonGreyInMap(), 0);
+    EXPECT_EQ(at(QPoint(0, 0)), 0u) << "outside the map the window's background shows";
+    EXPECT_EQ(at(QPoint(200, 225)), 0u);
+}
+
+TEST_F(Preview, ASinglePointDrawsNothing) {
+    showLine({{100, 100, 1}}, true);
+    EXPECT_EQ(nonGreyInMap(), 0);
+}
+
+TEST_F(Preview, SegmentsTouchingAVisibleRowOrAllWithShowAll) {
+    const std::initializer_list<FrontPoint> square = {
+        {10, 10, 0}, {100, 10, 0}, {100, 100, 1}, {200, 100, 0}, {200, 200, 0}};
+    showLine(square);
+    EXPECT_EQ(at(55, 10), kGrey);      // 0-1
+    EXPECT_EQ(at(100, 55), kYellow);   // 1-2
+    EXPECT_EQ(at(150, 100), kYellow);  // 2-3
+    EXPECT_EQ(at(200, 150), kGrey);    // 3-4
+    showLine(square, true);
+    EXPECT_EQ(at(55, 10), kYellow);
+    EXPECT_EQ(at(200, 150), kYellow);
+}
+
+TEST_F(Preview, TheMapCornersAndTheBottomMargin) {
+    showLine({{5, 0, 1}, {5, 10, 0}, {630, 320, 0}, {640, 320, 1}, {640, 330, 0}});
+    EXPECT_EQ(at(5, 0), kYellow);      // the top edge
+    EXPECT_EQ(at(640, 320), kYellow);  // the bottom-right corner
+    const QPoint margin = pixelOf(640, 329);
+    EXPECT_GT(margin.y(), 214);
+    EXPECT_EQ(at(margin), kYellow);
+
+    showLine({{0, 0, 0}});  // another line wipes the map area but not the margin
+    EXPECT_EQ(nonGreyInMap(), 0);
+    EXPECT_EQ(at(margin), kYellow);
+}
+
+TEST_F(Preview, PointsFarOutsideTheMapAreClipped) {
+    showLine({{100, 100, 1}, {8192, 100, 1}, {-8032, 9952, 1}});
+    EXPECT_EQ(at(400, 100), kYellow);
+    EXPECT_EQ(at(640, 100), kYellow);
+}
+
+TEST_F(Preview, DrawnWhileHiddenIsOnViewWhenOpened) {
+    showLine({{100, 100, 1}, {200, 100, 0}});
+    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+    Form2* preview = Windows::existingForm2();
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->grab().toImage().pixel(pixelOf(150, 100)), kYellow);
+
+    preview->resize(300, 150);  // a resize keeps the image
+    preview->resize(600, 300);
+    EXPECT_EQ(at(150, 100), kYellow);
+}
+
+TEST_F(Preview, TheCloseBoxDestroysTheImageAndTheNextDrawingStartsAfresh) {
+    showLine({{100, 100, 1}, {640, 330, 0}});
+    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+    QPointer<Form2> first(Windows::existingForm2());
+    first->close();
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
+    EXPECT_EQ(Windows::existingForm2(), nullptr);
+
+    showLine({});
+    Form2* second = Windows::existingForm2();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(at(pixelOf(640, 329)), 0u);
+    EXPECT_EQ(nonGreyInMap(), 0);
+}
+
+TEST_F(Preview, TypingDoesNotRedrawUntilTheNextSwitch) {
+    showLine({{100, 100, 0}, {200, 100, 0}});
+    control<QCheckBox>(form, "paint(1)")->setChecked(true);
+    EXPECT_EQ(at(150, 100), kGrey);
+    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
+    EXPECT_EQ(at(150, 100), kYellow);
+}
