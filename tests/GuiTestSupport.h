@@ -59,3 +59,8 @@ class MessageBoxCatcher {
     QTimer m_timer;
     QPointer<QMessageBox> m_last;  // a box destroyed makes room for the next, even at its address
 };
+
+// Lets GoogleTest print texts in its failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

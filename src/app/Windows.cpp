@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 #include "preview/Form2.h"
@@ -14,10 +15,20 @@ Module1& state() {
     return module;
 }
 
-template <class Window>
+template <class Window, int kWhich = 0>
 QPointer<Window>& slot() {
     static QPointer<Window> window;
     return window;
+}
+
+constexpr int kOpen = 0;
+constexpr int kSave = 1;
+
+FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout) {
+    if (!window) {
+        window = new FileDialog(layout, &Windows::form1());
+    }
+    return *window;
 }
 
 void connectModule(Module1& module) {
@@ -48,8 +59,24 @@ Form2& Windows::form2() {
     return *window;
 }
 
+FileDialog& Windows::dialog() {
+    return fileDialog(slot<FileDialog, kOpen>(), FileDialogLayout::open());
+}
+
+FileDialog& Windows::Dialog1() {
+    return fileDialog(slot<FileDialog, kSave>(), FileDialogLayout::save());
+}
+
 Form2* Windows::existingForm2() {
     return slot<Form2>().data();
+}
+
+FileDialog* Windows::existingDialog() {
+    return slot<FileDialog, kOpen>().data();
+}
+
+FileDialog* Windows::existingDialog1() {
+    return slot<FileDialog, kSave>().data();
 }
 
 void Windows::show(QWidget& window) {
@@ -59,6 +86,8 @@ void Windows::show(QWidget& window) {
 }
 
 void Windows::reset() {
+    delete slot<FileDialog, kOpen>().data();
+    delete slot<FileDialog, kSave>().data();
     delete slot<Form2>().data();
     delete slot<Form1>().data();
     state() = Module1{};

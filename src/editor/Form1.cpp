@@ -12,6 +12,7 @@
 
 #include "app/Twips.h"
 #include "app/Windows.h"
+#include "dialogs/FileDialog.h"
 #include "editor/GridField.h"
 #include "preview/Form2.h"
 
@@ -197,9 +198,12 @@ void Form1::SwitchLine() {
 
 void Form1::cb_open_Click() {
     Windows::show(Windows::form2());
+    Windows::show(Windows::dialog());  // last, so that it ends up in front
 }
 
-void Form1::cb_Save_Click() {}
+void Form1::cb_Save_Click() {
+    Windows::show(Windows::Dialog1());
+}
 
 void Form1::cb_exit_click() {
     if (m_exiting) {

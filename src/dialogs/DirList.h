@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QListWidget>
+
+// The directory list, drawn the classic way: the path's ancestors from the root down to the
+// directory itself, then its subdirectories, sorted. Opening an entry (double click, or Enter)
+// goes there. Its change notification fires whenever the path changes, by the user or by the
+// program.
+class DirList : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit DirList(QWidget* parent = nullptr);
+
+    QString path() const { return m_path; }
+    // Moves to a directory; false, with nothing changed, when it cannot be entered.
+    bool setPath(const QString& path);
+
+  signals:
+    void pathChanged();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void fill();
+
+    QString m_path;
+};

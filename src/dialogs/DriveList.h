@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QComboBox>
+
+// The drive list: one entry for each drive of DriveSource. Its change notification fires
+// whenever its drive changes, chosen by the user or set by the program.
+class DriveList : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit DriveList(QWidget* parent = nullptr);
+
+    // The root path of the drive shown.
+    QString drive() const { return currentText(); }
+    // Shows the drive that holds the path.
+    void setDrive(const QString& path);
+
+  signals:
+    void driveChanged();
+};

@@ -1,0 +1,166 @@
+#include "dialogs/FileDialog.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/Twips.h"
+#include "dialogs/DirList.h"
+#include "dialogs/DriveList.h"
+#include "dialogs/DriveSource.h"
+#include "dialogs/FileList.h"
+
+namespace {
+
+QRect pixels(const QRect& twips) {
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+template <class T>
+T* place(T* widget, const char* name, const QRect& twips) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(pixels(twips));
+    return widget;
+}
+
+}  // namespace
+
+const FileDialogLayout& FileDialogLayout::open() {
+    static const FileDialogLayout layout{
+        "dialog",
+        QStringLiteral("Open .dat file"),
+        QSize(7080, 4425),
+        {5640, 120, 1215, 375},
+        {5640, 600, 1215, 375},
+        {2880, 600, 2415, 2565},
+        {2880, 3360, 2415, 315},
+        {240, 840, 2295, 2820},
+        {240, 240, 2295, 375},
+        {2880, 120, 2415, 375},
+        {240, 3960, 5055, 255},
+        {},
+        QStringLiteral("*.DAT"),
+        false,
+        {"OKButton", "CancelButton", "Dir1", "Drive1", "File1", "Text1"},
+    };
+    return layout;
+}
+
+const FileDialogLayout& FileDialogLayout::save() {
+    static const FileDialogLayout layout{
+        "Dialog1",
+        QStringLiteral("Save .dat file"),
+        QSize(7035, 4380),
+        {5400, 120, 1215, 375},
+        {5400, 600, 1215, 375},
+        {2760, 720, 2295, 2115},
+        {2760, 3120, 2295, 315},
+        {120, 840, 2415, 2430},
+        {120, 360, 2415, 285},
+        {2760, 120, 2295, 375},
+        {240, 3840, 5055, 255},
+        {120, 0, 1935, 255},
+        QStringLiteral("FRNTLINE.DAT"),
+        true,
+        {"OKButton", "CancelButton", "Dir1", "File1", "Drive1", "Text1"},
+    };
+    return layout;
+}
+
+FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_layout(layout) {
+    setObjectName(QLatin1String(layout.name));
+    setWindowTitle(layout.caption);
+    setAttribute(Qt::WA_DeleteOnClose);  // closing unloads: the next showing starts afresh
+    const QSize client = Twips::size(layout.clientTwips.width(), layout.clientTwips.height());
+    setFixedSize(client);
+    setGeometry(QRect(QPoint(Twips::toPixels(2760), Twips::toPixels(3750)), client));
+
+    m_ok = place(new QPushButton(QStringLiteral("OK"), this), "OKButton", layout.okButton);
+    m_cancel =
+        place(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton", layout.cancelButton);
+    m_ok->setDefault(layout.okIsDefault);
+    m_dir1 = place(new DirList(this), "Dir1", layout.dir1);
+    m_drive1 = place(new DriveList(this), "Drive1", layout.drive1);
+    m_file1 = place(new FileList(this), "File1", layout.file1);
+    m_text1 = place(new QLineEdit(layout.initialText, this), "Text1", layout.text1);
+    m_pathlabel = place(new QLabel(this), "pathlabel", layout.pathlabel);
+    m_pathlabel->setWordWrap(true);
+    m_progressBar1 = place(new QProgressBar(this), "ProgressBar1", layout.progressBar1);
+    m_progressBar1->setTextVisible(false);
+    m_progressBar1->reset();
+    if (!layout.label1.isEmpty()) {
+        place(new QLabel(QStringLiteral("Input .dat file name"), this), "Label1", layout.label1);
+    }
+    for (std::size_t i = 0; i + 1 < layout.tabOrder.size(); ++i) {
+        setTabOrder(findChild<QWidget*>(layout.tabOrder[i]),
+                    findChild<QWidget*>(layout.tabOrder[i + 1]));
+    }
+
+    connect(m_dir1, &DirList::pathChanged, this, &FileDialog::Dir1_Change);
+    connect(m_drive1, &DriveList::driveChanged, this, &FileDialog::Drive1_Change);
+    connect(m_file1, &FileList::fileClicked, this, &FileDialog::File1_Click);
+    connect(m_ok, &QPushButton::clicked, this, &FileDialog::OKButton_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &FileDialog::CancelButton_Click);
+
+    m_ok->setFocus();
+    Form_Load();
+}
+
+void FileDialog::Form_Load() {
+    m_pathlabel->setText(QDir::toNativeSeparators(m_dir1->path()));
+    m_file1->setPattern(QStringLiteral("*.dat"));
+}
+
+void FileDialog::Dir1_Change() {
+    m_file1->setDirectory(m_dir1->path());
+    m_pathlabel->setText(QDir::toNativeSeparators(m_dir1->path()));
+}
+
+void FileDialog::Drive1_Change() {
+    // A drive that is not ready is caught here without a message: the directory list keeps
+    // its path, and the drive list goes back to the drive of that path (which, through its
+    // change notification, runs this handler once more for the restored drive).
+    const DriveSource& drives = DriveSource::current();
+    const QString drive = m_drive1->drive();
+    if (drives.isReady(drive)) {
+        m_dir1->setPath(drives.currentDirectory(drive));
+    }
+    m_drive1->setDrive(m_dir1->path());
+}
+
+void FileDialog::File1_Click() {
+    m_text1->setText(m_file1->selectedName());
+}
+
+void FileDialog::OKButton_Click() {
+    if (okAction) {
+        okAction(*this);
+    }
+}
+
+void FileDialog::CancelButton_Click() {
+    close();
+}
+
+void FileDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused button, else the default button if the dialog has one. Esc
+    // does nothing: neither dialog has a cancel key.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else if (m_layout.okIsDefault) {
+            m_ok->click();
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class DirList;
+class DriveList;
+class FileList;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// What sets the open dialog and the save dialog apart; everything else they share.
+struct FileDialogLayout {
+    const char* name;
+    QString caption;
+    QSize clientTwips;
+    QRect okButton, cancelButton, dir1, drive1, file1, text1, pathlabel, progressBar1;
+    QRect label1;  // empty when the dialog has no Label1
+    QString initialText;
+    bool okIsDefault;
+    std::vector<const char*> tabOrder;
+
+    static const FileDialogLayout& open();
+    static const FileDialogLayout& save();
+};
+
+// A modeless file chooser: drive, directory and file lists, a file-name field, OK and Cancel.
+// Closing it in any way unloads it: window and state are gone, and the next one starts afresh.
+class FileDialog : public QWidget {
+    Q_OBJECT
+  public:
+    FileDialog(const FileDialogLayout& layout, QWidget* owner);
+
+    DriveList* Drive1() const { return m_drive1; }
+    DirList* Dir1() const { return m_dir1; }
+    FileList* File1() const { return m_file1; }
+    QLineEdit* Text1() const { return m_text1; }
+    QProgressBar* ProgressBar1() const { return m_progressBar1; }
+
+    // What OK runs; the registry wires the load or the save in here.
+    std::function<void(FileDialog&)> okAction;
+
+    // Event handlers.
+    void Form_Load();
+    void Dir1_Change();
+    void Drive1_Change();
+    void File1_Click();
+    void OKButton_Click();
+    void CancelButton_Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    const FileDialogLayout& m_layout;
+    DriveList* m_drive1 = nullptr;
+    DirList* m_dir1 = nullptr;
+    FileList* m_file1 = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    QLabel* m_pathlabel = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QProgressBar* m_progressBar1 = nullptr;
+};

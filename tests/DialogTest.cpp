@@ -1,0 +1,306 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/Windows.h"
+#include "dialogs/DirList.h"
+#include "dialogs/DriveList.h"
+#include "dialogs/DriveSource.h"
+#include "dialogs/FileDialog.h"
+#include "dialogs/FileList.h"
+#include "editor/Form1.h"
+#include "preview/Form2.h"
+
+namespace {
+
+// Drives for the tests: the temporary folder, the file system root, and one that is not ready.
+class TestDrives : public DriveSource {
+  public:
+    explicit TestDrives(QString home) : m_home(std::move(home)) {}
+    QStringList roots() const override { return {QStringLiteral("/"), m_home, kNotReady}; }
+    bool isReady(const QString& root) const override { return root != kNotReady; }
+
+    static inline const QString kNotReady = QStringLiteral("/media/empty-drive");
+
+  private:
+    QString m_home;
+};
+
+class Dialogs : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+    QString home;
+    QString previousWorkingDirectory;
+    Form1* form = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        home = QDir(temp.path()).canonicalPath();
+        QDir dir(home);
+        for (const char* name : {"a.dat", "B.DAT", "c.Dat", "notes.txt", "sub2/x.dat"}) {
+            dir.mkpath(QFileInfo(dir.filePath(name)).path());
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        dir.mkdir("sub1");
+        dir.mkdir("dir.dat");
+        previousWorkingDirectory = QDir::currentPath();
+        QDir::setCurrent(home);
+        DriveSource::install(std::make_unique<TestDrives>(home));
+        Windows::reset();
+        form = &Windows::form1();
+        form->show();
+    }
+    void TearDown() override {
+        Windows::reset();
+        DriveSource::install(nullptr);
+        QDir::setCurrent(previousWorkingDirectory);
+    }
+
+    FileDialog* open() {
+        QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+        return Windows::existingDialog();
+    }
+    FileDialog* save() {
+        QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+        return Windows::existingDialog1();
+    }
+    static QStringList files(FileDialog* d) {
+        QStringList names;
+        for (int i = 0; i < d->File1()->count(); ++i) {
+            names << d->File1()->item(i)->text();
+        }
+        return names;
+    }
+    static QString label(FileDialog* d) { return control<QLabel>(d, "pathlabel")->text(); }
+    // As a user's double click arrives: a click, then the second press as a double click.
+    static void doubleClick(QWidget* w, QPoint at) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    }
+    // Opens the Dir1 entry for the path with a double click.
+    static void openDirectory(FileDialog* d, const QString& path) {
+        DirList* list = d->Dir1();
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toString() == path) {
+                const QRect r = list->visualItemRect(list->item(i));
+                doubleClick(list->viewport(), r.center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry for " << path.toStdString() << " in "
+                      << list->path().toStdString();
+    }
+    static void clickFile(FileDialog* d, int row, bool twice = false) {
+        const QRect r = d->File1()->visualItemRect(d->File1()->item(row));
+        if (twice) {
+            doubleClick(d->File1()->viewport(), r.center());
+        } else {
+            QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {}, r.center());
+        }
+    }
+    // The invariants of a loaded dialog: the lists, the label and the drive agree.
+    void expectAgreement(FileDialog* d) {
+        EXPECT_EQ(d->File1()->directory(), d->Dir1()->path());
+        EXPECT_EQ(label(d), QDir::toNativeSeparators(d->Dir1()->path()));
+        EXPECT_EQ(d->Drive1()->drive(), DriveSource::current().driveOf(d->Dir1()->path()));
+    }
+};
+
+}  // namespace
+
+TEST_F(Dialogs, AFreshOpenDialog) {
+    FileDialog* d = open();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_TRUE(Windows::existingForm2()->isVisible());  // Open shows the preview as well
+    EXPECT_EQ(d->windowTitle(), "Open .dat file");
+    EXPECT_EQ(d->size(), QSize(472, 295));
+    EXPECT_EQ(d->geometry().topLeft(), QPoint(184, 250));
+    EXPECT_EQ(d->minimumSize(), d->maximumSize());
+    EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(d->windowType(), Qt::Dialog);
+    EXPECT_EQ(d->Text1()->text(), "*.DAT");
+    EXPECT_EQ(d->Dir1()->path(), home);
+    EXPECT_EQ(files(d), (QStringList{"a.dat", "B.DAT", "c.Dat"}));
+    EXPECT_EQ(d->Drive1()->drive(), home);
+    expectAgreement(d);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(d, "OKButton"));
+    EXPECT_EQ(d->ProgressBar1()->value(), d->ProgressBar1()->minimum() - 1);  // empty
+    EXPECT_EQ(d->findChild<QLabel*>("Label1"), nullptr);
+    EXPECT_EQ(control<QWidget>(d, "OKButton")->geometry(), QRect(376, 8, 81, 25));
+    EXPECT_EQ(control<QWidget>(d, "File1")->geometry(), QRect(16, 56, 153, 188));
+    EXPECT_EQ(control<QWidget>(d, "ProgressBar1")->geometry(), QRect(16, 264, 337, 17));
+}
+
+TEST_F(Dialogs, AFreshSaveDialogAndBothTabOrders) {
+    FileDialog* d = save();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(d->windowTitle(), "Save .dat file");
+    EXPECT_EQ(d->size(), QSize(469, 292));
+    EXPECT_EQ(d->Text1()->text(), "FRNTLINE.DAT");
+    EXPECT_EQ(control<QLabel>(d, "Label1")->text(), "Input .dat file name");
+    EXPECT_EQ(control<QWidget>(d, "Dir1")->geometry(), QRect(184, 48, 153, 141));
+    expectAgreement(d);
+
+    const auto walk = [](FileDialog* dialog) {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QStringList seen{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        return seen;
+    };
+    EXPECT_EQ(walk(d), (QStringList{"OKButton", "CancelButton", "Dir1", "File1", "Drive1", "Text1",
+                                    "OKButton"}));
+    d->close();
+    EXPECT_EQ(walk(open()), (QStringList{"OKButton", "CancelButton", "Dir1", "Drive1", "File1",
+                                         "Text1", "OKButton"}));
+}
+
+TEST_F(Dialogs, OpeningADirectoryRefreshesTheFileListAndLabelButKeepsTheText) {
+    FileDialog* d = open();
+    d->Text1()->setText("typed");
+    clickFile(d, 0);
+    openDirectory(d, home + "/sub2");
+    EXPECT_EQ(d->Dir1()->path(), home + "/sub2");
+    EXPECT_EQ(files(d), QStringList{"x.dat"});
+    EXPECT_TRUE(d->File1()->selectedItems().isEmpty());
+    EXPECT_EQ(d->Text1()->text(), "a.dat");
+    expectAgreement(d);
+
+    // Enter on an ancestor goes up.
+    DirList* list = d->Dir1();
+    list->setFocus();
+    list->setCurrentRow(list->count() - 2);  // the entry above sub2 is home
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(d->Dir1()->path(), home);
+    expectAgreement(d);
+}
+
+TEST_F(Dialogs, SelectingAFilePutsItsBareNameIntoTheField) {
+    FileDialog* d = open();
+    int oks = 0;
+    d->okAction = [&](FileDialog&) { ++oks; };
+    clickFile(d, 1);
+    EXPECT_EQ(d->Text1()->text(), "B.DAT");
+    QTest::keyClick(d->File1(), Qt::Key_Down);
+    EXPECT_EQ(d->Text1()->text(), "c.Dat");
+    d->Text1()->setText("zzz");
+    clickFile(d, 0, true);  // a double click selects and does nothing more
+    EXPECT_EQ(d->Text1()->text(), "a.dat");
+    EXPECT_EQ(oks, 0);
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(Dialogs, ADriveThatIsNotReadyIsUndoneWithoutAMessage) {
+    FileDialog* d = open();
+    MessageBoxCatcher boxes;
+    d->Drive1()->setCurrentIndex(d->Drive1()->findText("/"));
+    EXPECT_EQ(d->Dir1()->path(), "/");
+    expectAgreement(d);
+
+    d->Drive1()->setCurrentIndex(d->Drive1()->findText(home));  // its current directory
+    EXPECT_EQ(d->Dir1()->path(), home);
+    openDirectory(d, home + "/sub1");
+    d->Drive1()->setCurrentIndex(d->Drive1()->findText(TestDrives::kNotReady));
+    QTest::qWait(20);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(d->Drive1()->drive(), home);
+    // The restored drive's second run moves to its current directory, the working directory.
+    EXPECT_EQ(d->Dir1()->path(), home);
+    expectAgreement(d);
+}
+
+TEST_F(Dialogs, CancelAndTheCloseBoxDiscardTheDialogAndItsState) {
+    for (bool viaFrame : {false, true}) {
+        QPointer<FileDialog> d = open();
+        openDirectory(d, home + "/sub2");
+        d->Text1()->setText("typed");
+        if (viaFrame) {
+            d->close();
+        } else {
+            QTest::mouseClick(control<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitUntil([&] { return d.isNull(); }));
+        FileDialog* again = open();
+        EXPECT_EQ(again->Text1()->text(), "*.DAT");
+        EXPECT_EQ(again->Dir1()->path(), home);
+        again->close();
+        waitUntil([] { return Windows::existingDialog() == nullptr; });
+    }
+}
+
+TEST_F(Dialogs, OpenAgainBringsTheSameDialogForwardWithItsState) {
+    FileDialog* first = open();
+    openDirectory(first, home + "/sub2");
+    clickFile(first, 0);
+    EXPECT_EQ(open(), first);
+    EXPECT_EQ(first->Dir1()->path(), home + "/sub2");
+    EXPECT_EQ(first->Text1()->text(), "x.dat");
+    EXPECT_EQ(first->File1()->selectedName(), "x.dat");
+    EXPECT_EQ(form->findChildren<FileDialog*>().size(), 1);
+}
+
+TEST_F(Dialogs, EnterAndEscape) {
+    for (bool isSave : {false, true}) {
+        FileDialog* d = isSave ? save() : open();
+        int oks = 0;
+        d->okAction = [&](FileDialog&) { ++oks; };
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK has the focus
+        EXPECT_EQ(oks, 1);
+        for (QWidget* w : {static_cast<QWidget*>(d->Text1()), static_cast<QWidget*>(d->File1())}) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+        }
+        EXPECT_EQ(oks, isSave ? 3 : 1);
+        QTest::keyClick(d->Text1(), Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible());
+        if (!isSave) {
+            d->close();
+        }
+    }
+    QPointer<FileDialog> d = Windows::existingDialog1();
+    control<QWidget>(d, "CancelButton")->setFocus();
+    QTest::keyClick(control<QWidget>(d, "CancelButton"), Qt::Key_Return);  // the focused button
+    EXPECT_TRUE(waitUntil([&] { return d.isNull(); }));
+}
+
+TEST_F(Dialogs, TheDialogsAreModeless) {
+    FileDialog* opened = open();
+    FileDialog* saved = save();
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(saved->isVisible());
+    EXPECT_FALSE(opened->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* x0 = control<QLineEdit>(form, "x(0)");
+    x0->setFocus();
+    QTest::keyClicks(x0, "12");
+    EXPECT_EQ(x0->text(), "12");
+    EXPECT_TRUE(opened->isVisible() && saved->isVisible());
+}
+
+TEST_F(Dialogs, ADirectoryThatCannotBeReadShowsNoFiles) {
+    FileList list;
+    list.setPattern("*.dat");
+    list.setDirectory(home + "/missing");
+    EXPECT_EQ(list.count(), 0);
+    DirList dirs;
+    EXPECT_FALSE(dirs.setPath(home + "/missing"));
+    EXPECT_FALSE(dirs.setPath(home + "/a.dat"));
+    EXPECT_EQ(dirs.path(), home);
+}
