@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
@@ -24,9 +25,11 @@ QPointer<Window>& slot() {
 constexpr int kOpen = 0;
 constexpr int kSave = 1;
 
-FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout) {
+FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout,
+                       void (*okAction)(FileDialog&)) {
     if (!window) {
         window = new FileDialog(layout, &Windows::form1());
+        window->okAction = okAction;
     }
     return *window;
 }
@@ -60,11 +63,11 @@ Form2& Windows::form2() {
 }
 
 FileDialog& Windows::dialog() {
-    return fileDialog(slot<FileDialog, kOpen>(), FileDialogLayout::open());
+    return fileDialog(slot<FileDialog, kOpen>(), FileDialogLayout::open(), LoadFrontLineFile);
 }
 
 FileDialog& Windows::Dialog1() {
-    return fileDialog(slot<FileDialog, kSave>(), FileDialogLayout::save());
+    return fileDialog(slot<FileDialog, kSave>(), FileDialogLayout::save(), SaveFrontLineFile);
 }
 
 Form2* Windows::existingForm2() {

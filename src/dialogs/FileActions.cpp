@@ -1,0 +1,74 @@
+#include "dialogs/FileActions.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "app/Windows.h"
+#include "dialogs/DirList.h"
+#include "dialogs/FileDialog.h"
+#include "dialogs/FileList.h"
+#include "editor/Form1.h"
+#include "frontline/FrontLineFile.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/Module1.h"
+
+namespace {
+
+void showError(QWidget* parent, const QString& text,
+               QMessageBox::Icon icon = QMessageBox::Warning) {
+    QMessageBox box(icon, QStringLiteral("Error"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+const QString kNoFileName = QStringLiteral("No file name");
+
+}  // namespace
+
+void LoadFrontLineFile(FileDialog& dialog) {
+    Module1& module = Windows::module();
+    if (dialog.Text1()->text().isEmpty()) {
+        showError(&dialog, kNoFileName, QMessageBox::NoIcon);
+    } else if (const QString name = dialog.File1()->selectedName(); name.isEmpty()) {
+        showError(&dialog, QStringLiteral("No file is selected in the file list of %1. Select "
+                                          "the front-line file to open; nothing was loaded.")
+                               .arg(dialog.Dir1()->path()));
+    } else {
+        const FrontLineFile::LoadResult result =
+            FrontLineFile::load(FrontLineFile::joinPath(dialog.Dir1()->path(), name));
+        if (result.table) {
+            FrontLineFormat::replaceFileLines(module.table, *result.table);
+        } else {
+            showError(&dialog, result.error + QStringLiteral(" Nothing was loaded."));
+        }
+    }
+
+    // Whatever happened above, the dialog closes and the editor shows line 1.
+    dialog.close();
+    Form1& editor = Windows::form1();
+    editor.Combo1()->setCurrentIndex(editor.Combo1()->findText(QStringLiteral("1")));
+    editor.activateWindow();
+    editor.Combo1()->setFocus(Qt::OtherFocusReason);
+    module.currentLine = 1;
+    editor.ShowLine(1);
+}
+
+void SaveFrontLineFile(FileDialog& dialog) {
+    QProgressBar* bar = dialog.ProgressBar1();
+    bar->setMaximum(206000);
+    const QString directory = dialog.Dir1()->path();
+    const QString name = dialog.Text1()->text();
+    if (name.isEmpty()) {
+        showError(&dialog, kNoFileName, QMessageBox::NoIcon);
+        return;
+    }
+    const std::optional<QString> error =
+        FrontLineFile::save(Windows::module().table, FrontLineFile::joinPath(directory, name),
+                            [bar](int value) { bar->setValue(value); });
+    if (error) {
+        showError(&dialog, *error);  // the dialog stays open to try again
+        return;
+    }
+    dialog.close();
+}

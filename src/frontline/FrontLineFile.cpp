@@ -1,0 +1,196 @@
+#include "frontline/FrontLineFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "frontline/FrontLineFormat.h"
+
+namespace FrontLineFile {
+
+namespace {
+
+QString quoted(const QString& path) {
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// An open file descriptor for reading that closes itself.
+class ReadHandle {
+  public:
+    explicit ReadHandle(const QString& path)
+        // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+        : m_fd(::open(QFile::encodeName(path).constData(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)),
+          m_error(m_fd < 0 ? errno : 0) {}
+    ~ReadHandle() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    ReadHandle(const ReadHandle&) = delete;
+    ReadHandle& operator=(const ReadHandle&) = delete;
+
+    int fd() const { return m_fd; }
+    int error() const { return m_error; }
+
+  private:
+    int m_fd;
+    int m_error;
+};
+
+// What a path holds, for the messages: a regular file passes, everything else is named.
+std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
+    if (S_ISREG(mode)) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("%1 is a directory, not a front-line file.").arg(quoted(path));
+    }
+    return QStringLiteral(
+               "%1 is not a regular file (a device, a pipe or a socket), so it was "
+               "left alone.")
+        .arg(quoted(path));
+}
+
+// Reads up to `limit` bytes from the current position, fewer only at the end of the file.
+std::optional<QByteArray> readUpTo(int fd, qint64 limit, int* error) {
+    QByteArray data;
+    char buffer[65536];
+    while (limit < 0 || data.size() < limit) {
+        const qint64 want = limit < 0 ? qint64(sizeof buffer)
+                                      : std::min<qint64>(sizeof buffer, limit - data.size());
+        const ssize_t got = ::read(fd, buffer, static_cast<size_t>(want));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            *error = errno;
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        data.append(buffer, got);
+    }
+    return data;
+}
+
+QString shortFile(const QString& path, qint64 size) {
+    return QStringLiteral(
+               "%1 is not a front-line file: it holds %2 bytes, and a front-line file "
+               "holds at least %3.")
+        .arg(quoted(path))
+        .arg(size)
+        .arg(FrontLineFormat::kAreaBytes);
+}
+
+}  // namespace
+
+QString joinPath(const QString& directory, const QString& name) {
+    const QChar separator = QDir::separator();
+    return directory.endsWith(separator) ? directory + name : directory + separator + name;
+}
+
+LoadResult load(const QString& path) {
+    const ReadHandle file(path);
+    if (file.fd() < 0) {
+        return {std::nullopt, QStringLiteral("%1 could not be opened: %2.")
+                                  .arg(quoted(path), systemReason(file.error()))};
+    }
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) {
+        return {std::nullopt,
+                QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(errno))};
+    }
+    if (std::optional<QString> refused = notARegularFile(path, info.st_mode)) {
+        return {std::nullopt, *refused};
+    }
+    if (info.st_size < FrontLineFormat::kAreaBytes) {
+        return {std::nullopt, shortFile(path, info.st_size)};
+    }
+    int error = 0;
+    const std::optional<QByteArray> area = readUpTo(file.fd(), FrontLineFormat::kAreaBytes, &error);
+    if (!area) {
+        return {std::nullopt,
+                QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(error))};
+    }
+    if (area->size() < FrontLineFormat::kAreaBytes) {  // it shrank since it was measured
+        return {std::nullopt, shortFile(path, area->size())};
+    }
+    return {FrontLineFormat::decode(*area), QString()};
+}
+
+std::optional<QString> save(const FrontLineTable& table, const QString& path,
+                            const std::function<void(int)>& progress) {
+    if (const auto bad = FrontLineFormat::findUnsavablePoint(table)) {
+        return bad->message();
+    }
+
+    // What the file holds from byte 12000 on stays; a target that is there but is no regular
+    // file is never replaced.
+    QByteArray tail;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        if (std::optional<QString> refused = notARegularFile(path, info.st_mode)) {
+            return *refused + QStringLiteral(" Nothing was saved.");
+        }
+        if (info.st_size > FrontLineFormat::kAreaBytes) {
+            const ReadHandle old(path);
+            int error = old.error();
+            std::optional<QByteArray> rest;
+            if (old.fd() >= 0 && ::lseek(old.fd(), FrontLineFormat::kAreaBytes, SEEK_SET) >= 0) {
+                rest = readUpTo(old.fd(), -1, &error);
+            } else if (old.fd() >= 0) {
+                error = errno;
+            }
+            if (!rest) {
+                return QStringLiteral(
+                           "%1 could not be read to keep its bytes after the record "
+                           "area: %2. Nothing was saved.")
+                    .arg(quoted(path), systemReason(error));
+            }
+            tail = *std::move(rest);
+        }
+    }
+
+    std::optional<QByteArray> area = FrontLineFormat::encode(table, progress);
+    if (!area) {
+        return QStringLiteral("The table holds a point that the file cannot hold.");
+    }
+    area->append(tail);
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    const auto failed = [&](const QString& what) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("%1 could not be %2: %3. Nothing was saved.")
+            .arg(quoted(path), what, reason);
+    };
+    // Unbuffered, so that a short write shows here: with Qt's write buffer a flush that fails
+    // inside commit() goes unreported (Qt 6.4), and a truncated file would replace the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return failed(QStringLiteral("opened for writing"));
+    }
+    if (file.write(*area) != area->size()) {
+        return failed(QStringLiteral("written"));
+    }
+    if (!file.commit()) {
+        return QStringLiteral("%1 could not be saved: %2. Nothing was saved.")
+            .arg(quoted(path), file.errorString());
+    }
+    return std::nullopt;
+}
+
+}  // namespace FrontLineFile

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include "frontline/FrontLineTable.h"
+
+// Reading and writing front-line files on disk. Every failure comes back as a message for the
+// user that names the file and the reason; a failed load gives no table, and a failed save
+// leaves the file on disk as it was.
+namespace FrontLineFile {
+
+// A directory and a name, joined with the platform's separator, which is not doubled after a
+// directory that already ends with one (a drive's root).
+QString joinPath(const QString& directory, const QString& name);
+
+struct LoadResult {
+    std::optional<FrontLineTable> table;  // lines 0..19 as the file holds them
+    QString error;                        // set when there is no table
+};
+
+// Reads the first 12000 bytes of a regular file, never more, and decodes them. Anything that
+// is not a regular file is refused before it is read, so a FIFO cannot hang the program.
+LoadResult load(const QString& path);
+
+// Writes lines 0..19 of the table as the file's record area. An existing file keeps every
+// byte from 12000 on. The file is replaced atomically (QSaveFile), so a failed or interrupted
+// save leaves the old one whole; where no temporary file can be made beside it, the file is
+// written in place. Progress gets the writer's 600 progress values. Returns the error, if any.
+std::optional<QString> save(const FrontLineTable& table, const QString& path,
+                            const std::function<void(int)>& progress = {});
+
+}  // namespace FrontLineFile

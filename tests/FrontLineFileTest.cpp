@@ -1,0 +1,155 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "frontline/FrontLineFile.h"
+#include "frontline/FrontLineFormat.h"
+
+namespace {
+
+class FileOnDisk : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+    QString path(const QString& name) const { return temp.filePath(name); }
+
+    static void write(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    static QByteArray read(const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+    QStringList entries() const {
+        return QDir(temp.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    static FrontLineTable sampleTable() {
+        FrontLineTable table;
+        table.at(0, 0) = {1, 1, 1};
+        table.at(0, 1) = {640, 320, 0};
+        table.at(0, 3) = {5, 5, 1};  // behind the gap: written, never read back
+        for (int r = 0; r < 29; ++r) {
+            table.at(19, r) = {static_cast<qint16>(r * 10 - 99), static_cast<qint16>(999 - r), 1};
+        }
+        return table;
+    }
+};
+
+}  // namespace
+
+TEST(FrontLineFilePaths, JoinWithoutDoublingTheSeparator) {
+    EXPECT_EQ(FrontLineFile::joinPath("/data", "FRNTLINE.DAT"), "/data/FRNTLINE.DAT");
+    EXPECT_EQ(FrontLineFile::joinPath("/", "FRNTLINE.DAT"), "/FRNTLINE.DAT");
+    EXPECT_EQ(FrontLineFile::joinPath("/data", " x "), "/data/ x ");  // names as typed
+}
+
+TEST_F(FileOnDisk, SaveThenLoadGivesBackThePointsBeforeEachGap) {
+    const FrontLineTable table = sampleTable();
+    ASSERT_FALSE(FrontLineFile::save(table, path("FRNTLINE.DAT")));
+    EXPECT_EQ(read(path("FRNTLINE.DAT")), *FrontLineFormat::encode(table));
+    const FrontLineFile::LoadResult back = FrontLineFile::load(path("FRNTLINE.DAT"));
+    ASSERT_TRUE(back.table) << back.error.toStdString();
+    FrontLineTable expected = table;
+    expected.at(0, 3) = {};
+    EXPECT_EQ(*back.table, expected);
+}
+
+TEST_F(FileOnDisk, SavingOverALongerFileKeepsItsTailAndLength) {
+    QByteArray old(20000, '\0');
+    for (int i = 0; i < old.size(); ++i) {
+        old[i] = char(i * 7);
+    }
+    write(path("f.dat"), old);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("f.dat")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(path("f.dat"), path("link.dat")));
+
+    ASSERT_FALSE(FrontLineFile::save(sampleTable(), path("link.dat")));
+    const QByteArray now = read(path("f.dat"));
+    ASSERT_EQ(now.size(), 20000);
+    EXPECT_EQ(now.left(12000), *FrontLineFormat::encode(sampleTable()));
+    EXPECT_EQ(now.mid(12000), old.mid(12000));
+    EXPECT_TRUE(QFileInfo(path("link.dat")).isSymLink());  // written through the link
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("f.dat")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), (QStringList{"f.dat", "link.dat"}));
+}
+
+TEST_F(FileOnDisk, ALoadReadsOnlyTheRecordArea) {
+    const QByteArray area = *FrontLineFormat::encode(sampleTable());
+    write(path("long.dat"), area + QByteArray(8000, '\x01'));
+    const FrontLineFile::LoadResult r = FrontLineFile::load(path("long.dat"));
+    ASSERT_TRUE(r.table);
+    EXPECT_EQ(*r.table, *FrontLineFormat::decode(area));
+}
+
+TEST_F(FileOnDisk, WhatCannotBeLoadedIsNamedWithItsReason) {
+    write(path("short.dat"), QByteArray(11999, '\0'));
+    QDir(temp.path()).mkdir("dir.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.dat")).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"short.dat", "holds 11999 bytes"},
+        {"missing.dat", "No such file"},
+        {"dir.dat", "is a directory"},
+        {"fifo.dat", "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const FrontLineFile::LoadResult r = FrontLineFile::load(path(c.name));
+        EXPECT_FALSE(r.table) << c.name;
+        EXPECT_TRUE(r.error.contains(path(c.name))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(c.reason)) << r.error.toStdString();
+    }
+}
+
+TEST_F(FileOnDisk, ASaveThatIsRefusedWritesNothing) {
+    QDir(temp.path()).mkdir("dir.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.dat")).constData(), 0600), 0);
+    for (const char* name : {"dir.dat", "fifo.dat"}) {
+        const auto error = FrontLineFile::save(sampleTable(), path(name));
+        ASSERT_TRUE(error) << name;
+        EXPECT_TRUE(error->contains("Nothing was saved")) << error->toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path("dir.dat")).isDir());
+
+    FrontLineTable table;
+    table.at(6, 2) = {3, 8512, 1};  // as a load of file Y 27006 gives
+    const auto error = FrontLineFile::save(table, path("new.dat"));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains("Line 7, row 03")) << error->toStdString();
+    EXPECT_EQ(entries(), (QStringList{"dir.dat", "fifo.dat"}));
+
+    const auto badName = FrontLineFile::save(sampleTable(), path("no/such/folder.dat"));
+    ASSERT_TRUE(badName);
+    EXPECT_TRUE(badName->contains(path("no/such/folder.dat"))) << badName->toStdString();
+}
+
+TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    const QByteArray old(15000, '\x42');
+    write(path("FRNTLINE.DAT"), old);
+    // The system refuses to let this process grow any file beyond 4000 bytes.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto error = FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(path("FRNTLINE.DAT"))) << error->toStdString();
+    EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
+    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});  // no temporary file left behind
+}
