@@ -1,0 +1,324 @@
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/Windows.h"
+#include "dialogs/DirList.h"
+#include "dialogs/FileDialog.h"
+#include "dialogs/FileList.h"
+#include "editor/Form1.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/Module1.h"
+
+namespace {
+
+QByteArray recordArea(const FrontLineTable& table) {
+    return *FrontLineFormat::encode(table);
+}
+
+class FileActions : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+    QString home;
+    QString previousWorkingDirectory;
+    Form1* form = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        home = QDir(temp.path()).canonicalPath();
+        previousWorkingDirectory = QDir::currentPath();
+        QDir::setCurrent(home);
+        Windows::reset();
+        form = &Windows::form1();
+        form->show();
+    }
+    void TearDown() override {
+        Windows::reset();
+        QDir::setCurrent(previousWorkingDirectory);
+    }
+
+    Module1& module() { return Windows::module(); }
+    QString path(const QString& name) const { return home + "/" + name; }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name) {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList entries() const {
+        return QDir(home).entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    FileDialog* openDialog() {
+        QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+        return Windows::existingDialog();
+    }
+    FileDialog* saveDialog() {
+        QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+        return Windows::existingDialog1();
+    }
+    static void select(FileDialog* d, const QString& name) {
+        const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
+                          d->File1()->visualItemRect(found.first()).center());
+    }
+    static void pressOk(FileDialog* d) {
+        QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    }
+    // Opens the file through the open dialog, as a user would.
+    void load(const QString& name) {
+        FileDialog* d = openDialog();
+        select(d, name);
+        pressOk(d);
+    }
+    void saveAs(const QString& name) {
+        FileDialog* d = saveDialog();
+        d->Text1()->setText(name);
+        pressOk(d);
+    }
+    QString gridX(int row) { return control<QLineEdit>(form, QString("x(%1)").arg(row))->text(); }
+    // What every OK of the open dialog ends with.
+    void expectClosingSteps() {
+        EXPECT_TRUE(waitUntil([] { return Windows::existingDialog() == nullptr; }));
+        EXPECT_EQ(form->Combo1()->currentText(), "1");
+        EXPECT_EQ(form->focusWidget(), form->Combo1());
+        EXPECT_EQ(module().currentLine, 1);
+    }
+};
+
+FrontLineTable sample() {
+    FrontLineTable t;
+    t.at(0, 0) = {10, 20, 1};
+    t.at(0, 1) = {30, 40, 0};
+    t.at(2, 0) = {-99, 999, 1};
+    return t;
+}
+
+}  // namespace
+
+TEST_F(FileActions, OpenReadsTheSelectedFileAndShowsLineOne) {
+    write("FRNTLINE.DAT", recordArea(sample()));
+    write("other.dat", QByteArray(12000, '\0'));
+    module().table.at(0, 5) = {7, 7, 1};  // a load replaces the lines whole
+    FileDialog* d = openDialog();
+    select(d, "FRNTLINE.DAT");
+    d->Text1()->setText("other.dat");  // a typed name is never opened
+    pressOk(d);
+    expectClosingSteps();
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{10, 20, 1}));
+    EXPECT_EQ(module().table.at(0, 5), FrontPoint{});
+    EXPECT_EQ(module().table.at(2, 0), (FrontPoint{-99, 999, 1}));
+    EXPECT_EQ(gridX(0), "10");
+    EXPECT_EQ(gridX(1), "30");
+    EXPECT_EQ(gridX(2), "");
+}
+
+TEST_F(FileActions, CraftedFilesLoadAsTheReaderTakesThem) {
+    QByteArray area = recordArea(FrontLineTable{});
+    const auto point = [](int fileX, int fileY, int paint, int paintHigh = 0) {
+        QByteArray r(20, '\x77');  // noise in every byte the reader ignores
+        const int values[][2] = {{0, 0}, {2, fileX}, {6, fileY}, {16, paint}, {18, paintHigh}};
+        for (auto [at, v] : values) {
+            r[at] = char(v & 0xff);
+            r[at + 1] = char((v >> 8) & 0xff);
+        }
+        return r;
+    };
+    area.replace(0, 20, point(-638, -7040, 1, 1));  // paint 65537: visible
+    area.replace(20, 20, point(-634, -7040, 2));
+    area.replace(40, 20, point(-630, -7040, 256));
+    QByteArray end(20, '\x13');
+    end[0] = end[1] = char(0xff);
+    area.replace(60, 20, end);                   // an end record with garbage behind
+    area.replace(80, 20, point(1000, 1000, 1));  // behind the end: never read
+    write("crafted.dat", area + QByteArray(8000, '\x55'));
+    load("crafted.dat");
+    expectClosingSteps();
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{0, 0, 1}));
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{2, 0, 0}));
+    EXPECT_EQ(module().table.at(0, 2), (FrontPoint{2, 0, 0}));
+    EXPECT_EQ(module().table.at(0, 3), FrontPoint{});
+    EXPECT_EQ(module().table.at(0, 4), FrontPoint{});
+    EXPECT_EQ(gridX(0), "");  // (0, 0) shows as a blank row
+    EXPECT_EQ(gridX(1), "2");
+}
+
+TEST_F(FileActions, NoFileNameGivesTheMessageAndStillShowsLineOne) {
+    write("FRNTLINE.DAT", recordArea(sample()));
+    module().table.at(0, 0) = {5, 6, 0};
+    const FrontLineTable before = module().table;
+    MessageBoxCatcher boxes;
+    FileDialog* d = openDialog();
+    select(d, "FRNTLINE.DAT");
+    d->Text1()->clear();
+    pressOk(d);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "No file name");
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.seen[0].buttons, 1);
+    expectClosingSteps();
+    EXPECT_EQ(module().table, before);
+    EXPECT_EQ(gridX(0), "5");
+
+    FileDialog* s = saveDialog();
+    s->Text1()->clear();
+    pressOk(s);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[1].text, "No file name");
+    EXPECT_EQ(s->ProgressBar1()->maximum(), 206000);
+    EXPECT_TRUE(s->isVisible());  // the save dialog stays open
+    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
+}
+
+TEST_F(FileActions, AFailedLoadTouchesNothingAndTellsWhy) {
+    module().table = sample();
+    const FrontLineTable before = module().table;
+    const struct {
+        const char* name;
+        const char* reason;
+        std::function<void(const QString& file)> afterListing;
+    } cases[] = {
+        {nullptr, "No file is selected", {}},
+        {"gone.dat", "No such file", [](const QString& f) { QFile::remove(f); }},
+        {"shrunk.dat", "holds 100 bytes", [](const QString& f) { QFile::resize(f, 100); }},
+        {"turned.dat", "is a directory",
+         [](const QString& f) {
+             QFile::remove(f);
+             QDir().mkdir(f);
+         }},
+        {"piped.dat", "is not a regular file",
+         [](const QString& f) {
+             QFile::remove(f);
+             ::mkfifo(QFile::encodeName(f).constData(), 0600);
+         }},
+    };
+    for (const auto& c : cases) {
+        if (c.name) {
+            write(c.name, recordArea(FrontLineTable{}));
+        }
+        MessageBoxCatcher boxes;
+        FileDialog* d = openDialog();
+        if (c.name) {
+            select(d, c.name);
+            c.afterListing(path(c.name));
+        }
+        pressOk(d);
+        ASSERT_EQ(boxes.seen.size(), 1u) << c.reason;
+        EXPECT_EQ(boxes.seen[0].title, "Error");
+        EXPECT_TRUE(boxes.seen[0].text.contains(c.reason)) << boxes.seen[0].text.toStdString();
+        if (c.name) {
+            EXPECT_TRUE(boxes.seen[0].text.contains(path(c.name)));
+        }
+        expectClosingSteps();
+        EXPECT_EQ(module().table, before) << c.reason;
+    }
+}
+
+TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {
+    module().table = sample();
+    form->Combo1()->setCurrentIndex(0);
+    module().currentLine = 1;
+    form->ShowLine(1);
+    control<QLineEdit>(form, "x(2)")->setText("123");  // typed, not committed
+    control<QLineEdit>(form, "y(2)")->setText("4");
+
+    FileDialog* d = saveDialog();
+    EXPECT_EQ(d->Text1()->text(), "FRNTLINE.DAT");
+    QSignalSpy values(d->ProgressBar1(), &QProgressBar::valueChanged);
+    pressOk(d);
+    EXPECT_TRUE(waitUntil([] { return Windows::existingDialog1() == nullptr; }));
+    EXPECT_EQ(read("FRNTLINE.DAT"), recordArea(sample()));
+    ASSERT_EQ(values.size(), 600);
+    EXPECT_EQ(values.first().first().toInt(), 21);
+    EXPECT_EQ(values.last().first().toInt(), 12001);
+    EXPECT_EQ(module().table, sample());
+
+    // After Refresh the edits are in the table and a second save writes them.
+    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
+    saveAs("no extension");
+    EXPECT_EQ(*FrontLineFormat::decode(read("no extension")), module().table);
+    EXPECT_EQ(module().table.at(0, 2), (FrontPoint{123, 4, 0}));
+}
+
+TEST_F(FileActions, ASaveOverALongerFileKeepsItsTail) {
+    QByteArray old(20000, '\x61');
+    write("FRNTLINE.DAT", old);
+    module().table = sample();
+    saveAs("FRNTLINE.DAT");
+    const QByteArray now = read("FRNTLINE.DAT");
+    ASSERT_EQ(now.size(), 20000);
+    EXPECT_EQ(now.left(12000), recordArea(sample()));
+    EXPECT_EQ(now.mid(12000), old.mid(12000));
+}
+
+TEST_F(FileActions, ARefusedSaveKeepsTheDialogOpenAndTheDiskAsItWas) {
+    QDir(home).mkdir("folder.dat");
+    write("FRNTLINE.DAT", QByteArray(12000, '\x01'));
+    const struct {
+        const char* name;
+        FrontPoint point;
+        const char* reason;
+    } cases[] = {
+        {"FRNTLINE.DAT", {8192, 1, 1}, "Line 1, row 01: X 8192 is outside -8032 to 8191"},
+        {"folder.dat", {1, 1, 1}, "is a directory"},
+        {"missing/x.dat", {1, 1, 1}, "could not be"},
+    };
+    for (const auto& c : cases) {
+        module().table.at(0, 0) = c.point;
+        MessageBoxCatcher boxes;
+        FileDialog* d = saveDialog();
+        d->Text1()->setText(c.name);
+        pressOk(d);
+        ASSERT_EQ(boxes.seen.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.seen[0].title, "Error");
+        EXPECT_TRUE(boxes.seen[0].text.contains(c.reason)) << boxes.seen[0].text.toStdString();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(read("FRNTLINE.DAT"), QByteArray(12000, '\x01'));
+        EXPECT_EQ(entries(), (QStringList{"FRNTLINE.DAT", "folder.dat"}));
+        d->close();
+        waitUntil([] { return Windows::existingDialog1() == nullptr; });
+    }
+}
+
+TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {
+    write("FRNTLINE.DAT", recordArea(sample()));
+    load("FRNTLINE.DAT");
+    expectClosingSteps();
+    auto* x1 = control<QLineEdit>(form, "x(1)");
+    auto* y1 = control<QLineEdit>(form, "y(1)");
+    x1->setFocus();
+    x1->selectAll();
+    QTest::keyClicks(x1, "77");
+    y1->setFocus();
+    y1->selectAll();
+    QTest::keyClicks(y1, "88");
+    form->Combo1()->setFocus();
+    QTest::keyClick(form->Combo1(), Qt::Key_Down);  // line 2
+    QTest::keyClick(form->Combo1(), Qt::Key_Tab);
+    EXPECT_EQ(module().currentLine, 2);
+    saveAs("FRNTLINE.DAT");
+
+    module().table = FrontLineTable{};
+    load("FRNTLINE.DAT");
+    expectClosingSteps();
+    EXPECT_EQ(gridX(0), "10");
+    EXPECT_EQ(gridX(1), "77");
+    EXPECT_EQ(control<QLineEdit>(form, "y(1)")->text(), "88");
+    EXPECT_EQ(module().table.at(2, 0), (FrontPoint{-99, 999, 1}));
+}
