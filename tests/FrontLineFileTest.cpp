@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,4 +154,20 @@ TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_TRUE(error->contains(path("FRNTLINE.DAT"))) << error->toStdString();
     EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
     EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});  // no temporary file left behind
+}
+
+TEST_F(FileOnDisk, ACommitThatCannotRenameLeavesTheOldFileWhole) {
+    // Root ignores permissions, but not an immutable file: the rename over it must fail.
+    const QByteArray old(12000, '\x24');
+    write(path("FRNTLINE.DAT"), old);
+    const QByteArray target = QFile::encodeName(path("FRNTLINE.DAT"));
+    if (std::system(("chattr +i '" + target + "' 2>/dev/null").constData()) != 0) {
+        GTEST_SKIP() << "this file system (or this user) cannot make files immutable";
+    }
+    const auto error = FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
+    std::system(("chattr -i '" + target + "'").constData());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(path("FRNTLINE.DAT"))) << error->toStdString();
+    EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
+    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
 }
