@@ -1,0 +1,35 @@
+// Feeds arbitrary texts to the number conversions and checks that they agree with each other.
+#include <cstdint>
+#include <cstdlib>
+
+#include "frontline/NumberText.h"
+#include "frontline/PreviewPlan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const NumberText::Int16Result whole = NumberText::TextToInt16(text);
+    const std::optional<double> value = NumberText::TextToDouble(text);
+    if (value.has_value() != (whole.failure != NumberText::Failure::NotANumber)) {
+        std::abort();
+    }
+    if (value) {
+        const NumberText::Int16Result again = NumberText::DoubleToInt16(*value);
+        if (again.failure != whole.failure || again.value != whole.value) {
+            std::abort();
+        }
+        if (!PreviewPlan::toTwips(text)) {
+            std::abort();
+        }
+        // A whole text starts with its number.
+        if (NumberText::LeadingNumber(text) != *value) {
+            std::abort();
+        }
+    }
+    if (whole.ok() && NumberText::TextToInt16(NumberText::IntegerToText(whole.value)).value !=
+                          whole.value) {
+        std::abort();
+    }
+    (void)NumberText::LeadingNumber(text);
+    return 0;
+}
