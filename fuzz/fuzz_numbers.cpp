@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    if (whole.ok() && NumberText::TextToInt16(NumberText::IntegerToText(whole.value)).value !=
-                          whole.value) {
+    if (whole.ok() &&
+        NumberText::TextToInt16(NumberText::IntegerToText(whole.value)).value != whole.value) {
         std::abort();
     }
     (void)NumberText::LeadingNumber(text);

@@ -1,0 +1,255 @@
+// Each figure is measured against a floor that the same machine reaches in the same run: the
+// plain work that the feature cannot avoid. The summary prints ours / floor.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "app/Windows.h"
+#include "editor/Form1.h"
+#include "frontline/FrontLineFile.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/Module1.h"
+#include "preview/Form2.h"
+
+namespace {
+
+FrontLineTable fullTable() {
+    FrontLineTable table;
+    for (int line = 0; line < FrontLineFormat::kLines; ++line) {
+        for (int slot = 0; slot < 29; ++slot) {
+            table.at(line, slot) = {static_cast<qint16>(10 + slot * 20 + line),
+                                    static_cast<qint16>(10 + (slot * 37 + line * 11) % 300),
+                                    static_cast<qint16>(slot % 2)};
+        }
+    }
+    return table;
+}
+
+const QByteArray& sampleArea() {
+    static const QByteArray area = *FrontLineFormat::encode(fullTable());
+    return area;
+}
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString sampleFile() {
+    static const QString path = [] {
+        const QString p = scratch().filePath("FRNTLINE.DAT");
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(sampleArea());
+        return p;
+    }();
+    return path;
+}
+
+// 1. Decoding the record area, against copying it.
+void Decode(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FrontLineFormat::decode(sampleArea()));
+    }
+}
+void CopyFloor(benchmark::State& state) {
+    static char target[FrontLineFormat::kAreaBytes];
+    for (auto _ : state) {
+        char* to = target;
+        const char* from = sampleArea().constData();
+        benchmark::DoNotOptimize(to);  // the copy cannot be hoisted or dropped
+        benchmark::DoNotOptimize(from);
+        std::memcpy(to, from, sizeof target);
+        benchmark::ClobberMemory();
+    }
+}
+
+// 2. Loading a file into the table, against reading its 12000 bytes with QFile.
+void Load(benchmark::State& state) {
+    Module1& module = Windows::module();
+    for (auto _ : state) {
+        FrontLineFile::LoadResult r = FrontLineFile::load(sampleFile());
+        FrontLineFormat::replaceFileLines(module.table, *r.table);
+        benchmark::ClobberMemory();
+    }
+}
+void ReadFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        QFile f(sampleFile());
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.read(FrontLineFormat::kAreaBytes));
+    }
+}
+
+// 3. Saving the table, against a QSaveFile write and commit of 12000 raw bytes.
+void Save(benchmark::State& state) {
+    const FrontLineTable table = fullTable();
+    const QString path = scratch().filePath("saved.dat");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FrontLineFile::save(table, path));
+    }
+}
+void SaveFloor(benchmark::State& state) {
+    const QString path = scratch().filePath("raw.dat");
+    for (auto _ : state) {
+        QSaveFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        f.write(sampleArea());
+        benchmark::DoNotOptimize(f.commit());
+    }
+}
+
+// 4. A line switch between two full lines, against writing the 58 texts and 29 boxes and
+// filling the map area.
+void LineSwitch(benchmark::State& state) {
+    Windows::reset();
+    Windows::module().table = fullTable();
+    Form1& form = Windows::form1();
+    form.show();
+    int line = 0;
+    for (auto _ : state) {
+        form.Combo1()->setCurrentIndex(line);
+        form.cb_refresh_click();
+        line = 1 - line;
+    }
+    Windows::reset();
+}
+void LineSwitchFloor(benchmark::State& state) {
+    Windows::reset();
+    Form1& form = Windows::form1();
+    form.show();
+    Form2& preview = Windows::form2();
+    QList<QLineEdit*> fields;
+    QList<QCheckBox*> boxes;
+    for (int i = 0; i < 29; ++i) {
+        fields << form.findChild<QLineEdit*>(QString("x(%1)").arg(i))
+               << form.findChild<QLineEdit*>(QString("y(%1)").arg(i));
+        boxes << form.findChild<QCheckBox*>(QString("paint(%1)").arg(i));
+    }
+    const QStringList texts[2] = {QStringList(58, "123"), QStringList(58, "45")};
+    int which = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 58; ++i) {
+            fields[i]->setText(texts[which][i]);
+        }
+        for (QCheckBox* box : boxes) {
+            box->setChecked(which == 0);
+        }
+        preview.fillBox(QPoint(1, 1), QPoint(427, 214), QColor(192, 192, 192));
+        which = 1 - which;
+    }
+    Windows::reset();
+}
+
+// 5. Creating and showing the editor, against a plain window with as many child widgets.
+void CreateEditor(benchmark::State& state) {
+    Module1 module;
+    for (auto _ : state) {
+        auto* form = new Form1(module);
+        form->show();
+        QApplication::processEvents();
+        delete form;
+    }
+}
+void CreateEditorFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* window = new QWidget;
+        for (int i = 0; i < 58; ++i) {
+            new QLineEdit(window);
+        }
+        for (int i = 0; i < 30; ++i) {
+            new QCheckBox(window);
+        }
+        for (int i = 0; i < 33; ++i) {
+            new QLabel(QStringLiteral("01"), window);
+        }
+        for (int i = 0; i < 5; ++i) {
+            new QPushButton(QStringLiteral("&Open"), window);
+        }
+        new QComboBox(window);
+        window->show();
+        QApplication::processEvents();
+        delete window;
+    }
+}
+
+BENCHMARK(Decode);
+BENCHMARK(CopyFloor);
+BENCHMARK(Load);
+BENCHMARK(ReadFloor);
+BENCHMARK(Save);
+BENCHMARK(SaveFloor);
+BENCHMARK(LineSwitch);
+BENCHMARK(LineSwitchFloor);
+BENCHMARK(CreateEditor);
+BENCHMARK(CreateEditorFloor);
+
+// Keeps the real time per iteration of every run for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> nanoseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            nanoseconds[run.benchmark_name()] =
+                run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--save-once") == 0) {  // for counting system calls
+        return FrontLineFile::save(fullTable(), QString::fromLocal8Bit(argv[2])) ? 1 : 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    struct Figure {
+        const char *what, *ours, *floor;
+        double goal;  // 0: no goal, reported only
+    };
+    const Figure figures[] = {
+        {"decode 12000 bytes / copy 12000 bytes", "Decode", "CopyFloor", 0},
+        {"load a file / QFile read of 12000 bytes", "Load", "ReadFloor", 1.5},
+        {"save / QSaveFile write+commit of 12000 bytes", "Save", "SaveFloor", 1.2},
+        {"line switch, full line / 58 texts + 29 boxes + map fill", "LineSwitch", "LineSwitchFloor",
+         1.5},
+        {"create and show Form1 / plain window, same children", "CreateEditor", "CreateEditorFloor",
+         1.2},
+    };
+    std::printf("\n%-58s %12s %12s %7s %6s\n", "ratio", "ours (ns)", "floor (ns)", "ratio", "goal");
+    for (const Figure& f : figures) {
+        const double ours = reporter.nanoseconds[f.ours];
+        const double floor = reporter.nanoseconds[f.floor];
+        if (ours <= 0 || floor <= 0) {
+            continue;  // filtered out
+        }
+        const double ratio = ours / floor;
+        std::printf("%-58s %12.0f %12.0f %7.2f %6s %s\n", f.what, ours, floor, ratio,
+                    f.goal > 0 ? QByteArray::number(f.goal, 'f', 1).constData() : "-",
+                    f.goal <= 0       ? ""
+                    : ratio <= f.goal ? "met"
+                                      : "MISSED");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
