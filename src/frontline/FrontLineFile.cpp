@@ -102,33 +102,47 @@ QString joinPath(const QString& directory, const QString& name) {
     return directory.endsWith(separator) ? directory + name : directory + separator + name;
 }
 
-LoadResult load(const QString& path) {
+RawRead readRecordArea(const QString& path) {
+    RawRead result;
     const ReadHandle file(path);
     if (file.fd() < 0) {
-        return {std::nullopt, QStringLiteral("%1 could not be opened: %2.")
-                                  .arg(quoted(path), systemReason(file.error()))};
+        result.error = QStringLiteral("%1 could not be opened: %2.")
+                           .arg(quoted(path), systemReason(file.error()));
+        return result;
     }
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0) {
-        return {std::nullopt,
-                QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(errno))};
+        result.error =
+            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(errno));
+        return result;
     }
     if (std::optional<QString> refused = notARegularFile(path, info.st_mode)) {
-        return {std::nullopt, *refused};
-    }
-    if (info.st_size < FrontLineFormat::kAreaBytes) {
-        return {std::nullopt, shortFile(path, info.st_size)};
+        result.error = *refused;
+        return result;
     }
     int error = 0;
-    const std::optional<QByteArray> area = readUpTo(file.fd(), FrontLineFormat::kAreaBytes, &error);
+    std::optional<QByteArray> area = readUpTo(file.fd(), FrontLineFormat::kAreaBytes, &error);
     if (!area) {
-        return {std::nullopt,
-                QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(error))};
+        result.error =
+            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(error));
+        return result;
     }
-    if (area->size() < FrontLineFormat::kAreaBytes) {  // it shrank since it was measured
-        return {std::nullopt, shortFile(path, area->size())};
+    result.area = *std::move(area);
+    // A file that shrank while it was read is as long as what could be read.
+    result.size = result.area.size() < FrontLineFormat::kAreaBytes ? result.area.size()
+                                                                   : qint64(info.st_size);
+    return result;
+}
+
+LoadResult load(const QString& path) {
+    const RawRead raw = readRecordArea(path);
+    if (!raw.error.isEmpty()) {
+        return {std::nullopt, raw.error};
     }
-    return {FrontLineFormat::decode(*area), QString()};
+    if (raw.area.size() < FrontLineFormat::kAreaBytes) {
+        return {std::nullopt, shortFile(path, raw.area.size())};
+    }
+    return {FrontLineFormat::decode(raw.area), QString()};
 }
 
 std::optional<QString> save(const FrontLineTable& table, const QString& path,

@@ -16,6 +16,16 @@ namespace FrontLineFile {
 // directory that already ends with one (a drive's root).
 QString joinPath(const QString& directory, const QString& name);
 
+struct RawRead {
+    QByteArray area;  // the first 12000 bytes, or fewer when the file is shorter
+    qint64 size = 0;  // the whole file's length
+    QString error;    // set when the file could not be read at all
+};
+
+// Opens a regular file without waiting (a FIFO is refused, never read) and reads its first
+// 12000 bytes, never more.
+RawRead readRecordArea(const QString& path);
+
 struct LoadResult {
     std::optional<FrontLineTable> table;  // lines 0..19 as the file holds them
     QString error;                        // set when there is no table

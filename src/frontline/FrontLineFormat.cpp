@@ -116,6 +116,21 @@ std::optional<FrontLineTable> decode(QByteArrayView area) {
     return table;
 }
 
+std::array<int, kLines> pointsRead(QByteArrayView area) {
+    std::array<int, kLines> counts{};
+    if (area.size() < kAreaBytes) {
+        return counts;
+    }
+    for (int line = 0; line < kLines; ++line) {
+        int& n = counts[line];
+        while (n < kRecordsRead &&
+               get16(area.data() + line * kLineBytes + n * kRecordBytes) != -1) {
+            ++n;
+        }
+    }
+    return counts;
+}
+
 void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded) {
     for (int line = 0; line < kLines; ++line) {
         for (int slot = 0; slot < FrontLineTable::kPointSlots; ++slot) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -43,6 +44,10 @@ std::optional<QByteArray> encode(const FrontLineTable& table,
 // Reads lines 0..19 from the first kAreaBytes of area into a fresh table; every slot that no
 // record fills stays empty and not visible. Gives nothing when area is shorter than that.
 std::optional<FrontLineTable> decode(QByteArrayView area);
+
+// How many records a reader takes from each line: those before the first end record, at most
+// 29. A point read at grid (0, 0) counts, though the editor shows it as a blank row.
+std::array<int, kLines> pointsRead(QByteArrayView area);
 
 // A load replaces lines 0..19 whole, every point slot of them, so that nothing of an earlier
 // file or of earlier edits survives into the new one.

@@ -1,0 +1,150 @@
+#include "cli/FileCheck.h"
+
+#include <QtEndian>
+
+#include "frontline/FrontLineFormat.h"
+#include "frontline/UnitConversion.h"
+
+namespace F = FrontLineFormat;
+
+namespace FileCheck {
+
+namespace {
+
+qint16 get16(const char* at) {
+    return qFromLittleEndian<qint16>(at);
+}
+qint32 get32(const char* at) {
+    return qFromLittleEndian<qint32>(at);
+}
+
+const QByteArray kEnd = QByteArray(16, '\xff') + QByteArray(4, '\0');
+const QByteArray kBlank(20, '\0');
+
+QString where(int line, int record) {
+    return QStringLiteral("line %1, record %2").arg(line + 1).arg(record + 1, 2, 10, QChar(u'0'));
+}
+
+bool looksLikePoint(const QByteArray& r) {
+    return get16(r.constData()) == 0 && r.mid(8, 8) == QByteArray(8, '\xff');
+}
+
+// The ignored bytes of a point record that differ from what the writer writes.
+QStringList pointRecordOddities(const QByteArray& r) {
+    QStringList odd;
+    const char* b = r.constData();
+    if (get16(b + 0) != 0) {
+        odd << QStringLiteral("bytes 1-2 (low half of X) are not zero");
+    }
+    if (get16(b + 4) != 0) {
+        odd << QStringLiteral("bytes 5-6 (low half of Y) are not zero");
+    }
+    if (r.mid(8, 8) != QByteArray(8, '\xff')) {
+        odd << QStringLiteral("bytes 9-16 (the fixed fields) are not all FF");
+    }
+    const qint32 paint = get32(b + 16);
+    if (paint != 0 && paint != 1) {
+        odd << QStringLiteral(
+                   "the paint field is %1, where the writer writes 0 or 1 (it reads "
+                   "as %2)")
+                   .arg(paint)
+                   .arg(get16(b + 16) == 1 ? QStringLiteral("visible")
+                                           : QStringLiteral("not visible"));
+    }
+    return odd;
+}
+
+// A read coordinate that a save from the editor would change or cannot write.
+void checkCoordinates(const QByteArray& r, const QString& at, QStringList& out) {
+    const char* b = r.constData();
+    const struct {
+        const char* axis;
+        qint16 file;
+        qint16 grid;
+        std::optional<qint16> back;
+    } axes[] = {
+        {"X", get16(b + 2), UnitConversion::FileToGridX(get16(b + 2)),
+         UnitConversion::GridToFileX(UnitConversion::FileToGridX(get16(b + 2)))},
+        {"Y", get16(b + 6), UnitConversion::FileToGridY(get16(b + 6)),
+         UnitConversion::GridToFileY(UnitConversion::FileToGridY(get16(b + 6)))},
+    };
+    for (const auto& a : axes) {
+        if (!a.back) {
+            out << QStringLiteral(
+                       "%1: file %2 %3 reads as grid %4, which a save from the editor "
+                       "cannot write")
+                       .arg(at, QLatin1String(a.axis))
+                       .arg(a.file)
+                       .arg(a.grid);
+        } else if (*a.back != a.file) {
+            out << QStringLiteral(
+                       "%1: file %2 %3 reads as grid %4 and a save from the editor "
+                       "writes it back as %5")
+                       .arg(at, QLatin1String(a.axis))
+                       .arg(a.file)
+                       .arg(a.grid)
+                       .arg(*a.back);
+        }
+    }
+}
+
+}  // namespace
+
+QStringList findings(const QByteArray& area, qint64 size) {
+    QStringList out;
+    if (size < F::kAreaBytes) {
+        out << QStringLiteral(
+                   "the file is %1 bytes long, shorter than the %2-byte record area: "
+                   "the editor refuses to load it")
+                   .arg(size)
+                   .arg(F::kAreaBytes);
+        return out;
+    }
+    for (int line = 0; line < F::kLines; ++line) {
+        int end = -1;  // the record that ends the line, as a reader sees it
+        for (int r = 0; r < F::kRecordsPerLine; ++r) {
+            const QByteArray record =
+                area.mid(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes);
+            const QString at = where(line, r);
+            const bool endsHere = get16(record.constData()) == -1;
+            if (end < 0 && r < F::kRecordsRead && !endsHere) {
+                for (const QString& odd : pointRecordOddities(record)) {
+                    out << at + QStringLiteral(": ") + odd;
+                }
+                checkCoordinates(record, at, out);
+                continue;
+            }
+            if (end < 0) {
+                end = r;
+                if (record != kEnd) {
+                    out << at + QStringLiteral(
+                                    ": the end record is not 16 bytes FF and 4 zero "
+                                    "bytes as the writer writes it");
+                }
+                continue;
+            }
+            if (record == kBlank) {
+                continue;
+            }
+            if (looksLikePoint(record)) {
+                out << at + QStringLiteral(
+                                ": a point stored behind the end record at record "
+                                "%1: written, but never read back")
+                                .arg(end + 1, 2, 10, QChar(u'0'));
+            } else {
+                out << at + QStringLiteral(
+                                ": a record behind the end record that is neither "
+                                "blank nor a point record");
+            }
+        }
+    }
+    if (size > F::kAreaBytes) {
+        out << QStringLiteral(
+                   "%1 bytes follow the record area: no reader looks at them, and "
+                   "a save from the editor keeps them")
+                   .arg(size - F::kAreaBytes);
+    }
+    return out;
+}
+
+}  // namespace FileCheck

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// What a person preparing a front-line file should know about it, beyond what a reader takes
+// from it: a short file, points behind an end record, records whose ignored bytes differ from
+// what the writer produces, coordinates that a save from the editor would change or refuse,
+// and bytes after the record area.
+namespace FileCheck {
+
+// `area` holds the file's first bytes (up to 12000), `size` the file's whole length. Each
+// finding is one line of text, naming the line and record where there is one.
+QStringList findings(const QByteArray& area, qint64 size);
+
+}  // namespace FileCheck

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+#include <QByteArray>
+#include <QString>
+
+#include "frontline/FrontLineTable.h"
+
+// What the target program reads from a front-line file, as text.
+namespace LineDump {
+
+// The lines as a reader takes them from a record area: each line's points are the records
+// before its end record, a point at grid (0, 0) included.
+struct ReadLines {
+    FrontLineTable table;
+    std::array<int, 20> counts{};
+    int count(int lineSlot) const { return counts.at(lineSlot); }
+};
+ReadLines read(const QByteArray& area);  // area holds at least 12000 bytes
+
+// One block per line that has points: "line N", then one row per point with its row number,
+// grid x, grid y and "visible" or "-". Meant for diff.
+QString text(const ReadLines& lines);
+
+// {"lines":[{"line":1,"points":[{"x":10,"y":20,"visible":true}]}, ... ,{"line":20,"points":[]}]}
+// always all 20 lines, in order, on one line.
+QString json(const ReadLines& lines);
+
+}  // namespace LineDump

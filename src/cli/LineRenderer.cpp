@@ -1,0 +1,135 @@
+#include "cli/LineRenderer.h"
+
+#include <QPainter>
+
+#include "cli/LineDump.h"
+#include "frontline/FrontLineFormat.h"
+
+namespace LineRenderer {
+
+namespace {
+
+struct Segment {
+    QPoint from, to;
+    bool solid;
+};
+
+QPoint place(const FrontPoint& p) {
+    return QPoint(kMargin + p.x, kMargin + p.y);
+}
+
+// Calls draw(lineNumber, segments, points) for every line drawn that has points.
+template <class Draw>
+void eachLine(const LineDump::ReadLines& lines, int onlyLine, Draw draw) {
+    const FrontLineTable& table = lines.table;
+    for (int line = 1; line <= FrontLineFormat::kLines; ++line) {
+        if (onlyLine != 0 && line != onlyLine) {
+            continue;
+        }
+        const int count = lines.count(line - 1);
+        if (count == 0) {
+            continue;
+        }
+        std::vector<Segment> segments;
+        std::vector<QPoint> points{place(table.at(line - 1, 0))};
+        for (int k = 1; k < count; ++k) {
+            const FrontPoint& a = table.at(line - 1, k - 1);
+            const FrontPoint& b = table.at(line - 1, k);
+            segments.push_back({place(a), place(b), a.paint == 1 || b.paint == 1});
+            points.push_back(place(b));
+        }
+        draw(line, segments, points);
+    }
+}
+
+}  // namespace
+
+QColor lineColour(int lineNumber) {
+    static const QColor colours[20] = {
+        {128, 128, 0}, {192, 0, 0},   {0, 0, 192},  {0, 128, 0},     {128, 0, 128},
+        {0, 128, 128}, {224, 112, 0}, {64, 64, 64}, {160, 32, 96},   {32, 96, 160},
+        {96, 160, 32}, {128, 64, 0},  {0, 64, 128}, {160, 0, 224},   {0, 160, 96},
+        {96, 0, 0},    {0, 0, 96},    {0, 96, 0},   {176, 112, 160}, {64, 144, 176},
+    };
+    return colours[(lineNumber - 1) % 20];
+}
+
+QImage png(const LineDump::ReadLines& lines, int onlyLine) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(kBackground);
+    QPainter painter(&image);
+    painter.fillRect(QRect(kMargin, kMargin, 640, 320), kMapColour);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    eachLine(
+        lines, onlyLine,
+        [&](int line, const std::vector<Segment>& segments, const std::vector<QPoint>& points) {
+            const QPoint label = points.front();
+            const QColor colour = lineColour(line);
+            for (const Segment& s : segments) {
+                QPen pen(colour, 2, s.solid ? Qt::SolidLine : Qt::DashLine, Qt::FlatCap);
+                painter.setPen(pen);
+                painter.drawLine(s.from, s.to);
+            }
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            for (const QPoint& p : points) {
+                painter.drawEllipse(QPointF(p), 2.5, 2.5);
+            }
+            painter.setPen(colour);
+            painter.drawText(label + QPoint(4, -4), QString::number(line));
+        });
+    painter.end();
+    return image;
+}
+
+QString svg(const LineDump::ReadLines& lines, int onlyLine) {
+    QString out = QStringLiteral(
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                      "viewBox=\"0 0 %1 %2\">\n"
+                      "<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>\n"
+                      "<rect x=\"%4\" y=\"%4\" width=\"640\" height=\"320\" fill=\"%5\"/>\n")
+                      .arg(kWidth)
+                      .arg(kHeight)
+                      .arg(kBackground.name(), QString::number(kMargin), kMapColour.name());
+    eachLine(
+        lines, onlyLine,
+        [&](int line, const std::vector<Segment>& segments, const std::vector<QPoint>& points) {
+            const QPoint label = points.front();
+            const QString colour = lineColour(line).name();
+            out += QStringLiteral("<g id=\"line-%1\" stroke=\"%2\" stroke-width=\"2\">\n")
+                       .arg(line)
+                       .arg(colour);
+            for (const Segment& s : segments) {
+                out += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>\n")
+                           .arg(s.from.x())
+                           .arg(s.from.y())
+                           .arg(s.to.x())
+                           .arg(s.to.y())
+                           .arg(s.solid ? QString() : QStringLiteral(" stroke-dasharray=\"6 4\""));
+            }
+            for (const QPoint& p : points) {
+                out += QStringLiteral(
+                           "<circle cx=\"%1\" cy=\"%2\" r=\"2.5\" fill=\"%3\" "
+                           "stroke=\"none\"/>\n")
+                           .arg(p.x())
+                           .arg(p.y())
+                           .arg(colour);
+            }
+            out += QStringLiteral(
+                       "<text x=\"%1\" y=\"%2\" fill=\"%3\" stroke=\"none\" "
+                       "font-family=\"sans-serif\" font-size=\"12\" "
+                       "font-weight=\"bold\">%4</text>\n</g>\n")
+                       .arg(label.x() + 4)
+                       .arg(label.y() - 4)
+                       .arg(colour)
+                       .arg(line);
+        });
+    out += QStringLiteral("</svg>\n");
+    return out;
+}
+
+}  // namespace LineRenderer

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include "cli/LineDump.h"
+
+// Pictures of front lines over the 640 x 320 map area, one pixel a grid unit with a margin of
+// 20 around it. Each line has its own colour and is labelled with its number at its first
+// point, its points marked; a segment with a visible end is solid, the others dashed.
+namespace LineRenderer {
+
+constexpr int kMargin = 20;
+constexpr int kWidth = 640 + 2 * kMargin;
+constexpr int kHeight = 320 + 2 * kMargin;
+const QColor kMapColour(192, 192, 192);
+const QColor kBackground(255, 255, 255);
+
+QColor lineColour(int lineNumber);  // 1..20
+
+// onlyLine 0 draws all 20 lines.
+QImage png(const LineDump::ReadLines& lines, int onlyLine);
+QString svg(const LineDump::ReadLines& lines, int onlyLine);
+
+}  // namespace LineRenderer

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "frontline/FrontLineFormat.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    QString out;
+    QString err;
+};
+
+class Frntline : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+    static Outcome run(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(FRNTLINE), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name) {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+FrontLineTable sample() {
+    FrontLineTable t;
+    t.at(0, 0) = {10, 20, 1};
+    t.at(0, 1) = {-5, 300, 0};
+    t.at(0, 3) = {7, 7, 1};  // behind a gap: not read
+    t.at(19, 0) = {640, 320, 0};
+    return t;
+}
+
+QByteArray area(const FrontLineTable& t) {
+    return *FrontLineFormat::encode(t);
+}
+
+void putRecord(QByteArray& a, int line, int r, const QByteArray& rec) {
+    a.replace(line * 600 + r * 20, 20, rec);
+}
+
+QByteArray le16(int v) {
+    QByteArray out;
+    out.append(char(v & 0xff));
+    out.append(char((v >> 8) & 0xff));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Frntline, DumpShowsWhatTheReaderTakes) {
+    QByteArray crafted = area(FrontLineTable{});
+    const auto point = [](int fileX, int paint) {
+        return QByteArray(2, '\0') + le16(fileX) + QByteArray(2, '\0') + le16(-7040) +
+               QByteArray(8, '\xff') + le16(paint) + le16(1);
+    };
+    putRecord(crafted, 1, 0, point(-638, 1));  // paint 65537: visible
+    putRecord(crafted, 1, 1, point(-634, 2));
+    putRecord(crafted, 1, 2, point(-630, 256));
+    putRecord(crafted, 1, 3, QByteArray(2, '\xff') + QByteArray(18, '\x31'));  // garbage end
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+        const char* json1;  // the start of the JSON, up to line 2
+    } cases[] = {
+        {"sample.dat", area(sample()),
+         "line 1\n  01     10     20 visible\n  02     -5    300 -\nline 20\n  01    640    320 "
+         "-\n",
+         "{\"lines\":[{\"line\":1,\"points\":[{\"x\":10,\"y\":20,\"visible\":true},{\"x\":-5,"
+         "\"y\":300,\"visible\":false}]},{\"line\":2,\"points\":[]}"},
+        {"crafted.dat", crafted + QByteArray(8000, '\x42'),
+         "line 2\n  01      0      0 visible\n  02      2      0 -\n  03      2      0 -\n",
+         "{\"lines\":[{\"line\":1,\"points\":[]},{\"line\":2,\"points\":[{\"x\":0,\"y\":0,"
+         "\"visible\":true},"},
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.bytes);
+        const Outcome text = run({"dump", path(c.name)});
+        EXPECT_EQ(text.status, 0) << text.err.toStdString();
+        EXPECT_EQ(text.out, c.text);
+        const Outcome json = run({"dump", "--json", path(c.name)});
+        EXPECT_TRUE(json.out.startsWith(c.json1)) << json.out.left(300).toStdString();
+        EXPECT_TRUE(json.out.endsWith("{\"line\":20,\"points\":[" +
+                                      QString(c.name == QString("sample.dat")
+                                                  ? "{\"x\":640,\"y\":320,\"visible\":false}"
+                                                  : "") +
+                                      "]}]}\n"))
+            << json.out.right(300).toStdString();
+        EXPECT_EQ(read(c.name), c.bytes);  // never changed
+    }
+    write("short.dat", QByteArray(100, '\0'));
+    const Outcome shortFile = run({"dump", path("short.dat")});
+    EXPECT_EQ(shortFile.status, 2);
+    EXPECT_TRUE(shortFile.err.contains("holds 100 bytes")) << shortFile.err.toStdString();
+}
+
+TEST_F(Frntline, BuildThenDumpGivesTheSameJsonAndKeepsAnOldTail) {
+    const QString json =
+        "{\"lines\":[{\"line\":1,\"points\":[{\"x\":10,\"y\":20,\"visible\":true},{\"x\":0,"
+        "\"y\":5,\"visible\":false}]},{\"line\":2,\"points\":[]},{\"line\":3,\"points\":[]},"
+        "{\"line\":4,\"points\":[]},{\"line\":5,\"points\":[]},{\"line\":6,\"points\":[]},"
+        "{\"line\":7,\"points\":[]},{\"line\":8,\"points\":[]},{\"line\":9,\"points\":[]},"
+        "{\"line\":10,\"points\":[]},{\"line\":11,\"points\":[]},{\"line\":12,\"points\":[]},"
+        "{\"line\":13,\"points\":[]},{\"line\":14,\"points\":[]},{\"line\":15,\"points\":[]},"
+        "{\"line\":16,\"points\":[]},{\"line\":17,\"points\":[]},{\"line\":18,\"points\":[]},"
+        "{\"line\":19,\"points\":[]},{\"line\":20,\"points\":[{\"x\":-8032,\"y\":8511,"
+        "\"visible\":true}]}]}\n";
+    write("in.json", json.toUtf8());
+    const QByteArray old = QByteArray(12000, '\0') + QByteArray(500, '\x7e');
+    write("out.dat", old);
+    const Outcome built = run({"build", path("in.json"), path("out.dat")});
+    ASSERT_EQ(built.status, 0) << built.err.toStdString();
+    EXPECT_EQ(read("out.dat").mid(12000), old.mid(12000));
+    EXPECT_EQ(run({"dump", "--json", path("out.dat")}).out, json);
+
+    write("few.json", "{\"lines\":[{\"line\":7,\"points\":[{\"x\":1,\"y\":1,\"visible\":true}]}]}");
+    ASSERT_EQ(run({"build", path("few.json"), path("few.dat")}).status, 0);
+    FrontLineTable expected;
+    expected.at(6, 0) = {1, 1, 1};
+    EXPECT_EQ(read("few.dat"), area(expected));  // exactly what the editor writes
+}
+
+TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
+    QString tooMany = "{\"lines\":[{\"line\":2,\"points\":[";
+    for (int i = 1; i <= 30; ++i) {
+        tooMany += QString("%1{\"x\":%2,\"y\":1}").arg(i > 1 ? "," : "").arg(i);
+    }
+    tooMany += "]}]}";
+    const struct {
+        QString json;
+        const char* reason;
+    } cases[] = {
+        {tooMany, "line 2 has 30 points"},
+        {"{\"lines\":[{\"line\":3,\"points\":[{\"x\":1,\"y\":1},{\"x\":0,\"y\":0}]}]}",
+         "line 3, point 2: a point at (0, 0)"},
+        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":8192,\"y\":1}]}]}", "line 4, point 1: \"x\""},
+        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":1,\"y\":8512}]}]}", "line 4, point 1: \"y\""},
+        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":1.5,\"y\":2}]}]}", "line 4, point 1: \"x\""},
+        {"{\"lines\":[{\"line\":21,\"points\":[]}]}", "from 1 to 20"},
+        {"{\"lines\":[{\"line\":0,\"points\":[]}]}", "from 1 to 20"},
+        {"{\"lines\":[{\"line\":5,\"points\":[]},{\"line\":5,\"points\":[]}]}",
+         "line 5 is given twice"},
+        {"{\"lines\":[{\"line\":5,\"points\":[{\"x\":1,\"y\":1,\"visible\":1}]}]}", "\"visible\""},
+        {"{\"lines\":[", "malformed JSON"},
+        {"[1, 2]", "an object with a \"lines\" array"},
+    };
+    for (const auto& c : cases) {
+        write("bad.json", c.json.toUtf8());
+        const Outcome r = run({"build", path("bad.json"), path("never.dat")});
+        EXPECT_EQ(r.status, 1) << c.reason;
+        EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("never.dat"))) << c.reason;
+    }
+}
+
+TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
+    FrontLineTable cleanTable = sample();
+    cleanTable.at(0, 3) = {};
+    const QByteArray clean = area(cleanTable);
+    write("clean.dat", clean);
+    const Outcome ok = run({"check", path("clean.dat")});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "");
+
+    const auto mutate = [&](int at, const QByteArray& bytes) {
+        QByteArray a = clean;
+        a.replace(at, bytes.size(), bytes);
+        return a;
+    };
+    const struct {
+        QByteArray bytes;
+        const char* finding;
+    } cases[] = {
+        {QByteArray(11999, '\0'), "shorter than the 12000-byte record area"},
+        {clean + QByteArray(10, '\0'), "10 bytes follow the record area"},
+        {area(sample()), "line 1, record 04: a point stored behind the end record at record 03"},
+        {mutate(20 * 1 + 4, le16(9)), "line 1, record 02: bytes 5-6"},
+        {mutate(20 * 1 + 0, le16(1)), "line 1, record 02: bytes 1-2"},
+        {mutate(20 * 1 + 8, QByteArray(1, '\0')), "line 1, record 02: bytes 9-16"},
+        {mutate(20 * 1 + 16, le16(2)), "the paint field is 2"},
+        {mutate(20 * 2 + 16, le16(1)), "line 1, record 03: the end record is not"},
+        {mutate(20 * 5, QByteArray(1, '\x01')), "line 1, record 06: a record behind the end"},
+        {mutate(20 * 1 + 2, le16(-630)),
+         "file X -630 reads as grid 2 and a save from the editor "
+         "writes it back as -632"},
+        {mutate(600 * 4 + 0, QByteArray(2, '\0') + le16(32126) + QByteArray(2, '\0') + le16(0) +
+                                 QByteArray(8, '\xff') + QByteArray(4, '\0')),
+         "line 5, record 01: file X 32126 reads as grid 8192, which a save from the editor cannot"},
+    };
+    for (const auto& c : cases) {
+        write("f.dat", c.bytes);
+        const Outcome r = run({"check", path("f.dat")});
+        EXPECT_EQ(r.status, 1) << c.finding;
+        EXPECT_TRUE(r.out.contains(c.finding)) << c.finding << "\n"
+                                               << r.out.left(400).toStdString();
+        EXPECT_EQ(read("f.dat"), c.bytes);
+    }
+    QDir(temp.path()).mkdir("dir.dat");
+    EXPECT_EQ(run({"check", path("dir.dat")}).status, 2);
+    EXPECT_EQ(run({"check", path("missing.dat")}).status, 2);
+}
+
+TEST_F(Frntline, RenderDrawsTheLinesAtTheirPlaces) {
+    FrontLineTable t;
+    t.at(0, 0) = {100, 100, 1};  // 1-2 solid: a visible end
+    t.at(0, 1) = {300, 100, 0};
+    t.at(0, 2) = {300, 250, 0};  // 2-3 dashed
+    t.at(4, 0) = {500, 50, 1};
+    t.at(4, 1) = {600, 50, 0};
+    write("f.dat", area(t));
+    ASSERT_EQ(run({"render", path("f.dat"), path("all.png")}).status, 0);
+    QImage image(path("all.png"));
+    ASSERT_EQ(image.size(), QSize(680, 360));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));     // margin
+    EXPECT_EQ(image.pixel(30, 330), qRgb(192, 192, 192));  // map area
+    EXPECT_EQ(image.pixel(220, 119), qRgb(128, 128, 0));   // line 1, solid, both rows
+    EXPECT_EQ(image.pixel(220, 120), qRgb(128, 128, 0));
+    EXPECT_EQ(image.pixel(570, 70), qRgb(128, 0, 128));  // line 5 in its own colour
+    int coloured = 0, grey = 0;
+    for (int y = 140; y < 260; ++y) {  // along the dashed segment x = 320
+        const QRgb p = image.pixel(320, y);
+        coloured += p == qRgb(128, 128, 0);
+        grey += p == qRgb(192, 192, 192);
+    }
+    EXPECT_GT(coloured, 30);
+    EXPECT_GT(grey, 20);
+
+    ASSERT_EQ(run({"render", "--line", "5", path("f.dat"), path("five.png")}).status, 0);
+    QImage five(path("five.png"));
+    EXPECT_EQ(five.pixel(220, 120), qRgb(192, 192, 192));
+    EXPECT_EQ(five.pixel(570, 70), qRgb(128, 0, 128));
+
+    ASSERT_EQ(run({"render", path("f.dat"), path("all.svg")}).status, 0);
+    const QString svg = QString::fromUtf8(read("all.svg"));
+    EXPECT_TRUE(
+        svg.startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"680\" height=\"360\""));
+    EXPECT_TRUE(svg.contains("<line x1=\"120\" y1=\"120\" x2=\"320\" y2=\"120\"/>"));
+    EXPECT_TRUE(svg.contains("<line x1=\"320\" y1=\"120\" x2=\"320\" y2=\"270\" stroke-dasharray"));
+    EXPECT_TRUE(svg.contains(">5</text>"));
+    EXPECT_EQ(read("f.dat"), area(t));
+}
+
+TEST_F(Frntline, HelpAndUsageErrors) {
+    for (const char* command : {"dump", "build", "check", "render"}) {
+        const Outcome help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_TRUE(help.out.startsWith(QString("Usage: frntline %1").arg(command)));
+        const Outcome bare = run({command});
+        EXPECT_EQ(bare.status, 2) << command;
+        EXPECT_TRUE(bare.err.startsWith("frntline: ")) << bare.err.toStdString();
+    }
+    EXPECT_EQ(run({"--help"}).status, 0);
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({"explode"}).status, 2);
+    EXPECT_EQ(run({"render", "--line", "21", "a.dat", "b.png"}).status, 2);
+    EXPECT_EQ(run({"render", "a.dat", "b.gif"}).status, 2);
+}
