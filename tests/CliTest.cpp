@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "TestFiles.h"
 
 #include "frontline/FrontLineFormat.h"
 
@@ -28,15 +30,8 @@ class Frntline : public ::testing::Test {
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const QString& name) {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QString& name, const QByteArray& bytes) { writeFile(path(name), bytes); }
+    QByteArray read(const QString& name) { return readFile(path(name)); }
 };
 
 FrontLineTable sample() {

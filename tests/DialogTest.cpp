@@ -34,16 +34,10 @@ class TestDrives : public DriveSource {
     QString m_home;
 };
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public EditorInTempDir {
   protected:
-    QTemporaryDir temp;
-    QString home;
-    QString previousWorkingDirectory;
-    Form1* form = nullptr;
-
     void SetUp() override {
-        ASSERT_TRUE(temp.isValid());
-        home = QDir(temp.path()).canonicalPath();
+        EditorInTempDir::SetUp();
         QDir dir(home);
         for (const char* name : {"a.dat", "B.DAT", "c.Dat", "notes.txt", "sub2/x.dat"}) {
             dir.mkpath(QFileInfo(dir.filePath(name)).path());
@@ -52,17 +46,11 @@ class Dialogs : public ::testing::Test {
         }
         dir.mkdir("sub1");
         dir.mkdir("dir.dat");
-        previousWorkingDirectory = QDir::currentPath();
-        QDir::setCurrent(home);
         DriveSource::install(std::make_unique<TestDrives>(home));
-        Windows::reset();
-        form = &Windows::form1();
-        form->show();
     }
     void TearDown() override {
-        Windows::reset();
+        EditorInTempDir::TearDown();
         DriveSource::install(nullptr);
-        QDir::setCurrent(previousWorkingDirectory);
     }
 
     FileDialog* open() {
@@ -120,7 +108,7 @@ class Dialogs : public ::testing::Test {
 TEST_F(Dialogs, AFreshOpenDialog) {
     FileDialog* d = open();
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_TRUE(makeActive(d));
     EXPECT_TRUE(Windows::existingForm2()->isVisible());  // Open shows the preview as well
     EXPECT_EQ(d->windowTitle(), "Open .dat file");
     EXPECT_EQ(d->size(), QSize(472, 295));
@@ -143,7 +131,7 @@ TEST_F(Dialogs, AFreshOpenDialog) {
 
 TEST_F(Dialogs, AFreshSaveDialogAndBothTabOrders) {
     FileDialog* d = save();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_TRUE(makeActive(d));
     EXPECT_EQ(d->windowTitle(), "Save .dat file");
     EXPECT_EQ(d->size(), QSize(469, 292));
     EXPECT_EQ(d->Text1()->text(), "FRNTLINE.DAT");
@@ -152,8 +140,7 @@ TEST_F(Dialogs, AFreshSaveDialogAndBothTabOrders) {
     expectAgreement(d);
 
     const auto walk = [](FileDialog* dialog) {
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(makeActive(dialog));
         QStringList seen{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -257,8 +244,7 @@ TEST_F(Dialogs, EnterAndEscape) {
         FileDialog* d = isSave ? save() : open();
         int oks = 0;
         d->okAction = [&](FileDialog&) { ++oks; };
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_TRUE(makeActive(d));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK has the focus
         EXPECT_EQ(oks, 1);
         for (QWidget* w : {static_cast<QWidget*>(d->Text1()), static_cast<QWidget*>(d->File1())}) {
@@ -285,8 +271,7 @@ TEST_F(Dialogs, TheDialogsAreModeless) {
     EXPECT_TRUE(saved->isVisible());
     EXPECT_FALSE(opened->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(makeActive(form));
     auto* x0 = control<QLineEdit>(form, "x(0)");
     x0->setFocus();
     QTest::keyClicks(x0, "12");

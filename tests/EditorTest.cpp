@@ -14,25 +14,13 @@
 
 namespace {
 
-class Editor : public ::testing::Test {
+class Editor : public EditorTest {
   protected:
-    Form1* form = nullptr;
-
-    void SetUp() override {
-        Windows::reset();
-        form = &Windows::form1();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    }
-    void TearDown() override { Windows::reset(); }
-
     QLineEdit* x(int i) { return control<QLineEdit>(form, QStringLiteral("x(%1)").arg(i)); }
     QLineEdit* y(int i) { return control<QLineEdit>(form, QStringLiteral("y(%1)").arg(i)); }
     QCheckBox* paint(int i) { return control<QCheckBox>(form, QStringLiteral("paint(%1)").arg(i)); }
     QComboBox* combo() { return control<QComboBox>(form, "Combo1"); }
     QPushButton* button(const char* name) { return control<QPushButton>(form, name); }
-    Module1& module() { return Windows::module(); }
 
     void typeInto(QLineEdit* field, const QString& text) {
         field->setFocus();

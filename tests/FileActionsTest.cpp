@@ -26,38 +26,8 @@ QByteArray recordArea(const FrontLineTable& table) {
     return *FrontLineFormat::encode(table);
 }
 
-class FileActions : public ::testing::Test {
+class FileActions : public EditorInTempDir {
   protected:
-    QTemporaryDir temp;
-    QString home;
-    QString previousWorkingDirectory;
-    Form1* form = nullptr;
-
-    void SetUp() override {
-        ASSERT_TRUE(temp.isValid());
-        home = QDir(temp.path()).canonicalPath();
-        previousWorkingDirectory = QDir::currentPath();
-        QDir::setCurrent(home);
-        Windows::reset();
-        form = &Windows::form1();
-        form->show();
-    }
-    void TearDown() override {
-        Windows::reset();
-        QDir::setCurrent(previousWorkingDirectory);
-    }
-
-    Module1& module() { return Windows::module(); }
-    QString path(const QString& name) const { return home + "/" + name; }
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const QString& name) {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     QStringList entries() const {
         return QDir(home).entryList(
             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

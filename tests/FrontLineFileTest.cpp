@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
 #include <cstdlib>
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +21,8 @@ class FileOnDisk : public ::testing::Test {
     QTemporaryDir temp;
     QString path(const QString& name) const { return temp.filePath(name); }
 
-    static void write(const QString& file, const QByteArray& bytes) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    static QByteArray read(const QString& file) {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        return f.readAll();
-    }
+    static void write(const QString& file, const QByteArray& bytes) { writeFile(file, bytes); }
+    static QByteArray read(const QString& file) { return readFile(file); }
     QStringList entries() const {
         return QDir(temp.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -2,7 +2,11 @@
 
 #include <functional>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,6 +14,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include "TestFiles.h"
+#include "app/Windows.h"
+#include "editor/Form1.h"
+#include "frontline/Module1.h"
 
 // Finds a control by its object name; fails the test when it is missing.
 template <class T>
@@ -23,6 +31,13 @@ T* control(const QObject* window, const QString& name) {
 // QTRY_ macros report to Qt Test, not to GoogleTest, so they are not used here.
 inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 1000) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Activates a window and waits until it really is the active one. QTest::qWaitForWindowActive
+// also accepts a dialog whose owner is active, before the dialog has the keyboard.
+inline bool makeActive(QWidget* window) {
+    window->activateWindow();
+    return waitUntil([window] { return QApplication::activeWindow() == window; });
 }
 
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.
@@ -64,3 +79,44 @@ class MessageBoxCatcher {
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+// Each test starts a fresh program, its editor shown and active, and ends it again.
+class EditorTest : public ::testing::Test {
+  protected:
+    Form1* form = nullptr;
+
+    void SetUp() override {
+        Windows::reset();
+        form = &Windows::form1();
+        form->show();
+        ASSERT_TRUE(makeActive(form));
+    }
+    void TearDown() override { Windows::reset(); }
+    static Module1& module() { return Windows::module(); }
+};
+
+// The same, in a fresh temporary folder that is also the working directory, where the
+// dialogs start.
+class EditorInTempDir : public EditorTest {
+  protected:
+    QTemporaryDir temp;
+    QString home;
+
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        home = QDir(temp.path()).canonicalPath();
+        m_previousWorkingDirectory = QDir::currentPath();
+        QDir::setCurrent(home);
+        EditorTest::SetUp();
+    }
+    void TearDown() override {
+        EditorTest::TearDown();
+        QDir::setCurrent(m_previousWorkingDirectory);
+    }
+    QString path(const QString& name) const { return home + "/" + name; }
+    void write(const QString& name, const QByteArray& bytes) { writeFile(path(name), bytes); }
+    QByteArray read(const QString& name) const { return readFile(path(name)); }
+
+  private:
+    QString m_previousWorkingDirectory;
+};

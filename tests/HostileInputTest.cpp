@@ -12,19 +12,8 @@
 
 namespace {
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public EditorTest {
   protected:
-    Form1* form = nullptr;
-
-    void SetUp() override {
-        Windows::reset();
-        form = &Windows::form1();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    }
-    void TearDown() override { Windows::reset(); }
-
     QLineEdit* field(const char* axis, int row) {
         return control<QLineEdit>(form, QString("%1(%2)").arg(axis).arg(row));
     }
@@ -71,8 +60,7 @@ TEST_F(HostileInput, TextsThatAreNoNumbersAreRefusedAndNothingIsLost) {
     };
     for (const auto& c : cases) {
         // The message box took the activation; a window manager hands it back when it closes.
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(makeActive(form));
         type(field("x", 6), c.x);
         type(field("y", 6), c.y);
         MessageBoxCatcher boxes;

@@ -20,18 +20,8 @@ QPoint pixelOf(double gridX, double gridY) {
     return QPoint(qRound((gridX * 10 + 10) / 15.0), qRound((gridY * 10 + 10) / 15.0));
 }
 
-class Preview : public ::testing::Test {
+class Preview : public EditorTest {
   protected:
-    Form1* form = nullptr;
-
-    void SetUp() override {
-        Windows::reset();
-        form = &Windows::form1();
-        form->show();
-    }
-    void TearDown() override { Windows::reset(); }
-
-    Module1& module() { return Windows::module(); }
     // Puts points into table line 1 and shows it, as a load does.
     void showLine(std::initializer_list<FrontPoint> points, bool showAll = false) {
         for (int i = 0; i < FrontLineTable::kPointSlots; ++i) {
