@@ -54,6 +54,10 @@ TEST(NumberText, TextToInt16) {
         {"inf", Failure::NotANumber, 0},
         {"nan", Failure::NotANumber, 0},
     };
+    EXPECT_EQ(NumberText::TextToInt16(QString(400, u'9')).failure, Failure::Overflow);
+    EXPECT_EQ(NumberText::TextToInt16("-" + QString(400, u'9')).failure, Failure::Overflow);
+    EXPECT_EQ(NumberText::TextToInt16("0." + QString(400, u'0') + "1").value, 0);
+    EXPECT_TRUE(NumberText::TextToInt16("0." + QString(400, u'0') + "1").ok());
     for (const Int16Case& c : cases) {
         const NumberText::Int16Result r = NumberText::TextToInt16(QString::fromUtf8(c.text));
         EXPECT_EQ(r.failure, c.failure) << '"' << c.text << '"';

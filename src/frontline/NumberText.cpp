@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace NumberText {
@@ -52,8 +53,16 @@ double parseScanned(const QString& number) {
         start = 1;
     }
     double value = 0.0;
-    std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value,
-                    std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(ascii.data() + start, ascii.data() + ascii.size(),
+                                              value, std::chars_format::fixed);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond a double: huge when the whole part has a non-zero digit, else vanishingly small.
+        const std::string whole = ascii.substr(start, ascii.find('.', start) - start);
+        value = whole.find_first_not_of('0') == std::string::npos
+                    ? 0.0
+                    : std::numeric_limits<double>::infinity();
+    }
     return negative ? -value : value;
 }
 
