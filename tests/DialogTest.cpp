@@ -16,6 +16,7 @@
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
+#include "dialogs/SystemDrives.h"
 #include "editor/Form1.h"
 #include "preview/Form2.h"
 
@@ -288,4 +289,15 @@ TEST_F(Dialogs, ADirectoryThatCannotBeReadShowsNoFiles) {
     EXPECT_FALSE(dirs.setPath(home + "/missing"));
     EXPECT_FALSE(dirs.setPath(home + "/a.dat"));
     EXPECT_EQ(dirs.path(), home);
+}
+
+TEST(SystemDrivesTest, TheMountedFileSystemsAreTheDrives) {
+    SystemDrives drives;
+    const QStringList roots = drives.roots();
+    ASSERT_TRUE(roots.contains("/"));
+    EXPECT_TRUE(drives.isReady("/"));
+    EXPECT_FALSE(drives.isReady("/no/such/mount"));
+    const QString working = QDir::currentPath();
+    EXPECT_TRUE(working.startsWith(drives.driveOf(working)));
+    EXPECT_EQ(drives.currentDirectory(drives.driveOf(working)), working);
 }
