@@ -11,8 +11,16 @@
 
 namespace {
 
+void connectModule(Module1& module) {
+    module.drawPreview = [] { DrawPreview(); };
+}
+
 Module1& state() {
-    static Module1 module;
+    static Module1 module = [] {
+        Module1 fresh;
+        connectModule(fresh);
+        return fresh;
+    }();
     return module;
 }
 
@@ -34,10 +42,6 @@ FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& lay
     return *window;
 }
 
-void connectModule(Module1& module) {
-    module.drawPreview = [] { DrawPreview(); };
-}
-
 }  // namespace
 
 Module1& Windows::module() {
@@ -47,7 +51,6 @@ Module1& Windows::module() {
 Form1& Windows::form1() {
     QPointer<Form1>& window = slot<Form1>();
     if (!window) {
-        connectModule(state());
         window = new Form1(state());
         window->setAttribute(Qt::WA_DeleteOnClose);
     }

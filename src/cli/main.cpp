@@ -1,9 +1,7 @@
 // frntline: look at, check, build and picture front-line files from the command line, with the
 // same reader, writer and atomic save as the editor.
 #include <cstdio>
-#include <cstdlib>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
@@ -97,7 +95,7 @@ std::optional<LineDump::ReadLines> readLines(const QString& path, QString* error
         return std::nullopt;
     }
     if (raw.area.size() < FrontLineFormat::kAreaBytes) {
-        *error = FrontLineFile::load(path).error;  // the editor's message for a short file
+        *error = FrontLineFile::shortFileMessage(path, raw.area.size());
         return std::nullopt;
     }
     return LineDump::read(raw.area);

@@ -86,20 +86,20 @@ std::optional<QByteArray> readUpTo(int fd, qint64 limit, int* error) {
     return data;
 }
 
-QString shortFile(const QString& path, qint64 size) {
+}  // namespace
+
+QString joinPath(const QString& directory, const QString& name) {
+    const QChar separator = QDir::separator();
+    return directory.endsWith(separator) ? directory + name : directory + separator + name;
+}
+
+QString shortFileMessage(const QString& path, qint64 size) {
     return QStringLiteral(
                "%1 is not a front-line file: it holds %2 bytes, and a front-line file "
                "holds at least %3.")
         .arg(quoted(path))
         .arg(size)
         .arg(FrontLineFormat::kAreaBytes);
-}
-
-}  // namespace
-
-QString joinPath(const QString& directory, const QString& name) {
-    const QChar separator = QDir::separator();
-    return directory.endsWith(separator) ? directory + name : directory + separator + name;
 }
 
 RawRead readRecordArea(const QString& path) {
@@ -140,7 +140,7 @@ LoadResult load(const QString& path) {
         return {std::nullopt, raw.error};
     }
     if (raw.area.size() < FrontLineFormat::kAreaBytes) {
-        return {std::nullopt, shortFile(path, raw.area.size())};
+        return {std::nullopt, shortFileMessage(path, raw.area.size())};
     }
     return {FrontLineFormat::decode(raw.area), QString()};
 }

@@ -26,6 +26,9 @@ struct RawRead {
 // 12000 bytes, never more.
 RawRead readRecordArea(const QString& path);
 
+// Why a file of `size` bytes is no front-line file: it is shorter than the record area.
+QString shortFileMessage(const QString& path, qint64 size);
+
 struct LoadResult {
     std::optional<FrontLineTable> table;  // lines 0..19 as the file holds them
     QString error;                        // set when there is no table
