@@ -67,6 +67,7 @@ void SaveFrontLineFile(FileDialog& dialog) {
         FrontLineFile::save(Windows::module().table, FrontLineFile::joinPath(directory, name),
                             [bar](int value) { bar->setValue(value); });
     if (error) {
+        bar->setValue(0);  // the bar showed what reached the file; after a failure, nothing did
         showError(&dialog, *error);  // the dialog stays open to try again
         return;
     }

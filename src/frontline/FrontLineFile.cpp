@@ -9,9 +9,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/SafeSave.h"
 
 namespace FrontLineFile {
 
@@ -150,61 +150,58 @@ std::optional<QString> save(const FrontLineTable& table, const QString& path,
     if (const auto bad = FrontLineFormat::findUnsavablePoint(table)) {
         return bad->message();
     }
-
-    // What the file holds from byte 12000 on stays; a target that is there but is no regular
-    // file is never replaced.
-    QByteArray tail;
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-        if (std::optional<QString> refused = notARegularFile(path, info.st_mode)) {
-            return *refused + QStringLiteral(" Nothing was saved.");
-        }
-        if (info.st_size > FrontLineFormat::kAreaBytes) {
-            const ReadHandle old(path);
-            int error = old.error();
-            std::optional<QByteArray> rest;
-            if (old.fd() >= 0 && ::lseek(old.fd(), FrontLineFormat::kAreaBytes, SEEK_SET) >= 0) {
-                rest = readUpTo(old.fd(), -1, &error);
-            } else if (old.fd() >= 0) {
-                error = errno;
-            }
-            if (!rest) {
-                return QStringLiteral(
-                           "%1 could not be read to keep its bytes after the record "
-                           "area: %2. Nothing was saved.")
-                    .arg(quoted(path), systemReason(error));
-            }
-            tail = *std::move(rest);
-        }
-    }
-
-    std::optional<QByteArray> area = FrontLineFormat::encode(table, progress);
+    const std::optional<QByteArray> area = FrontLineFormat::encode(table);
     if (!area) {
         return QStringLiteral("The table holds a point that the file cannot hold.");
     }
-    area->append(tail);
+    return saveMessage(SafeSave::write(*area, path, progress), path);
+}
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    const auto failed = [&](const QString& what) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("%1 could not be %2: %3. Nothing was saved.")
-            .arg(quoted(path), what, reason);
-    };
-    // Unbuffered, so that a short write shows here: with Qt's write buffer a flush that fails
-    // inside commit() goes unreported (Qt 6.4), and a truncated file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return failed(QStringLiteral("opened for writing"));
+std::optional<QString> saveMessage(const SafeSave::Outcome& outcome, const QString& path) {
+    using SafeSave::Step;
+    const QString file = quoted(path);
+    const QString reason = systemReason(outcome.error);
+    const QString nothing = QStringLiteral(" Nothing was saved.");
+    if (outcome.saved()) {
+        if (outcome.failedAt == Step::SyncFolder) {
+            return QStringLiteral(
+                       "%1 was saved, but its folder could not be synced to disk: %2. After a "
+                       "power failure the old file may come back; save again to be sure.")
+                .arg(file, reason);
+        }
+        return std::nullopt;
     }
-    if (file.write(*area) != area->size()) {
-        return failed(QStringLiteral("written"));
+    if (!outcome.untouched) {
+        return QStringLiteral(
+                   "%1 could not be written: %2, and putting its old contents back failed "
+                   "too: %3. The file may be damaged. The table is still in memory: save it "
+                   "under another name.")
+            .arg(file, reason, systemReason(outcome.restoreError));
     }
-    if (!file.commit()) {
-        return QStringLiteral("%1 could not be saved: %2. Nothing was saved.")
-            .arg(quoted(path), file.errorString());
+    switch (outcome.failedAt) {
+        case Step::NotRegular:
+            return *notARegularFile(path, outcome.fileType) + nothing;
+        case Step::Changed:
+            return QStringLiteral("%1 was changed by another program during the save.").arg(file) +
+                   nothing;
+        case Step::Open:
+            return QStringLiteral("%1 could not be opened for writing: %2.").arg(file, reason) +
+                   nothing;
+        case Step::Read:
+            return QStringLiteral("%1 could not be read to keep its other bytes: %2.")
+                       .arg(file, reason) +
+                   nothing;
+        case Step::Sync:
+            return QStringLiteral("%1 could not be written to disk: %2.").arg(file, reason) +
+                   nothing;
+        case Step::Publish:
+            return QStringLiteral("%1 could not be replaced: %2.").arg(file, reason) + nothing;
+        case Step::Write:
+        case Step::None:
+        case Step::SyncFolder:
+            break;
     }
-    return std::nullopt;
+    return QStringLiteral("%1 could not be written: %2.").arg(file, reason) + nothing;
 }
 
 }  // namespace FrontLineFile

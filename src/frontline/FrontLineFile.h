@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "frontline/FrontLineTable.h"
+#include "frontline/SafeSave.h"
 
 // Reading and writing front-line files on disk. Every failure comes back as a message for the
 // user that names the file and the reason; a failed load gives no table, and a failed save
@@ -38,11 +39,14 @@ struct LoadResult {
 // is not a regular file is refused before it is read, so a FIFO cannot hang the program.
 LoadResult load(const QString& path);
 
-// Writes lines 0..19 of the table as the file's record area. An existing file keeps every
-// byte from 12000 on. The file is replaced atomically (QSaveFile), so a failed or interrupted
-// save leaves the old one whole; where no temporary file can be made beside it, the file is
-// written in place. Progress gets the writer's 600 progress values. Returns the error, if any.
+// Writes lines 0..19 of the table as the file's record area (SafeSave: the file keeps every
+// byte from 12000 on, its owner, mode, links and attributes, and a failed save leaves it as it
+// was). Progress gets the 600 progress values as the records reach the file. Returns the
+// message for the user when the save failed, or succeeded with a warning.
 std::optional<QString> save(const FrontLineTable& table, const QString& path,
                             const std::function<void(int)>& progress = {});
+
+// The message for the user about a save's outcome, if it needs one.
+std::optional<QString> saveMessage(const SafeSave::Outcome& outcome, const QString& path);
 
 }  // namespace FrontLineFile
