@@ -1,0 +1,872 @@
+// The save, run on real files of every kind a user can have, through the core and through
+// `frntline build`, and checked for everything that makes the file the user's: its bytes, its
+// length, its inode and links, its owner, group, mode and extended attributes.
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "TestFiles.h"
+#include "frontline/FrontLineFile.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/SafeSave.h"
+
+// Names in failure messages as text, not as UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+// Users that do not exist on the machine: setpriv-style numeric identities.
+constexpr uid_t kUser = 4242;   // the one who saves in the unprivileged cases
+constexpr uid_t kOther = 4243;  // another user who owns the file
+constexpr gid_t kShare = 4300;  // a group both belong to
+
+const char kJson[] =
+    R"({"lines":[{"line":1,"points":[{"x":1,"y":1,"visible":true},)"
+    R"({"x":640,"y":320,"visible":false}]},{"line":20,"points":[{"x":-99,"y":999,"visible":true}]}]})";
+
+FrontLineTable table() {
+    FrontLineTable t;
+    t.at(0, 0) = {1, 1, 1};
+    t.at(0, 1) = {640, 320, 0};
+    t.at(19, 0) = {-99, 999, 1};
+    return t;
+}
+
+QByteArray newArea() {
+    return *FrontLineFormat::encode(table());
+}
+
+QByteArray pattern(qsizetype size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) {
+        bytes[i] = char((i * 7 + seed) % 251);
+    }
+    return bytes;
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
+// Everything about a file that a save must keep, but its record area.
+struct FileState {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    nlink_t links = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    blkcnt_t blocks = 0;
+    std::map<std::string, QByteArray> attributes;
+};
+
+FileState stateOf(const QString& path) {
+    FileState s;
+    struct stat info {};
+    if (::stat(native(path).constData(), &info) != 0) {
+        return s;
+    }
+    s = {true,        info.st_dev,          info.st_ino,  info.st_nlink,  info.st_uid,
+         info.st_gid, info.st_mode & 07777, info.st_size, info.st_blocks, {}};
+    char names[4096];
+    const ssize_t size = ::listxattr(native(path).constData(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1) {
+        QByteArray value(4096, '\0');
+        const ssize_t got =
+            ::getxattr(native(path).constData(), names + at, value.data(), size_t(value.size()));
+        value.resize(std::max<ssize_t>(got, 0));
+        s.attributes[names + at] = value;
+    }
+    return s;
+}
+
+// The bytes of a file at a few offsets, for files too large to compare whole.
+QByteArray bytesAt(const QString& path, off_t offset, size_t count) {
+    QByteArray bytes(qsizetype(count), '\0');
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    const ssize_t got = fd < 0 ? -1 : ::pread(fd, bytes.data(), count, offset);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    bytes.resize(std::max<ssize_t>(got, 0));
+    return bytes;
+}
+
+// Who saves and under which limits; the default is this process as it is.
+struct Identity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+    bool asIs = true;
+};
+
+Identity user(uid_t uid, gid_t gid, std::vector<gid_t> groups = {}) {
+    return {uid, gid, std::move(groups), false};
+}
+
+struct SaveRun {
+    bool ok = false;
+    std::string message;
+    long maxRssKb = 0;
+};
+
+// In a child process: takes on the identity and the file-size limit, then runs `body`, whose
+// message (empty for success) comes back through a pipe.
+SaveRun inChild(const Identity& who, rlim_t fileSizeLimit,
+                const std::function<int(int messageFd)>& body) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return {false, "pipe failed", 0};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (!who.asIs) {
+            if (::setgroups(who.groups.size(), who.groups.data()) != 0 ||
+                ::setresgid(who.gid, who.gid, who.gid) != 0 ||
+                ::setresuid(who.uid, who.uid, who.uid) != 0) {
+                ::_exit(90);
+            }
+        }
+        if (fileSizeLimit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_DFL);  // the save itself must survive the signal
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::_exit(body(pipeFds[1]));
+    }
+    ::close(pipeFds[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            break;
+        }
+        message.append(buffer, size_t(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 90) {
+        message = "could not take on the identity";
+    } else if (WIFSIGNALED(status)) {
+        message += " (killed by signal " + std::to_string(WTERMSIG(status)) + ")";
+    }
+    return {ok, message, usage.ru_maxrss};
+}
+
+void writeAll(int fd, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n <= 0) {
+            return;
+        }
+        at += size_t(n);
+    }
+}
+
+SaveRun saveWithCore(const QString& path, const Identity& who = {},
+                     rlim_t fileSizeLimit = RLIM_INFINITY) {
+    return inChild(who, fileSizeLimit, [&](int out) {
+        const std::optional<QString> error = FrontLineFile::save(table(), path);
+        if (error) {
+            writeAll(out, error->toStdString());
+        }
+        return error ? 1 : 0;
+    });
+}
+
+SaveRun saveWithCli(const QString& json, const QString& path, const Identity& who = {},
+                    rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const QByteArray program = FRNTLINE;
+    const QByteArray jsonArg = native(json);
+    const QByteArray pathArg = native(path);
+    return inChild(who, fileSizeLimit, [&](int out) {
+        ::dup2(out, STDERR_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
+        const char* argv[] = {program.constData(), "build", jsonArg.constData(),
+                              pathArg.constData(), nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        return 91;
+    });
+}
+
+enum class Via { Core, Cli };
+
+// A POSIX access ACL as the kernel stores it: a version, then (tag, permissions, id) entries.
+QByteArray accessAcl(uid_t extraUser) {
+    QByteArray acl;
+    const auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            acl.append(char((v >> (8 * i)) & 0xff));
+        }
+    };
+    const auto entry = [&](quint16 tag, quint16 permissions, quint32 id) {
+        acl.append(char(tag & 0xff)).append(char(tag >> 8));
+        acl.append(char(permissions & 0xff)).append(char(permissions >> 8));
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 6, 0xffffffff);  // owner rw
+    entry(0x02, 4, extraUser);   // one more user r
+    entry(0x04, 4, 0xffffffff);  // group r
+    entry(0x10, 4, 0xffffffff);  // mask r
+    entry(0x20, 0, 0xffffffff);  // others nothing
+    return acl;
+}
+
+// A folder for one case, which the unprivileged savers may enter.
+class Scene {
+  public:
+    Scene() { ::chmod(native(m_temp.path()).constData(), 0755); }
+    QString path(const QString& name) const { return m_temp.filePath(name); }
+    QString root() const { return m_temp.path(); }
+    QStringList entries(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+    }
+
+  private:
+    QTemporaryDir m_temp;
+};
+
+// One target: how it is made, who saves it, and how it must be saved.
+struct Prepared {
+    QString save;  // the path handed to the save
+    QString file;  // the file that must end up holding the record area
+    std::optional<SafeSave::Method> method;
+    Identity who;
+    QString skip;  // why this case cannot run here
+};
+
+struct TargetCase {
+    const char* name;
+    Prepared (*prepare)(Scene&);
+};
+
+void makeFile(const QString& path, qsizetype size, mode_t mode) {
+    writeFile(path, pattern(size, 3));
+    ::chmod(native(path).constData(), mode);
+}
+
+Prepared newFile(Scene& s) {
+    return {s.path("new.dat"), s.path("new.dat"), SafeSave::Method::Created, {}, {}};
+}
+
+Prepared plainFile(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0640);
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared shortFile(Scene& s) {
+    makeFile(s.path("f.dat"), 100, 0600);
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared hardLinked(Scene& s) {
+    makeFile(s.path("f.dat"), 32000, 0644);
+    ::link(native(s.path("f.dat")).constData(), native(s.path("other-name.dat")).constData());
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::InPlace, {}, {}};
+}
+
+Prepared ownedByAnother(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0640);
+    if (!isRoot() || ::chown(native(s.path("f.dat")).constData(), kOther, kShare) != 0) {
+        return {{}, {}, {}, {}, "only root can give a file to another user"};
+    }
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared readOnlyForRoot(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0444);
+    if (!isRoot()) {
+        return {{}, {}, {}, {}, "only root may write a file of mode 0444"};
+    }
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared setUid(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 04755);
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared userAttribute(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0644);
+    if (::setxattr(native(s.path("f.dat")).constData(), "user.korvane.note", "kept", 4, 0) != 0) {
+        return {{}, {}, {}, {}, QStringLiteral("user. attributes: %1").arg(std::strerror(errno))};
+    }
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared withAcl(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0640);
+    const QByteArray acl = accessAcl(kUser);
+    if (::setxattr(native(s.path("f.dat")).constData(), "system.posix_acl_access", acl.constData(),
+                   size_t(acl.size()), 0) != 0) {
+        return {{}, {}, {}, {}, QStringLiteral("POSIX ACLs: %1").arg(std::strerror(errno))};
+    }
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+// The unprivileged cases need root to set them up and to become another user.
+QString needsRoot() {
+    return isRoot() ? QString() : QStringLiteral("needs root to act as other users");
+}
+
+Prepared lockedFolder(Scene& s) {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    QDir(s.root()).mkdir("locked");
+    const QString file = s.path("locked/f.dat");
+    makeFile(file, 32000, 0644);
+    ::chown(native(file).constData(), kUser, kUser);
+    ::chmod(native(s.path("locked")).constData(), 0555);
+    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser), {}};
+}
+
+Prepared stickyShared(Scene& s) {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    QDir(s.root()).mkdir("shared");
+    const QString file = s.path("shared/f.dat");
+    makeFile(file, 20000, 0664);
+    ::chown(native(file).constData(), kOther, kShare);
+    ::chmod(native(s.path("shared")).constData(), 01777);
+    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser, {kShare}), {}};
+}
+
+Prepared groupShared(Scene& s) {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    QDir(s.root()).mkdir("team");
+    const QString file = s.path("team/f.dat");
+    makeFile(file, 20000, 0664);
+    ::chown(native(file).constData(), kOther, kShare);
+    ::chown(native(s.path("team")).constData(), 0, kShare);
+    ::chmod(native(s.path("team")).constData(), 02775);
+    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser, {kShare}), {}};
+}
+
+Prepared ownFileOwnGroup(Scene& s) {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    QDir(s.root()).mkdir("home");
+    const QString file = s.path("home/f.dat");
+    makeFile(file, 20000, 0660);
+    ::chown(native(file).constData(), kUser, kShare);  // a group of the saver, not the first
+    ::chown(native(s.path("home")).constData(), kUser, kUser);
+    return {file, file, SafeSave::Method::Replaced, user(kUser, kUser, {kShare}), {}};
+}
+
+Prepared longName(Scene& s) {
+    const QString name = QString(251, u'n') + ".dat";
+    makeFile(s.path(name), 20000, 0644);
+    return {s.path(name), s.path(name), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared linkChain(Scene& s, int links) {
+    makeFile(s.path("end.dat"), 20000, 0644);
+    QString previous = "end.dat";
+    for (int i = 1; i <= links; ++i) {
+        const QString name = QStringLiteral("link%1").arg(i);
+        ::symlink(native(previous).constData(), native(s.path(name)).constData());
+        previous = name;
+    }
+    return {s.path(previous), s.path("end.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+Prepared chainOf40(Scene& s) {
+    return linkChain(s, 40);
+}
+
+Prepared danglingLink(Scene& s) {
+    ::symlink("made-through-link.dat", native(s.path("link.dat")).constData());
+    return {s.path("link.dat"), s.path("made-through-link.dat"), SafeSave::Method::Created, {}, {}};
+}
+
+constexpr off_t kSparseSize = off_t(4) << 30;
+const off_t kSparseMarks[] = {12000, off_t(1) << 30, kSparseSize - 16};
+
+Prepared sparseFile(Scene& s) {
+    const QString file = s.path("sparse.dat");
+    const int fd = ::open(native(file).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    const bool made = fd >= 0 && ::ftruncate(fd, kSparseSize) == 0;
+    for (const off_t mark : kSparseMarks) {
+        if (made) {
+            ::pwrite(fd, "tail-mark:16byte", 16, mark);
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!made) {
+        return {{}, {}, {}, {}, "this file system cannot hold a sparse file of 4 GB"};
+    }
+    return {file, file, SafeSave::Method::Replaced, {}, {}};
+}
+
+const TargetCase kTargets[] = {
+    {"NewFile", newFile},
+    {"PlainFile", plainFile},
+    {"ShortFile", shortFile},
+    {"HardLinked", hardLinked},
+    {"OwnedByAnotherUser", ownedByAnother},
+    {"Mode0444ByRoot", readOnlyForRoot},
+    {"Mode4755", setUid},
+    {"UserAttribute", userAttribute},
+    {"PosixAcl", withAcl},
+    {"FolderNotWritable", lockedFolder},
+    {"StickyFolderOthersFile", stickyShared},
+    {"GroupFileOfAnotherMember", groupShared},
+    {"OwnFileInASecondGroup", ownFileOwnGroup},
+    {"Name255Bytes", longName},
+    {"SymlinkChain40", chainOf40},
+    {"DanglingSymlink", danglingLink},
+    {"Sparse4GB", sparseFile},
+};
+
+class SaveTarget : public ::testing::TestWithParam<std::tuple<TargetCase, Via>> {};
+
+TEST_P(SaveTarget, KeepsEverythingButTheRecordArea) {
+    const auto& [target, via] = GetParam();
+    Scene scene;
+    const Prepared p = target.prepare(scene);
+    if (!p.skip.isEmpty()) {
+        GTEST_SKIP() << p.skip.toStdString();
+    }
+    const QString folder = QFileInfo(p.file).absolutePath();
+    const QStringList entriesBefore = scene.entries(folder);
+    const FileState before = stateOf(p.file);
+    const bool sparse = before.size > (off_t(1) << 30);
+    const QByteArray oldBytes = sparse ? QByteArray() : readFile(p.file);
+    QString json = scene.path("in.json");
+    writeFile(json, kJson);
+
+    const SaveRun run =
+        via == Via::Core ? saveWithCore(p.save, p.who) : saveWithCli(json, p.save, p.who);
+    ASSERT_TRUE(run.ok) << run.message;
+
+    const FileState after = stateOf(p.file);
+    ASSERT_TRUE(after.exists);
+    EXPECT_EQ(bytesAt(p.file, 0, 12000), newArea());
+    if (p.method == SafeSave::Method::Created) {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        EXPECT_EQ(after.size, 12000);
+        EXPECT_EQ(after.mode, 0666 & ~mask);
+        EXPECT_EQ(after.uid, p.who.asIs ? ::geteuid() : p.who.uid);
+        EXPECT_EQ(after.links, 1u);
+    } else {
+        EXPECT_EQ(after.size, std::max<off_t>(before.size, 12000));
+        if (sparse) {
+            for (const off_t mark : kSparseMarks) {
+                EXPECT_EQ(bytesAt(p.file, mark, 16), "tail-mark:16byte") << mark;
+            }
+            EXPECT_LT(after.blocks * 512, 64 << 20) << "the holes were filled";
+            EXPECT_LT(run.maxRssKb, 200 * 1024) << "the tail was read into memory";
+        } else if (before.size > 12000) {
+            EXPECT_EQ(readFile(p.file).mid(12000), oldBytes.mid(12000));
+        }
+        if (p.method == SafeSave::Method::InPlace) {
+            EXPECT_EQ(after.ino, before.ino) << "the file was replaced, not written in place";
+        } else {
+            EXPECT_NE(after.ino, before.ino) << "the file was written in place, not replaced";
+        }
+        EXPECT_EQ(after.links, before.links);
+        EXPECT_EQ(after.uid, before.uid);
+        EXPECT_EQ(after.gid, before.gid);
+        EXPECT_EQ(after.mode, before.mode) << std::oct << after.mode << " " << before.mode;
+        EXPECT_EQ(after.attributes, before.attributes);
+    }
+    // A link chain stays a chain, and no temporary file is left behind.
+    if (p.save != p.file) {
+        EXPECT_TRUE(QFileInfo(p.save).isSymLink());
+    }
+    QStringList expected = entriesBefore;
+    if (p.method == SafeSave::Method::Created) {
+        expected << QFileInfo(p.file).fileName();
+    }
+    if (folder == scene.root()) {
+        expected << "in.json";
+    }
+    expected.sort();
+    EXPECT_EQ(scene.entries(folder), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveTarget,
+                         ::testing::Combine(::testing::ValuesIn(kTargets),
+                                            ::testing::Values(Via::Core, Via::Cli)),
+                         [](const ::testing::TestParamInfo<SaveTarget::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Via::Core ? "_Core" : "_Cli");
+                         });
+
+// Targets that are refused: the reason is named and nothing on disk changes.
+struct RefusalCase {
+    const char* name;
+    Prepared (*prepare)(Scene&);
+    const char* reason;
+};
+
+Prepared chainOf45(Scene& s) {
+    return linkChain(s, 45);
+}
+
+Prepared linkLoop(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0644);
+    ::symlink("loop-b", native(s.path("loop-a")).constData());
+    ::symlink("loop-a", native(s.path("loop-b")).constData());
+    return {s.path("loop-a"), s.path("f.dat"), {}, {}, {}};
+}
+
+Prepared readOnlyForUser(Scene& s) {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    makeFile(s.path("f.dat"), 20000, 0444);
+    ::chown(native(s.path("f.dat")).constData(), kUser, kUser);
+    return {s.path("f.dat"), s.path("f.dat"), {}, user(kUser, kUser), {}};
+}
+
+const RefusalCase kRefusals[] = {
+    {"SymlinkChain45", chainOf45, "Too many levels of symbolic links"},
+    {"SymlinkLoop", linkLoop, "Too many levels of symbolic links"},
+    {"ReadOnlyFileOfTheSaver", readOnlyForUser, "Permission denied"},
+};
+
+class SaveRefusal : public ::testing::TestWithParam<std::tuple<RefusalCase, Via>> {};
+
+TEST_P(SaveRefusal, NamesTheReasonAndChangesNothing) {
+    const auto& [refusal, via] = GetParam();
+    Scene scene;
+    const Prepared p = refusal.prepare(scene);
+    if (!p.skip.isEmpty()) {
+        GTEST_SKIP() << p.skip.toStdString();
+    }
+    const QByteArray oldBytes = readFile(p.file);
+    const FileState before = stateOf(p.file);
+    const QStringList entries = scene.entries(scene.root());
+    writeFile(scene.path("in.json"), kJson);
+
+    const SaveRun run = via == Via::Core ? saveWithCore(p.save, p.who)
+                                         : saveWithCli(scene.path("in.json"), p.save, p.who);
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.message.find(refusal.reason), std::string::npos) << run.message;
+    EXPECT_NE(run.message.find("Nothing was saved"), std::string::npos) << run.message;
+    EXPECT_NE(run.message.find(native(p.save).toStdString()), std::string::npos) << run.message;
+    EXPECT_EQ(readFile(p.file), oldBytes);
+    EXPECT_EQ(stateOf(p.file).ino, before.ino);
+    EXPECT_EQ(scene.entries(scene.root()), sorted(QStringList(entries) << "in.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveRefusal,
+                         ::testing::Combine(::testing::ValuesIn(kRefusals),
+                                            ::testing::Values(Via::Core, Via::Cli)),
+                         [](const ::testing::TestParamInfo<SaveRefusal::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Via::Core ? "_Core" : "_Cli");
+                         });
+
+// A write that the system stops part-way (RLIMIT_FSIZE below 12000 bytes), on both paths.
+class SaveCutShort : public ::testing::TestWithParam<std::tuple<TargetCase, Via>> {};
+
+Prepared plain32000(Scene& s) {
+    makeFile(s.path("f.dat"), 32000, 0644);
+    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+}
+
+TEST_P(SaveCutShort, PutsTheOldBytesBackAndSaysWhy) {
+    const auto& [target, via] = GetParam();
+    Scene scene;
+    const Prepared p = target.prepare(scene);
+    const QByteArray oldBytes = readFile(p.file);
+    const FileState before = stateOf(p.file);
+    const QStringList entries = scene.entries(scene.root());
+    writeFile(scene.path("in.json"), kJson);
+
+    const SaveRun run = via == Via::Core ? saveWithCore(p.save, p.who, 4000)
+                                         : saveWithCli(scene.path("in.json"), p.save, p.who, 4000);
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.message.find("File too large"), std::string::npos) << run.message;
+    EXPECT_NE(run.message.find("Nothing was saved"), std::string::npos) << run.message;
+    EXPECT_EQ(readFile(p.file), oldBytes);
+    const FileState after = stateOf(p.file);
+    EXPECT_EQ(after.ino, before.ino);
+    EXPECT_EQ(after.links, before.links);
+    EXPECT_EQ(scene.entries(scene.root()), sorted(QStringList(entries) << "in.json"));
+}
+
+const TargetCase kCutShort[] = {{"InPlace", hardLinked}, {"ByRename", plain32000}};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveCutShort,
+                         ::testing::Combine(::testing::ValuesIn(kCutShort),
+                                            ::testing::Values(Via::Core, Via::Cli)),
+                         [](const ::testing::TestParamInfo<SaveCutShort::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Via::Core ? "_Core" : "_Cli");
+                         });
+
+TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
+    Scene scene;
+    const auto values = [](int first, int last) {
+        std::vector<int> v;
+        for (int x = first; x <= last; x += 20) {
+            v.push_back(x);
+        }
+        return v;
+    };
+    std::vector<int> seen;
+    const auto record = [&](int value) { seen.push_back(value); };
+    ASSERT_FALSE(FrontLineFile::save(table(), scene.path("new.dat"), record));
+    EXPECT_EQ(seen, values(21, 12001));
+
+    // Written in place up to the limit of 4000 bytes: the bar stops at the 200th record.
+    seen.clear();
+    hardLinked(scene);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::optional<QString> error = FrontLineFile::save(table(), scene.path("f.dat"), record);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(seen, values(21, 4001));
+}
+
+TEST(SaveTemporaries, ALaterSaveRemovesOnlyItsOwnStaleLeftovers) {
+    Scene scene;
+    makeFile(scene.path("f.dat"), 12000, 0644);
+    const char* stale = ".korvane-save-Ab12Cd";
+    const QStringList kept = {".korvane-save-Xy34Zw",      // a save running now
+                              ".korvane-save-Ab12C",       // not our pattern
+                              ".korvane-save-Ab1-Cd",      //
+                              ".korvane-save-Ab12Cd.bak",  //
+                              "korvane-save-Ab12Cd"};      //
+    const QStringList all = QStringList(kept) << stale;
+    for (const QString& name : all) {
+        makeFile(scene.path(name), 10, 0600);
+    }
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    const QStringList aged = QStringList(kept.mid(1)) << stale;
+    for (const QString& name : aged) {
+        ::utimensat(AT_FDCWD, native(scene.path(name)).constData(), old, 0);
+    }
+    EXPECT_TRUE(SafeSave::isTemporaryName(stale));
+    EXPECT_FALSE(SafeSave::isTemporaryName(".korvane-save-Ab12Cd.bak"));
+
+    ASSERT_FALSE(FrontLineFile::save(table(), scene.path("f.dat")));
+    QStringList expected = QStringList(kept) << "f.dat";
+    expected.sort();
+    EXPECT_EQ(scene.entries(scene.root()), expected);
+}
+
+// A small file system of its own, filled to the last block.
+class FullDisk : public ::testing::Test {
+  protected:
+    Scene scene;
+    QString disk;
+    bool mounted = false;
+
+    void SetUp() override {
+        disk = scene.path("disk");
+        QDir(scene.root()).mkdir("disk");
+        if (!isRoot()) {
+            GTEST_SKIP() << "needs root to mount a small file system";
+        }
+        if (::mount("korvane-test", native(disk).constData(), "tmpfs", 0, "size=256k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) {
+            ::umount2(native(disk).constData(), MNT_DETACH);
+        }
+    }
+    void fill() {
+        const int fd =
+            ::open(native(disk + "/filler").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        const QByteArray block(4096, 'f');
+        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+        }
+        ::close(fd);
+    }
+};
+
+TEST_F(FullDisk, NoRoomForACopyWritesInPlaceAndNoRoomAtAllLosesNothing) {
+    const QString big = disk + "/big.dat";
+    const QString small = disk + "/small.dat";
+    makeFile(big, 32000, 0644);
+    makeFile(small, 100, 0644);
+    writeFile(scene.path("in.json"), kJson);
+    fill();
+    const QByteArray bigBefore = readFile(big);
+    const QByteArray smallBefore = readFile(small);
+    const ino_t bigInode = stateOf(big).ino;
+
+    for (const Via via : {Via::Core, Via::Cli}) {
+        SCOPED_TRACE(via == Via::Core ? "core" : "frntline build");
+        // The copy finds no room; the file itself needs none.
+        SaveRun run =
+            via == Via::Core ? saveWithCore(big) : saveWithCli(scene.path("in.json"), big);
+        EXPECT_TRUE(run.ok) << run.message;
+        EXPECT_EQ(stateOf(big).ino, bigInode);
+        EXPECT_EQ(readFile(big), newArea() + bigBefore.mid(12000));
+
+        // A file that must grow to 12000 bytes cannot.
+        run = via == Via::Core ? saveWithCore(small) : saveWithCli(scene.path("in.json"), small);
+        EXPECT_FALSE(run.ok);
+        EXPECT_NE(run.message.find("No space left on device"), std::string::npos) << run.message;
+        EXPECT_NE(run.message.find("Nothing was saved"), std::string::npos) << run.message;
+        EXPECT_EQ(readFile(small), smallBefore);
+        EXPECT_EQ(scene.entries(disk), (QStringList{"big.dat", "filler", "small.dat"}));
+    }
+}
+
+// frntline build killed at random moments: a save by rename leaves the old or the new file,
+// never a mix; a save in place may tear the record area, never the length or the tail.
+struct KillTally {
+    int runs = 0;
+    int old = 0;
+    int fresh = 0;
+    int torn = 0;
+    int strays = 0;
+};
+
+pid_t startBuild(const QString& json, const QString& target) {
+    const QByteArray program = FRNTLINE;
+    const QByteArray jsonArg = native(json);
+    const QByteArray targetArg = native(target);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+        const char* argv[] = {program.constData(), "build", jsonArg.constData(),
+                              targetArg.constData(), nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(91);
+    }
+    return pid;
+}
+
+KillTally killRepeatedly(Scene& scene, bool inPlace, int runs, unsigned seed) {
+    KillTally tally;
+    const QString target = scene.path("t.dat");
+    const QString json = scene.path("in.json");
+    writeFile(json, kJson);
+    const QByteArray oldBytes = pattern(32000, 5);
+    const QByteArray newBytes = newArea() + oldBytes.mid(12000);
+    writeFile(target, oldBytes);
+    if (inPlace) {
+        ::link(native(target).constData(), native(scene.path("second-link.dat")).constData());
+    }
+    const auto reset = [&] {
+        const int fd = ::open(native(target).constData(), O_WRONLY | O_CLOEXEC);
+        ::pwrite(fd, oldBytes.constData(), size_t(oldBytes.size()), 0);
+        ::close(fd);
+    };
+    // How long a whole run takes here, to spread the kills over it.
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(startBuild(json, target), &status, 0);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(readFile(target), newBytes);
+
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<long long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 6 / 5);
+    for (int i = 0; i < runs; ++i) {
+        reset();
+        const pid_t pid = startBuild(json, target);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(engine)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ++tally.runs;
+        const QByteArray now = readFile(target);
+        if (now == oldBytes) {
+            ++tally.old;
+        } else if (now == newBytes) {
+            ++tally.fresh;
+        } else if (inPlace && now.size() == oldBytes.size() &&
+                   now.mid(12000) == oldBytes.mid(12000)) {
+            ++tally.torn;
+        } else {
+            ADD_FAILURE() << "run " << i << ": the file is " << now.size()
+                          << " bytes, neither the old nor the new one";
+        }
+        for (const QString& name : scene.entries(scene.root())) {
+            if (name.startsWith('.')) {
+                EXPECT_TRUE(SafeSave::isTemporaryName(native(name).constData()))
+                    << name.toStdString();
+                QFile::remove(scene.path(name));
+                ++tally.strays;
+            }
+        }
+    }
+    return tally;
+}
+
+TEST(SaveKilled, LeavesTheOldOrTheNewFileAndNeverATruncatedOne) {
+    for (const bool inPlace : {false, true}) {
+        Scene scene;
+        const KillTally t = killRepeatedly(scene, inPlace, 150, inPlace ? 7u : 11u);
+        const std::string path = inPlace ? "in place" : "by rename";
+        std::cout << "killed saves " << path << ": " << t.runs << " runs, " << t.old << " old, "
+                  << t.fresh << " new, " << t.torn << " torn record areas, " << t.strays
+                  << " stray temporary files\n";
+        ::testing::Test::RecordProperty(inPlace ? "inPlaceTorn" : "renameTorn", t.torn);
+        EXPECT_EQ(t.old + t.fresh + t.torn, t.runs);
+        if (!inPlace) {
+            EXPECT_EQ(t.torn, 0);
+        }
+    }
+}
+
+}  // namespace
