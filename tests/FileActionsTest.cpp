@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QComboBox>
@@ -264,6 +266,32 @@ TEST_F(FileActions, ARefusedSaveKeepsTheDialogOpenAndTheDiskAsItWas) {
         d->close();
         waitUntil([] { return Windows::existingDialog1() == nullptr; });
     }
+}
+
+TEST_F(FileActions, ASaveCutShortShowsWhyAndEmptiesTheBar) {
+    write("FRNTLINE.DAT", QByteArray(15000, '\x01'));
+    module().table = sample();
+    FileDialog* d = saveDialog();
+    QSignalSpy values(d->ProgressBar1(), &QProgressBar::valueChanged);
+    MessageBoxCatcher boxes;
+    // The system lets this process write no file beyond 4000 bytes.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    pressOk(d);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("File too large")) << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen[0].text.contains("Nothing was saved"));
+    ASSERT_GE(values.size(), 2);
+    EXPECT_EQ(values.at(values.size() - 2).first().toInt(), 4001);  // what reached the disk
+    EXPECT_EQ(d->ProgressBar1()->value(), 0);
+    EXPECT_EQ(read("FRNTLINE.DAT"), QByteArray(15000, '\x01'));
+    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {

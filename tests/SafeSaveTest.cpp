@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -854,9 +855,12 @@ KillTally killRepeatedly(Scene& scene, bool inPlace, int runs, unsigned seed) {
 }
 
 TEST(SaveKilled, LeavesTheOldOrTheNewFileAndNeverATruncatedOne) {
+    // KORVANE_KILL_RUNS asks for a longer run than CI's, for the figures in the docs.
+    const char* asked = std::getenv("KORVANE_KILL_RUNS");
+    const int runs = asked ? std::max(1, std::atoi(asked)) : 150;
     for (const bool inPlace : {false, true}) {
         Scene scene;
-        const KillTally t = killRepeatedly(scene, inPlace, 150, inPlace ? 7u : 11u);
+        const KillTally t = killRepeatedly(scene, inPlace, runs, inPlace ? 7u : 11u);
         const std::string path = inPlace ? "in place" : "by rename";
         std::cout << "killed saves " << path << ": " << t.runs << " runs, " << t.old << " old, "
                   << t.fresh << " new, " << t.torn << " torn record areas, " << t.strays

@@ -1,5 +1,5 @@
 // frntline: look at, check, build and picture front-line files from the command line, with the
-// same reader, writer and atomic save as the editor.
+// same reader, writer and save as the editor.
 #include <cstdio>
 
 #include <QFile>
@@ -47,7 +47,9 @@ const char* const kBuildHelp =
     "\n"
     "Writes the front-line file OUT from JSON, a file in the shape that 'dump --json' prints\n"
     "('-' reads standard input). Lines left out have no points. An existing OUT keeps its bytes\n"
-    "from 12000 on, and is replaced atomically, as the editor saves.\n"
+    "from 12000 on, its owner, group, mode, links and attributes, as the editor saves: replaced\n"
+    "by a synced copy where the copy can carry all of them, else written in place and put back\n"
+    "as it was if the write fails.\n"
     "Refused, with nothing written: malformed JSON, a line number outside 1..20 or given twice,\n"
     "more than 29 points on a line, a point at (0, 0), and x outside -8032..8191 or y outside\n"
     "-6432..8511. Exit status 0, 1 when refused or not written, 2 on a usage error.\n";

@@ -65,24 +65,23 @@ std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
 
 // Reads up to `limit` bytes from the current position, fewer only at the end of the file.
 std::optional<QByteArray> readUpTo(int fd, qint64 limit, int* error) {
-    QByteArray data;
-    char buffer[65536];
-    while (limit < 0 || data.size() < limit) {
-        const qint64 want = limit < 0 ? qint64(sizeof buffer)
-                                      : std::min<qint64>(sizeof buffer, limit - data.size());
-        const ssize_t got = ::read(fd, buffer, static_cast<size_t>(want));
-        if (got < 0) {
+    QByteArray data(limit, '\0');
+    qint64 got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(limit - got));
+        if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             *error = errno;
             return std::nullopt;
         }
-        if (got == 0) {
+        if (n == 0) {
             break;
         }
-        data.append(buffer, got);
+        got += n;
     }
+    data.resize(got);
     return data;
 }
 
