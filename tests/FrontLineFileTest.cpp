@@ -162,6 +162,7 @@ TEST_F(FileOnDisk, ACommitThatCannotRenameLeavesTheOldFileWhole) {
     std::system(("chattr -i '" + target + "'").constData());
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains(path("FRNTLINE.DAT"))) << error->toStdString();
+    EXPECT_TRUE(error->contains("Operation not permitted")) << error->toStdString();
     EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
     EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
 }
