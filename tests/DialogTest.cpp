@@ -69,7 +69,8 @@ class Dialogs : public EditorInTempDir {
         }
         return names;
     }
-    static QString label(FileDialog* d) { return control<QLabel>(d, "pathlabel")->text(); }
+    // The whole path, which the label shows in full as its tooltip (its text may be elided).
+    static QString label(FileDialog* d) { return control<QLabel>(d, "pathlabel")->toolTip(); }
     // As a user's double click arrives: a click, then the second press as a double click.
     static void doubleClick(QWidget* w, QPoint at) {
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
@@ -283,7 +284,7 @@ TEST_F(Dialogs, TheDialogsAreModeless) {
 TEST_F(Dialogs, ADirectoryThatCannotBeReadShowsNoFiles) {
     FileList list;
     list.setPattern("*.dat");
-    list.setDirectory(home + "/missing");
+    list.setDirectory(home + "/missing", DirectoryListing::read(home + "/missing"));
     EXPECT_EQ(list.count(), 0);
     DirList dirs;
     EXPECT_FALSE(dirs.setPath(home + "/missing"));

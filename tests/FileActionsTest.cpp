@@ -158,9 +158,34 @@ TEST_F(FileActions, NoFileNameGivesTheMessageAndStillShowsLineOne) {
     EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
 }
 
-TEST_F(FileActions, AFailedLoadTouchesNothingAndTellsWhy) {
-    module().table = sample();
-    const FrontLineTable before = module().table;
+// What a failed load must leave alone: the table, the line shown, the selector, and the rows
+// typed into the grid but not committed.
+class FailedLoad : public FileActions {
+  protected:
+    FrontLineTable before;
+
+    void SetUp() override {
+        FileActions::SetUp();
+        module().table = sample();
+        before = module().table;
+        form->Combo1()->setCurrentIndex(2);
+        module().currentLine = 3;
+        form->ShowLine(3);
+        control<QLineEdit>(form, "x(1)")->setText("100");  // typed, not committed
+        control<QLineEdit>(form, "y(1)")->setText("200");
+    }
+    void expectEverythingKept(const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(module().table, before);
+        EXPECT_EQ(module().currentLine, 3);
+        EXPECT_EQ(form->Combo1()->currentText(), "3");
+        EXPECT_EQ(gridX(0), "-99");
+        EXPECT_EQ(gridX(1), "100");
+        EXPECT_EQ(control<QLineEdit>(form, "y(1)")->text(), "200");
+    }
+};
+
+TEST_F(FailedLoad, KeepsTheDialogTheTableAndTheTypedRows) {
     const struct {
         const char* name;
         const char* reason;
@@ -181,25 +206,48 @@ TEST_F(FileActions, AFailedLoadTouchesNothingAndTellsWhy) {
          }},
     };
     for (const auto& c : cases) {
+        const std::string what = c.name ? c.name : "no file selected";
         if (c.name) {
             write(c.name, recordArea(FrontLineTable{}));
         }
         MessageBoxCatcher boxes;
         FileDialog* d = openDialog();
         if (c.name) {
-            select(d, c.name);
+            ASSERT_NO_FATAL_FAILURE(select(d, c.name));
             c.afterListing(path(c.name));
         }
+        const QString typed = d->Text1()->text();
         pressOk(d);
         ASSERT_EQ(boxes.seen.size(), 1u) << c.reason;
         EXPECT_EQ(boxes.seen[0].title, "Error");
         EXPECT_TRUE(boxes.seen[0].text.contains(c.reason)) << boxes.seen[0].text.toStdString();
-        if (c.name) {
-            EXPECT_TRUE(boxes.seen[0].text.contains(path(c.name)));
-        }
-        expectClosingSteps();
-        EXPECT_EQ(module().table, before) << c.reason;
+        EXPECT_TRUE(boxes.seen[0].text.contains(c.name ? path(c.name) : home));
+        // The dialog stays as the user left it, to choose again.
+        EXPECT_EQ(Windows::existingDialog(), d);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->Dir1()->path(), home);
+        EXPECT_EQ(d->Text1()->text(), typed);
+        EXPECT_EQ(d->File1()->selectedName(), c.name ? QString(c.name) : QString());
+        expectEverythingKept(what);
+        d->close();
+        waitUntil([] { return Windows::existingDialog() == nullptr; });
     }
+}
+
+TEST_F(FailedLoad, EnterThreeTimesFromTheGridKeepsTheTypedRow) {
+    write("FRNTLINE.DAT", recordArea(FrontLineTable{}));
+    auto* x1 = control<QLineEdit>(form, "x(1)");
+    x1->setFocus();
+    MessageBoxCatcher boxes;              // the third Enter: it dismisses the box
+    QTest::keyClick(x1, Qt::Key_Return);  // Open, the editor's default
+    FileDialog* d = Windows::existingDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(makeActive(d));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the focused OK
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("No file is selected"));
+    EXPECT_TRUE(d->isVisible());
+    expectEverythingKept("Enter, Enter, Enter");
 }
 
 TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {

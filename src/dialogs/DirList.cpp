@@ -5,14 +5,19 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include "dialogs/ListKeys.h"
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
 }  // namespace
 
-DirList::DirList(QWidget* parent) : QListWidget(parent), m_path(QDir::currentPath()) {
+DirList::DirList(QWidget* parent)
+    : QListWidget(parent), m_path(DirectoryListing::startDirectory()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    m_listing = DirectoryListing::read(m_path);
     fill();
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setPath(item->data(kPathRole).toString()); });
@@ -28,6 +33,7 @@ bool DirList::setPath(const QString& path) {
         return true;
     }
     m_path = target;
+    m_listing = DirectoryListing::read(m_path);
     fill();
     emit pathChanged();
     return true;
@@ -35,8 +41,6 @@ bool DirList::setPath(const QString& path) {
 
 void DirList::fill() {
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QStringList ancestors;
     for (QDir dir(m_path);;) {
         ancestors.prepend(dir.absolutePath());
@@ -44,22 +48,34 @@ void DirList::fill() {
             break;
         }
     }
+    // All rows in one insertion, then their icons and paths.
+    QStringList texts;
+    texts.reserve(ancestors.size() + m_listing.directories.size());
     int depth = 0;
     for (const QString& ancestor : ancestors) {
         const QString name = QFileInfo(ancestor).fileName();
-        auto* item = new QListWidgetItem(
-            open, QString(depth * 2, u' ') + (name.isEmpty() ? ancestor : name), this);
-        item->setData(kPathRole, ancestor);
+        texts.append(QString(depth * 2, u' ') + (name.isEmpty() ? ancestor : name));
         ++depth;
     }
-    setCurrentRow(count() - 1);
-    // A directory that cannot be read simply shows no subdirectories.
-    const QFileInfoList children = QDir(m_path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                              QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& child : children) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, u' ') + child.fileName(), this);
-        item->setData(kPathRole, child.absoluteFilePath());
+    const QString indent(depth * 2, u' ');
+    for (const QString& child : m_listing.directories) {
+        texts.append(indent + child);
     }
+    addItems(texts);
+
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QDir here(m_path);
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* entry = item(row);
+        const bool isAncestor = row < ancestors.size();
+        entry->setIcon(isAncestor ? open : closed);
+        entry->setData(kPathRole,
+                       isAncestor
+                           ? ancestors.at(row)
+                           : here.filePath(m_listing.directories.at(row - ancestors.size())));
+    }
+    setCurrentRow(int(ancestors.size()) - 1);
 }
 
 void DirList::keyPressEvent(QKeyEvent* event) {
@@ -69,6 +85,9 @@ void DirList::keyPressEvent(QKeyEvent* event) {
             setPath(item->data(kPathRole).toString());
         }
         event->accept();
+        return;
+    }
+    if (ListKeys::selectCurrentOnArrow(this, event)) {
         return;
     }
     QListWidget::keyPressEvent(event);

@@ -2,16 +2,20 @@
 
 #include <QListWidget>
 
+#include "dialogs/DirectoryListing.h"
+
 // The directory list, drawn the classic way: the path's ancestors from the root down to the
 // directory itself, then its subdirectories, sorted. Opening an entry (double click, or Enter)
 // goes there. Its change notification fires whenever the path changes, by the user or by the
-// program.
+// program. The directory is read once per change; the file list takes its files from the same
+// reading.
 class DirList : public QListWidget {
     Q_OBJECT
   public:
     explicit DirList(QWidget* parent = nullptr);
 
     QString path() const { return m_path; }
+    const DirectoryListing& listing() const { return m_listing; }
     // Moves to a directory; false, with nothing changed, when it cannot be entered.
     bool setPath(const QString& path);
 
@@ -25,4 +29,5 @@ class DirList : public QListWidget {
     void fill();
 
     QString m_path;
+    DirectoryListing m_listing;
 };

@@ -3,7 +3,8 @@
 #include <QComboBox>
 
 // The drive list: one entry for each drive of DriveSource. Its change notification fires
-// whenever its drive changes, chosen by the user or set by the program.
+// whenever its drive changes, chosen by the user or set by the program. A mount point too long
+// for the list loses its middle, and stays whole in the tooltip.
 class DriveList : public QComboBox {
     Q_OBJECT
   public:
@@ -16,4 +17,7 @@ class DriveList : public QComboBox {
 
   signals:
     void driveChanged();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,10 +1,11 @@
 #include "dialogs/FileActions.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 
+#include "app/ErrorBox.h"
 #include "app/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-void showError(QWidget* parent, const QString& text,
-               QMessageBox::Icon icon = QMessageBox::Warning) {
-    QMessageBox box(icon, QStringLiteral("Error"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 const QString kNoFileName = QStringLiteral("No file name");
 
 }  // namespace
@@ -29,22 +24,29 @@ const QString kNoFileName = QStringLiteral("No file name");
 void LoadFrontLineFile(FileDialog& dialog) {
     Module1& module = Windows::module();
     if (dialog.Text1()->text().isEmpty()) {
-        showError(&dialog, kNoFileName, QMessageBox::NoIcon);
-    } else if (const QString name = dialog.File1()->selectedName(); name.isEmpty()) {
-        showError(&dialog, QStringLiteral("No file is selected in the file list of %1. Select "
-                                          "the front-line file to open; nothing was loaded.")
-                               .arg(dialog.Dir1()->path()));
+        ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
     } else {
-        const FrontLineFile::LoadResult result =
-            FrontLineFile::load(FrontLineFile::joinPath(dialog.Dir1()->path(), name));
-        if (result.table) {
-            FrontLineFormat::replaceFileLines(module.table, *result.table);
-        } else {
-            showError(&dialog, result.error + QStringLiteral(" Nothing was loaded."));
+        // Any other failure keeps everything: the dialog with its choices, the table and the
+        // grid with whatever was typed into it.
+        const QString directory = dialog.Dir1()->path();
+        const QString name = dialog.File1()->selectedName();
+        if (name.isEmpty()) {
+            ErrorBox::show(&dialog,
+                           QStringLiteral("No file is selected in the file list of %1. Select "
+                                          "the front-line file to open; nothing was loaded.")
+                               .arg(QDir::toNativeSeparators(directory)));
+            return;
         }
+        const FrontLineFile::LoadResult result =
+            FrontLineFile::load(FrontLineFile::joinPath(directory, name));
+        if (!result.table) {
+            ErrorBox::show(&dialog, result.error + QStringLiteral(" Nothing was loaded."));
+            return;
+        }
+        FrontLineFormat::replaceFileLines(module.table, *result.table);
     }
 
-    // Whatever happened above, the dialog closes and the editor shows line 1.
+    // After a load, and after "No file name", the dialog closes and the editor shows line 1.
     dialog.close();
     Form1& editor = Windows::form1();
     editor.Combo1()->setCurrentIndex(editor.Combo1()->findText(QStringLiteral("1")));
@@ -60,7 +62,7 @@ void SaveFrontLineFile(FileDialog& dialog) {
     const QString directory = dialog.Dir1()->path();
     const QString name = dialog.Text1()->text();
     if (name.isEmpty()) {
-        showError(&dialog, kNoFileName, QMessageBox::NoIcon);
+        ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
         return;
     }
     const std::optional<QString> error =
@@ -68,7 +70,7 @@ void SaveFrontLineFile(FileDialog& dialog) {
                             [bar](int value) { bar->setValue(value); });
     if (error) {
         bar->setValue(0);  // the bar showed what reached the file; after a failure, nothing did
-        showError(&dialog, *error);  // the dialog stays open to try again
+        ErrorBox::show(&dialog, *error);  // the dialog stays open to try again
         return;
     }
     dialog.close();

@@ -88,9 +88,9 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     m_dir1 = place(new DirList(this), "Dir1", layout.dir1);
     m_drive1 = place(new DriveList(this), "Drive1", layout.drive1);
     m_file1 = place(new FileList(this), "File1", layout.file1);
+    m_file1->setDirectory(m_dir1->path(), m_dir1->listing());  // listed once Form_Load sets *.dat
     m_text1 = place(new QLineEdit(layout.initialText, this), "Text1", layout.text1);
     m_pathlabel = place(new QLabel(this), "pathlabel", layout.pathlabel);
-    m_pathlabel->setWordWrap(true);
     m_progressBar1 = place(new QProgressBar(this), "ProgressBar1", layout.progressBar1);
     m_progressBar1->setTextVisible(false);
     m_progressBar1->reset();
@@ -108,18 +108,29 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, &FileDialog::OKButton_Click);
     connect(m_cancel, &QPushButton::clicked, this, &FileDialog::CancelButton_Click);
 
+    // The focused control is marked from the start, not only after the first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     m_ok->setFocus();
     Form_Load();
 }
 
 void FileDialog::Form_Load() {
-    m_pathlabel->setText(QDir::toNativeSeparators(m_dir1->path()));
+    showPath();
     m_file1->setPattern(QStringLiteral("*.dat"));
 }
 
 void FileDialog::Dir1_Change() {
-    m_file1->setDirectory(m_dir1->path());
-    m_pathlabel->setText(QDir::toNativeSeparators(m_dir1->path()));
+    m_file1->setDirectory(m_dir1->path(), m_dir1->listing());
+    showPath();
+}
+
+void FileDialog::showPath() {
+    // A long path loses its middle, where the folders in between are, and stays whole in the
+    // tooltip.
+    const QString path = QDir::toNativeSeparators(m_dir1->path());
+    m_pathlabel->setToolTip(path);
+    m_pathlabel->setText(
+        m_pathlabel->fontMetrics().elidedText(path, Qt::ElideMiddle, m_pathlabel->width()));
 }
 
 void FileDialog::Drive1_Change() {

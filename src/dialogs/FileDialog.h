@@ -58,6 +58,8 @@ class FileDialog : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void showPath();
+
     const FileDialogLayout& m_layout;
     DriveList* m_drive1 = nullptr;
     DirList* m_dir1 = nullptr;

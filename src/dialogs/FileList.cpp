@@ -1,10 +1,40 @@
 #include "dialogs/FileList.h"
 
-#include <QDir>
+#include <QRegularExpression>
 
-FileList::FileList(QWidget* parent) : QListWidget(parent), m_directory(QDir::currentPath()) {
+#include "dialogs/ListKeys.h"
+
+namespace {
+
+// The names that match a wildcard pattern without regard to case. "*.dat" and its like, a
+// star and a fixed ending, are the common case and need no regular expression.
+QStringList matching(const QStringList& names, const QString& pattern) {
+    static const QRegularExpression wildcard(QStringLiteral("[*?\\[]"));
+    QStringList result;
+    const QString ending = pattern.mid(1);
+    if (pattern.startsWith(u'*') && !ending.contains(wildcard)) {
+        for (const QString& name : names) {
+            if (name.endsWith(ending, Qt::CaseInsensitive)) {
+                result.append(name);
+            }
+        }
+        return result;
+    }
+    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : names) {
+        if (expression.match(name).hasMatch()) {
+            result.append(name);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    fill();
+    setUniformItemSizes(true);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_filling && !selectedItems().isEmpty()) {
             emit fileClicked();
@@ -12,8 +42,9 @@ FileList::FileList(QWidget* parent) : QListWidget(parent), m_directory(QDir::cur
     });
 }
 
-void FileList::setDirectory(const QString& directory) {
+void FileList::setDirectory(const QString& directory, const DirectoryListing& listing) {
     m_directory = directory;
+    m_files = listing.files;
     fill();
 }
 
@@ -30,13 +61,15 @@ QString FileList::selectedName() const {
 void FileList::fill() {
     m_filling = true;
     clear();
-    // QDir matches name filters without regard to case unless told otherwise; a directory that
-    // cannot be read gives no entries.
-    QDir dir(m_directory);
-    dir.setNameFilters({m_pattern});
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    addItems(dir.entryList());
+    if (!m_pattern.isEmpty()) {
+        addItems(matching(m_files, m_pattern));
+    }
     setCurrentRow(-1);
     m_filling = false;
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    if (!ListKeys::selectCurrentOnArrow(this, event)) {
+        QListWidget::keyPressEvent(event);
+    }
 }

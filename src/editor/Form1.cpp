@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/ErrorBox.h"
 #include "app/Twips.h"
 #include "app/Windows.h"
 #include "dialogs/FileDialog.h"
@@ -186,9 +187,7 @@ void Form1::SwitchLine() {
         // on it so that what is on screen agrees, and take the user to the row to correct.
         m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
         GridField* bad = error->field == u"X" ? m_x.at(error->row) : m_y.at(error->row);
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), error->message(),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ErrorBox::show(this, error->message(), QMessageBox::NoIcon);
         activateWindow();
         bad->setFocus(Qt::OtherFocusReason);
         bad->selectAll();
