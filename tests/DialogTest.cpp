@@ -12,6 +12,7 @@
 #include "GuiTestSupport.h"
 #include "app/Windows.h"
 #include "dialogs/DirList.h"
+#include "dialogs/DirectoryListing.h"
 #include "dialogs/DriveList.h"
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileDialog.h"
@@ -301,4 +302,86 @@ TEST(SystemDrivesTest, TheMountedFileSystemsAreTheDrives) {
     const QString working = QDir::currentPath();
     EXPECT_TRUE(working.startsWith(drives.driveOf(working)));
     EXPECT_EQ(drives.currentDirectory(drives.driveOf(working)), working);
+}
+
+TEST_F(Dialogs, EachDirectoryIsReadOnceForBothLists) {
+    const int atStart = DirectoryListing::readCount();
+    FileDialog* d = open();
+    EXPECT_EQ(DirectoryListing::readCount() - atStart, 1);
+    EXPECT_EQ(files(d), (QStringList{"a.dat", "B.DAT", "c.Dat"}));
+    const int opened = DirectoryListing::readCount();
+    openDirectory(d, home + "/sub2");
+    EXPECT_EQ(DirectoryListing::readCount() - opened, 1);
+    EXPECT_EQ(files(d), QStringList{"x.dat"});
+    expectAgreement(d);
+}
+
+TEST_F(Dialogs, AWorkingDirectoryThatIsGoneLeavesTheDialogsAtHome) {
+    ASSERT_TRUE(QDir(home).mkdir("gone"));
+    ASSERT_TRUE(QDir::setCurrent(home + "/gone"));
+    ASSERT_TRUE(QDir(home).rmdir("gone"));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home + "/sub2"));
+    FileDialog* d = open();
+    EXPECT_EQ(d->Dir1()->path(), home + "/sub2");
+    EXPECT_EQ(files(d), QStringList{"x.dat"});
+    expectAgreement(d);
+    d->close();
+
+    FileDialog* s = save();
+    EXPECT_EQ(s->Dir1()->path(), home + "/sub2");
+    QTest::mouseClick(control<QPushButton>(s, "OKButton"), Qt::LeftButton);
+    qputenv("HOME", savedHome);
+    EXPECT_TRUE(QFile::exists(home + "/sub2/FRNTLINE.DAT"));
+}
+
+TEST_F(Dialogs, UpAndDownSelectAsAClickDoes) {
+    FileDialog* d = open();
+    for (const auto& [folder, first] : {std::pair{home + "/sub2", "x.dat"}, {home, "a.dat"}}) {
+        openDirectory(d, folder);
+        d->File1()->setFocus(Qt::TabFocusReason);  // the first entry becomes current, unselected
+        QTest::keyClick(d->File1(), Qt::Key_Down);
+        EXPECT_EQ(d->File1()->selectedName(), first);
+        EXPECT_EQ(d->Text1()->text(), first);
+    }
+    QTest::keyClick(d->File1(), Qt::Key_Down);
+    EXPECT_EQ(d->Text1()->text(), "B.DAT");
+    QTest::keyClick(d->File1(), Qt::Key_Up);
+    EXPECT_EQ(d->Text1()->text(), "a.dat");
+}
+
+TEST_F(Dialogs, ALongPathLosesItsMiddleAndStaysWholeInTheTooltip) {
+    const QString deep = home + "/" + QString(80, u'd') + "/end";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(QDir::setCurrent(deep));
+    FileDialog* d = open();
+    auto* label = control<QLabel>(d, "pathlabel");
+    EXPECT_EQ(label->toolTip(), deep);
+    EXPECT_TRUE(label->text().contains(u'…')) << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith(home.left(4)));
+    EXPECT_TRUE(label->text().endsWith("/end"));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(d->Drive1()->toolTip(), d->Drive1()->drive());
+}
+
+TEST_F(Dialogs, TheFocusedControlIsMarkedInEveryWindow) {
+    // How a control looks with the keyboard focus and without it: the two must differ.
+    const auto marked = [](QWidget* control, QWidget* elsewhere) {
+        control->setFocus(Qt::OtherFocusReason);
+        const QImage focused = control->grab().toImage();
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        return focused != control->grab().toImage();
+    };
+    for (FileDialog* d : {open(), save()}) {
+        ASSERT_TRUE(makeActive(d));
+        auto* ok = control<QWidget>(d, "OKButton");
+        auto* cancel = control<QWidget>(d, "CancelButton");
+        EXPECT_TRUE(marked(ok, cancel)) << d->objectName().toStdString();
+        EXPECT_TRUE(marked(cancel, ok));
+        d->File1()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        EXPECT_TRUE(marked(d->File1(), ok));
+        EXPECT_TRUE(marked(d->Dir1(), ok));
+    }
+    ASSERT_TRUE(makeActive(form));
+    EXPECT_TRUE(marked(control<QWidget>(form, "cb_open"), control<QWidget>(form, "x(0)")));
 }

@@ -237,6 +237,28 @@ TEST_F(Editor, AFailedCommitShowsWhyAndTouchesNothing) {
     EXPECT_EQ(boxes.seen.size(), 1u);  // no second failure from the focus coming back
 }
 
+TEST_F(Editor, AButtonPressedIntoAFailedSwitchIsDrawnReleased) {
+    chooseLine(1);
+    typeInto(x(0), "abc");
+    typeInto(y(0), "1");
+    MessageBoxCatcher boxes;
+    combo()->setFocus();
+    QPushButton* refresh = button("cb_refresh");
+    // The press takes the focus off the selector: the switch fails and its box is shown
+    // before Refresh sees the press, whose release then goes to the box.
+    QTest::mousePress(refresh, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_GE(boxes.seen[0].width, 200);  // room for the title "Error" in a title bar
+    EXPECT_TRUE(waitUntil([&] { return !refresh->isDown(); }));
+    QTest::mouseRelease(refresh, Qt::LeftButton);
+    EXPECT_EQ(boxes.seen.size(), 1u);  // no click from a button left down
+
+    x(0)->setText("7");
+    QTest::mouseClick(refresh, Qt::LeftButton);  // the next click counts
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{7, 1, 0}));
+    EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
 TEST_F(Editor, ExitAndTheCloseBoxEndTheProgram) {
     QTimer::singleShot(2000, [] { QCoreApplication::exit(7); });  // in case nothing quits
     QPointer<Form1> window(form);

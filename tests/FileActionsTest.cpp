@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -248,6 +249,39 @@ TEST_F(FailedLoad, EnterThreeTimesFromTheGridKeepsTheTypedRow) {
     EXPECT_TRUE(boxes.seen[0].text.contains("No file is selected"));
     EXPECT_TRUE(d->isVisible());
     expectEverythingKept("Enter, Enter, Enter");
+}
+
+TEST_F(FileActions, EditsNotYetInTheTableAreTintedUntilStoredOrReplaced) {
+    write("FRNTLINE.DAT", recordArea(sample()));
+    ASSERT_NO_FATAL_FAILURE(load("FRNTLINE.DAT"));
+    auto* x0 = control<QLineEdit>(form, "x(0)");
+    auto* y0 = control<QLineEdit>(form, "y(0)");
+    auto* paint1 = control<QCheckBox>(form, "paint(1)");
+    const QColor plain = form->palette().color(QPalette::Base);
+    const auto tinted = [&](QWidget* w) { return w->palette().color(QPalette::Base) != plain; };
+    EXPECT_FALSE(tinted(x0) || tinted(y0) || tinted(paint1));
+
+    x0->setFocus();
+    QTest::keyClick(x0, Qt::Key_Backspace);  // "10" becomes "1"
+    EXPECT_TRUE(tinted(x0));
+    EXPECT_FALSE(tinted(y0));
+    QTest::keyClick(x0, Qt::Key_0);  // back to what the table holds
+    EXPECT_FALSE(tinted(x0));
+    QTest::keyClick(x0, Qt::Key_1);
+    QTest::mouseClick(paint1, Qt::LeftButton);
+    EXPECT_TRUE(tinted(x0));
+    EXPECT_TRUE(tinted(paint1));
+
+    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);  // stored
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{101, 20, 1}));
+    EXPECT_FALSE(tinted(x0) || tinted(paint1));
+
+    x0->setFocus();
+    QTest::keyClick(x0, Qt::Key_Backspace);
+    EXPECT_TRUE(tinted(x0));
+    ASSERT_NO_FATAL_FAILURE(load("FRNTLINE.DAT"));  // replaced by the file's line 1
+    EXPECT_EQ(gridX(0), "10");
+    EXPECT_FALSE(tinted(x0));
 }
 
 TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {

@@ -48,6 +48,7 @@ class MessageBoxCatcher {
         QString text;
         QMessageBox::Icon icon;
         int buttons;
+        int width;
     };
 
     MessageBoxCatcher() {
@@ -58,7 +59,7 @@ class MessageBoxCatcher {
             }
             m_last = box;
             seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                            static_cast<int>(box->buttons().size())});
+                            static_cast<int>(box->buttons().size()), box->width()});
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
                 ok->click();
             } else {

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPointer>
+#include <QTimer>
 
 namespace ErrorBox {
 
@@ -22,15 +22,23 @@ void show(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
         label->setMinimumWidth(std::max(
             kMinimumTextWidth, box.fontMetrics().horizontalAdvance(title) + kTitleBarExtra));
     }
-    const QPointer<QWidget> window = parent ? parent->window() : nullptr;
+    QWidget* window = parent ? parent->window() : nullptr;
     box.exec();
-    if (window) {
+    if (!window) {
+        return;
+    }
+    // A box opened while the focus moved to a clicked button ran before the button saw the
+    // press; the press reaches it only now, and its release went to the box. So the buttons
+    // are released once the press has been delivered, on the next turn of the event loop.
+    const auto release = [window] {
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (button->isDown()) {
                 button->setDown(false);
             }
         }
-    }
+    };
+    release();
+    QTimer::singleShot(0, window, release);
 }
 
 }  // namespace ErrorBox

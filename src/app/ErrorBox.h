@@ -7,8 +7,8 @@ class QWidget;
 
 // The program's modal message box: titled "Error", one OK button. It is wide enough for a
 // window manager to show its whole title, and when it closes no button of the window it came
-// from is left drawn pressed (a box opened from inside a click or a focus change would
-// otherwise keep that button down and swallow the next click on it).
+// from is left drawn pressed (a box opened from a focus change that a click on a button caused
+// would otherwise leave that button down, its release gone to the box).
 namespace ErrorBox {
 
 void show(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/FocusFrameButton.h"
 #include "app/Twips.h"
 #include "dialogs/DirList.h"
 #include "dialogs/DriveList.h"
@@ -81,9 +82,9 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     setFixedSize(client);
     setGeometry(QRect(QPoint(Twips::toPixels(2760), Twips::toPixels(3750)), client));
 
-    m_ok = place(new QPushButton(QStringLiteral("OK"), this), "OKButton", layout.okButton);
-    m_cancel =
-        place(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton", layout.cancelButton);
+    m_ok = place(new FocusFrameButton(QStringLiteral("OK"), this), "OKButton", layout.okButton);
+    m_cancel = place(new FocusFrameButton(QStringLiteral("Cancel"), this), "CancelButton",
+                     layout.cancelButton);
     m_ok->setDefault(layout.okIsDefault);
     m_dir1 = place(new DirList(this), "Dir1", layout.dir1);
     m_drive1 = place(new DriveList(this), "Drive1", layout.drive1);
@@ -108,8 +109,6 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, &FileDialog::OKButton_Click);
     connect(m_cancel, &QPushButton::clicked, this, &FileDialog::CancelButton_Click);
 
-    // The focused control is marked from the start, not only after the first Tab.
-    setAttribute(Qt::WA_KeyboardFocusChange);
     m_ok->setFocus();
     Form_Load();
 }
@@ -174,4 +173,11 @@ void FileDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FileDialog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Mark the focused control from the start, not only after the first Tab: showing a window
+    // clears this, and the style draws focus frames only with it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }

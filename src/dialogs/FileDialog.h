@@ -55,6 +55,7 @@ class FileDialog : public QWidget {
     void CancelButton_Click();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

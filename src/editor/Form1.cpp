@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/ErrorBox.h"
+#include "app/FocusFrameButton.h"
 #include "app/Twips.h"
 #include "app/Windows.h"
 #include "dialogs/FileDialog.h"
@@ -20,6 +21,11 @@
 namespace {
 
 const QString kHeading = QStringLiteral("      X          Y      Visible");
+
+// A field or check box whose content is not what the table holds for the current line: an
+// edit that Refresh or leaving the selector would store, and that Save does not write.
+const QColor kUncommittedTint(0xff, 0xf0, 0xb3);
+const char* const kUncommitted = "uncommitted";
 
 // The layout was drawn for "MS Sans Serif". Where it is missing, a face of similar widths
 // stands in, else the system's sans-serif face, at the same size and weight; wider faces such
@@ -137,6 +143,9 @@ void Form1::buildGrid() {
             box->setObjectName(QStringLiteral("paint(%1)").arg(index));
             box->setGeometry(Twips::rect(block.paintLeft, top, 255, 375));
             m_paint[i] = box;
+            connect(m_x[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
+            connect(m_y[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
+            connect(box, &QCheckBox::toggled, this, [this, i] { markUncommitted(i); });
             if (i > 0) {
                 setTabOrder(m_paint[i - 1], m_x[i]);
             }
@@ -151,7 +160,7 @@ void Form1::buildGrid() {
 }
 
 QPushButton* Form1::addButton(const char* name, const QString& caption, int top) {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new FocusFrameButton(caption, this);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(Twips::rect(8760, top, 1215, 375));
     button->installEventFilter(this);
@@ -166,6 +175,28 @@ void Form1::setRow(int i, const GridRow& row) {
     m_x.at(i)->setText(row.x);
     m_y.at(i)->setText(row.y);
     m_paint.at(i)->setChecked(row.visible);
+    markUncommitted(i);  // the current line may have changed even where the texts did not
+}
+
+void Form1::markUncommitted(int i) {
+    const GridRow stored = m_module.shownRow(m_module.currentLine, i);
+    const GridRow shown = row(i);
+    const std::pair<QWidget*, bool> fields[] = {{m_x.at(i), shown.x != stored.x},
+                                                {m_y.at(i), shown.y != stored.y},
+                                                {m_paint.at(i), shown.visible != stored.visible}};
+    for (auto [field, differs] : fields) {
+        if (field->property(kUncommitted).toBool() == differs) {
+            continue;
+        }
+        field->setProperty(kUncommitted, differs);
+        if (differs) {
+            QPalette tinted = field->palette();
+            tinted.setColor(QPalette::Base, kUncommittedTint);
+            field->setPalette(tinted);
+        } else {
+            field->setPalette(QPalette());  // back to the window's own
+        }
+    }
 }
 
 void Form1::ShowLine(qint16 n) {
@@ -257,4 +288,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     // Closing the editor through its frame ends the program, as Exit does.
     event->accept();
     cb_exit_click();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Mark the focused control from the start, not only after the first Tab: showing a window
+    // clears this, and the style draws focus frames only with it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }

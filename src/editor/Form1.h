@@ -37,12 +37,15 @@ class Form1 : public QWidget, public PointGrid {
     void combo1_LostFocus();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void SwitchLine();
+    // Tints the fields of row i that differ from what the table holds for the current line.
+    void markUncommitted(int i);
     void buildGrid();
     QPushButton* addButton(const char* name, const QString& caption, int top);
 

@@ -52,18 +52,23 @@ std::optional<CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 lin
     return std::nullopt;
 }
 
+GridRow Module1::shownRow(qint16 n, int i) const {
+    if (n <= 0 || n > FrontLineTable::kLineSlots) {
+        return {};
+    }
+    const FrontPoint& p = table.at(n - 1, i);
+    if (p.isEmpty()) {
+        return {};
+    }
+    return {NumberText::IntegerToText(p.x), NumberText::IntegerToText(p.y), p.paint == 1};
+}
+
 void Module1::ShowLine(qint16 n, PointGrid& grid) {
     if (n <= 0 || n > FrontLineTable::kLineSlots) {
         return;
     }
     for (int i = 0; i < PointGrid::kRows; ++i) {
-        const FrontPoint& p = table.at(n - 1, i);
-        if (p.isEmpty()) {
-            grid.setRow(i, GridRow{});
-        } else {
-            grid.setRow(i, GridRow{NumberText::IntegerToText(p.x), NumberText::IntegerToText(p.y),
-                                   p.paint == 1});
-        }
+        grid.setRow(i, shownRow(n, i));
     }
     if (drawPreview) {
         drawPreview();

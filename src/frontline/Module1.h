@@ -33,6 +33,10 @@ class Module1 {
     // returned. A line outside 1..20 stores nothing.
     std::optional<CommitError> CommitGrid(const PointGrid& grid, qint16 line);
 
+    // Row i as ShowLine shows it for line n (1..21): the point's numbers and visible flag, or a
+    // blank row for an empty slot and for any other n.
+    GridRow shownRow(qint16 n, int i) const;
+
     // Fills the grid from line n (1..21) and redraws the preview; other n change nothing.
     void ShowLine(qint16 n, PointGrid& grid);
 
