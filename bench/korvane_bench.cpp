@@ -2,20 +2,29 @@
 // plain work that the feature cannot avoid. The summary prints ours / floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <map>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "app/Windows.h"
+#include "dialogs/DirList.h"
+#include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
@@ -184,6 +193,152 @@ void CreateEditorFloor(benchmark::State& state) {
     }
 }
 
+// 6. The open dialog over a directory of many *.dat files: showing it there, and changing into
+// that directory, each against reading the directory once with QDir and filling a shown plain
+// QListWidget with uniform item sizes. Ours and the floor run in alternating rounds in one
+// process, and the figure is the median of the per-round ratios, with their spread.
+QString datDirectory(int files) {
+    const QString path = scratch().filePath(QStringLiteral("dat-%1").arg(files));
+    if (!QDir(path).exists()) {
+        QDir().mkpath(path);
+        for (int i = 0; i < files; ++i) {
+            QFile(QStringLiteral("%1/front%2.dat").arg(path).arg(i, 6, 10, QChar(u'0')))
+                .open(QIODevice::WriteOnly);
+        }
+    }
+    return path;
+}
+
+template <class Work>
+double millisecondsOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Runs ours and its floors in alternating rounds; the figures are medians over the rounds.
+void pairedRounds(benchmark::State& state, const std::function<void()>& ours,
+                  const std::function<void()>& floor, const std::function<void()>& tight) {
+    constexpr int kRounds = 11;
+    std::vector<double> ratios, tightRatios, oursMs, floorMs, tightMs;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // Rotate which goes first, so that none always finds the caches warmer.
+            double a = 0, b = 0, c = 0;
+            const std::function<void()> steps[] = {[&] { a = millisecondsOf(ours); },
+                                                   [&] { b = millisecondsOf(floor); },
+                                                   [&] { c = millisecondsOf(tight); }};
+            for (int k = 0; k < 3; ++k) {
+                steps[(round + k) % 3]();
+            }
+            oursMs.push_back(a);
+            floorMs.push_back(b);
+            tightMs.push_back(c);
+            ratios.push_back(a / b);
+            tightRatios.push_back(a / c);
+        }
+        state.SetIterationTime(0);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ours_ms"] = median(oursMs);
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["tight_ms"] = median(tightMs);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["ratio_tight"] = median(tightRatios);
+    state.counters["ours_ns_per_file"] = median(oursMs) * 1e6 / double(state.range(0));
+}
+
+struct ListFloor {
+    QListWidget list;
+    ListFloor() {
+        list.setUniformItemSizes(true);
+        list.resize(160, 190);
+        list.show();
+    }
+    void fill(const QString& path) {
+        list.clear();
+        list.addItems(QDir(path).entryList({QStringLiteral("*.dat")}, QDir::Files,
+                                           QDir::Name | QDir::IgnoreCase));
+        QApplication::processEvents();
+    }
+    // The least code for the same list: one pass, names sorted by their case-folded form.
+    void fillTight(const QString& path) {
+        list.clear();
+        std::vector<std::pair<QString, QString>> keyed;
+        QDirIterator it(path, {QStringLiteral("*.dat")}, QDir::Files);
+        while (it.hasNext()) {
+            QString name = it.nextFileInfo().fileName();
+            keyed.emplace_back(name.toCaseFolded(), std::move(name));
+        }
+        std::sort(keyed.begin(), keyed.end());
+        QStringList names;
+        names.reserve(qsizetype(keyed.size()));
+        for (auto& k : keyed) {
+            names.append(std::move(k.second));
+        }
+        list.addItems(names);
+        QApplication::processEvents();
+    }
+};
+
+void ShowOpenDialog(benchmark::State& state) {
+    const QString path = datDirectory(int(state.range(0)));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(path);  // the dialog starts in the working directory
+    ListFloor floor;
+    pairedRounds(
+        state,
+        [] {
+            FileDialog dialog(FileDialogLayout::open(), nullptr);
+            dialog.show();
+            QApplication::processEvents();
+        },
+        [&] { floor.fill(path); }, [&] { floor.fillTight(path); });
+    QDir::setCurrent(before);
+}
+
+void ChangeIntoDirectory(benchmark::State& state) {
+    const QString path = datDirectory(int(state.range(0)));
+    const QString empty = scratch().filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(empty);
+    FileDialog dialog(FileDialogLayout::open(), nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    ListFloor floor;
+    pairedRounds(
+        state,
+        [&] {
+            dialog.Dir1()->setPath(path);
+            QApplication::processEvents();
+            dialog.Dir1()->setPath(empty);  // back out: nearly free, an empty directory
+        },
+        [&] {
+            floor.fill(path);
+            floor.list.clear();
+        },
+        [&] {
+            floor.fillTight(path);
+            floor.list.clear();
+        });
+    QDir::setCurrent(before);
+}
+
+BENCHMARK(ShowOpenDialog)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
+BENCHMARK(ChangeIntoDirectory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime();
+
 BENCHMARK(Decode);
 BENCHMARK(CopyFloor);
 BENCHMARK(Load);
@@ -199,11 +354,13 @@ BENCHMARK(CreateEditorFloor);
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> nanoseconds;
+    std::map<std::string, benchmark::UserCounters> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             nanoseconds[run.benchmark_name()] =
                 run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            counters[run.benchmark_name()] = run.counters;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -249,6 +406,31 @@ int main(int argc, char** argv) {
                     f.goal <= 0       ? ""
                     : ratio <= f.goal ? "met"
                                       : "MISSED");
+    }
+
+    std::printf("\n%-58s %9s %9s %7s %13s %9s %7s %6s\n", "paired rounds (median of 11)",
+                "ours (ms)", "floor", "ratio", "min-max", "ns/file", "/tight", "goal");
+    for (const char* name : {"ShowOpenDialog", "ChangeIntoDirectory"}) {
+        for (const char* files : {"1000", "10000", "100000"}) {
+            const std::string key = std::string(name) + "/" + files + "/iterations:1/manual_time";
+            if (!reporter.counters.count(key)) {
+                continue;
+            }
+            auto& c = reporter.counters[key];
+            const bool judged = std::strcmp(files, "100000") == 0;
+            const double ratio = c["ratio"];
+            const double spread = c["ratio_max"] - c["ratio_min"];
+            std::printf("%-58s %9.2f %9.2f %7.2f %6.2f-%-6.2f %9.0f %7.2f %6s %s%s\n",
+                        (std::string(name) + ", " + files + " files / QDir + QListWidget").c_str(),
+                        double(c["ours_ms"]), double(c["floor_ms"]), ratio,
+                        double(c["ratio_min"]), double(c["ratio_max"]),
+                        double(c["ours_ns_per_file"]), double(c["ratio_tight"]),
+                        judged ? "1.5" : "-",
+                        !judged ? "" : ratio <= 1.5 ? "met" : "MISSED",
+                        judged && spread / 2 > 1.5 - ratio && ratio <= 1.5
+                            ? " (spread wider than the margin)"
+                            : "");
+        }
     }
     benchmark::Shutdown();
     return 0;
