@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <vector>
 #include <map>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -332,12 +332,7 @@ void ChangeIntoDirectory(benchmark::State& state) {
 }
 
 BENCHMARK(ShowOpenDialog)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
-BENCHMARK(ChangeIntoDirectory)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime();
+BENCHMARK(ChangeIntoDirectory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
 
 BENCHMARK(Decode);
 BENCHMARK(CopyFloor);
@@ -422,11 +417,12 @@ int main(int argc, char** argv) {
             const double spread = c["ratio_max"] - c["ratio_min"];
             std::printf("%-58s %9.2f %9.2f %7.2f %6.2f-%-6.2f %9.0f %7.2f %6s %s%s\n",
                         (std::string(name) + ", " + files + " files / QDir + QListWidget").c_str(),
-                        double(c["ours_ms"]), double(c["floor_ms"]), ratio,
-                        double(c["ratio_min"]), double(c["ratio_max"]),
-                        double(c["ours_ns_per_file"]), double(c["ratio_tight"]),
-                        judged ? "1.5" : "-",
-                        !judged ? "" : ratio <= 1.5 ? "met" : "MISSED",
+                        double(c["ours_ms"]), double(c["floor_ms"]), ratio, double(c["ratio_min"]),
+                        double(c["ratio_max"]), double(c["ours_ns_per_file"]),
+                        double(c["ratio_tight"]), judged ? "1.5" : "-",
+                        !judged        ? ""
+                        : ratio <= 1.5 ? "met"
+                                       : "MISSED",
                         judged && spread / 2 > 1.5 - ratio && ratio <= 1.5
                             ? " (spread wider than the margin)"
                             : "");
