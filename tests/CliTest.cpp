@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -6,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "RawRecord.h"
 #include "TestFiles.h"
 
 #include "frontline/FrontLineFormat.h"
@@ -47,24 +50,12 @@ QByteArray area(const FrontLineTable& t) {
     return *FrontLineFormat::encode(t);
 }
 
-void putRecord(QByteArray& a, int line, int r, const QByteArray& rec) {
-    a.replace(line * 600 + r * 20, 20, rec);
-}
-
-QByteArray le16(int v) {
-    QByteArray out;
-    out.append(char(v & 0xff));
-    out.append(char((v >> 8) & 0xff));
-    return out;
-}
-
 }  // namespace
 
 TEST_F(Frntline, DumpShowsWhatTheReaderTakes) {
     QByteArray crafted = area(FrontLineTable{});
     const auto point = [](int fileX, int paint) {
-        return QByteArray(2, '\0') + le16(fileX) + QByteArray(2, '\0') + le16(-7040) +
-               QByteArray(8, '\xff') + le16(paint) + le16(1);
+        return RawRecord{0, qint16(fileX), 0, -7040, -1, -1, qint16(paint), 1}.bytes();
     };
     putRecord(crafted, 1, 0, point(-638, 1));  // paint 65537: visible
     putRecord(crafted, 1, 1, point(-634, 2));
@@ -175,9 +166,12 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.out, "");
 
-    const auto mutate = [&](int at, const QByteArray& bytes) {
+    // The clean area with one record changed field by field.
+    const auto mutate = [&](int line, int r, const std::function<void(RawRecord&)>& change) {
         QByteArray a = clean;
-        a.replace(at, bytes.size(), bytes);
+        RawRecord record = RawRecord::of(recordAt(a, line, r));
+        change(record);
+        putRecord(a, line, r, record.bytes());
         return a;
     };
     const struct {
@@ -187,17 +181,18 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
         {QByteArray(11999, '\0'), "shorter than the 12000-byte record area"},
         {clean + QByteArray(10, '\0'), "10 bytes follow the record area"},
         {area(sample()), "line 1, record 04: a point stored behind the end record at record 03"},
-        {mutate(20 * 1 + 4, le16(9)), "line 1, record 02: bytes 5-6"},
-        {mutate(20 * 1 + 0, le16(1)), "line 1, record 02: bytes 1-2"},
-        {mutate(20 * 1 + 8, QByteArray(1, '\0')), "line 1, record 02: bytes 9-16"},
-        {mutate(20 * 1 + 16, le16(2)), "the paint field is 2"},
-        {mutate(20 * 2 + 16, le16(1)), "line 1, record 03: the end record is not"},
-        {mutate(20 * 5, QByteArray(1, '\x01')), "line 1, record 06: a record behind the end"},
-        {mutate(20 * 1 + 2, le16(-630)),
+        {mutate(0, 1, [](RawRecord& r) { r.yLow = 9; }), "line 1, record 02: bytes 5-6"},
+        {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }), "line 1, record 02: bytes 1-2"},
+        {mutate(0, 1, [](RawRecord& r) { r.fixed1 = -256; }), "line 1, record 02: bytes 9-16"},
+        {mutate(0, 1, [](RawRecord& r) { r.paintLow = 2; }), "the paint field is 2"},
+        {mutate(0, 2, [](RawRecord& r) { r.paintLow = 1; }),
+         "line 1, record 03: the end record is not"},
+        {mutate(0, 5, [](RawRecord& r) { r.xLow = 1; }),
+         "line 1, record 06: a record behind the end"},
+        {mutate(0, 1, [](RawRecord& r) { r.x = -630; }),
          "file X -630 reads as grid 2 and a save from the editor "
          "writes it back as -632"},
-        {mutate(600 * 4 + 0, QByteArray(2, '\0') + le16(32126) + QByteArray(2, '\0') + le16(0) +
-                                 QByteArray(8, '\xff') + QByteArray(4, '\0')),
+        {mutate(4, 0, [](RawRecord& r) { r = {0, 32126, 0, 0, -1, -1, 0, 0}; }),
          "line 5, record 01: file X 32126 reads as grid 8192, which a save from the editor cannot"},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "RawRecord.h"
 #include "app/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
@@ -104,21 +105,18 @@ TEST_F(FileActions, OpenReadsTheSelectedFileAndShowsLineOne) {
 TEST_F(FileActions, CraftedFilesLoadAsTheReaderTakesThem) {
     QByteArray area = recordArea(FrontLineTable{});
     const auto point = [](int fileX, int fileY, int paint, int paintHigh = 0) {
-        QByteArray r(20, '\x77');  // noise in every byte the reader ignores
-        const int values[][2] = {{0, 0}, {2, fileX}, {6, fileY}, {16, paint}, {18, paintHigh}};
-        for (auto [at, v] : values) {
-            r[at] = char(v & 0xff);
-            r[at + 1] = char((v >> 8) & 0xff);
-        }
-        return r;
+        // Noise in every byte the reader ignores.
+        return RawRecord{0,          qint16(fileX), 0x7777,        qint16(fileY),
+                         0x77777777, 0x77777777,    qint16(paint), qint16(paintHigh)}
+            .bytes();
     };
-    area.replace(0, 20, point(-638, -7040, 1, 1));  // paint 65537: visible
-    area.replace(20, 20, point(-634, -7040, 2));
-    area.replace(40, 20, point(-630, -7040, 256));
+    putRecord(area, 0, 0, point(-638, -7040, 1, 1));  // paint 65537: visible
+    putRecord(area, 0, 1, point(-634, -7040, 2));
+    putRecord(area, 0, 2, point(-630, -7040, 256));
     QByteArray end(20, '\x13');
     end[0] = end[1] = char(0xff);
-    area.replace(60, 20, end);                   // an end record with garbage behind
-    area.replace(80, 20, point(1000, 1000, 1));  // behind the end: never read
+    putRecord(area, 0, 3, end);                   // an end record with garbage behind
+    putRecord(area, 0, 4, point(1000, 1000, 1));  // behind the end: never read
     write("crafted.dat", area + QByteArray(8000, '\x55'));
     load("crafted.dat");
     expectClosingSteps();

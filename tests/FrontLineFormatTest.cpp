@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RawRecord.h"
 #include "frontline/FrontLineFormat.h"
 
 namespace F = FrontLineFormat;
@@ -16,11 +17,11 @@ QByteArray bytes(std::initializer_list<int> values) {
     return out;
 }
 
-const QByteArray kEndRecord = QByteArray(16, '\xff') + QByteArray(4, '\0');
-const QByteArray kBlankRecord(20, '\0');
+const QByteArray kEndRecord = RawRecord::end();
+const QByteArray kBlankRecord = RawRecord::blank();
 
 QByteArray record(const QByteArray& area, int line, int r) {
-    return area.mid(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes);
+    return recordAt(area, line, r);
 }
 
 QByteArray encodeOrDie(const FrontLineTable& table) {
@@ -32,10 +33,6 @@ QByteArray encodeOrDie(const FrontLineTable& table) {
 // A record area whose every line starts with an end record.
 QByteArray emptyArea() {
     return encodeOrDie(FrontLineTable{});
-}
-
-void putRecord(QByteArray& area, int line, int r, const QByteArray& rec) {
-    area.replace(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes, rec);
 }
 
 }  // namespace
@@ -146,18 +143,11 @@ TEST(FrontLineFormat, TheReaderIgnoresEveryByteButItsFields) {
     };
     for (const Case& c : cases) {
         QByteArray area = emptyArea();
-        QByteArray rec(20, '\x33');  // fills the ignored bytes with noise
-        rec[0] = char(c.firstWord & 0xff);
-        rec[1] = char(c.firstWord >> 8);
-        rec[2] = char(0x84);  // X -636 -> grid 1
-        rec[3] = char(0xfd);
-        rec[6] = char(0x84);  // Y -7036 -> grid 1
-        rec[7] = char(0xe4);
-        rec[16] = char(c.paintLow & 0xff);
-        rec[17] = char(c.paintLow >> 8);
-        rec[18] = char(c.paintHigh & 0xff);
-        rec[19] = char(c.paintHigh >> 8);
-        putRecord(area, 0, 0, rec);
+        // Noise in every byte the reader ignores; X -636 and Y -7036 are grid (1, 1).
+        const RawRecord rec{
+            qint16(c.firstWord), -636, 0x3333, -7036, 0x33333333, 0x33333333, qint16(c.paintLow),
+            qint16(c.paintHigh)};
+        putRecord(area, 0, 0, rec.bytes());
         const FrontLineTable table = *F::decode(area);
         EXPECT_EQ(table.at(0, 0), (FrontPoint{1, 1, c.paint})) << c.paintLow;
     }

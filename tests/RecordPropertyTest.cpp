@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RawRecord.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/UnitConversion.h"
 
@@ -33,15 +34,11 @@ FrontLineTable randomTable(std::mt19937& random) {
     return table;
 }
 
-qint16 le16(const QByteArray& a, int at) {
-    return static_cast<qint16>(quint8(a[at]) | (quint8(a[at + 1]) << 8));
-}
-
 }  // namespace
 
 TEST(RecordProperty, RandomTablesFollowTheRecordRulesAndReadBack) {
     std::mt19937 random(20261222);
-    const QByteArray endRecord = QByteArray(16, '\xff') + QByteArray(4, '\0');
+    const QByteArray endRecord = RawRecord::end();
     for (int round = 0; round < 3000; ++round) {
         const FrontLineTable table = randomTable(random);
         const QByteArray area = *F::encode(table);
@@ -52,21 +49,22 @@ TEST(RecordProperty, RandomTablesFollowTheRecordRulesAndReadBack) {
             bool beforeGap = true;
             for (int slot = 0; slot < F::kRecordsPerLine; ++slot) {
                 const FrontPoint& p = table.at(line, slot);
-                const QByteArray record =
-                    area.mid(line * F::kLineBytes + slot * F::kRecordBytes, F::kRecordBytes);
+                const QByteArray record = recordAt(area, line, slot);
                 if (!p.isEmpty()) {
-                    ASSERT_EQ(le16(record, 0), 0);
-                    ASSERT_EQ(le16(record, 2), *UnitConversion::GridToFileX(p.x));
-                    ASSERT_EQ(le16(record, 4), 0);
-                    ASSERT_EQ(le16(record, 6), *UnitConversion::GridToFileY(p.y));
-                    ASSERT_EQ(record.mid(8, 8), QByteArray(8, '\xff'));
-                    ASSERT_EQ(le16(record, 16), p.paint);
-                    ASSERT_EQ(le16(record, 18), 0);
+                    const RawRecord fields = RawRecord::of(record);
+                    ASSERT_EQ(fields.xLow, 0);
+                    ASSERT_EQ(fields.x, *UnitConversion::GridToFileX(p.x));
+                    ASSERT_EQ(fields.yLow, 0);
+                    ASSERT_EQ(fields.y, *UnitConversion::GridToFileY(p.y));
+                    ASSERT_EQ(fields.fixed1, -1);
+                    ASSERT_EQ(fields.fixed2, -1);
+                    ASSERT_EQ(fields.paintLow, p.paint);
+                    ASSERT_EQ(fields.paintHigh, 0);
                 } else if (ends++ == 0) {
                     ASSERT_EQ(record, endRecord);
                     beforeGap = false;
                 } else {
-                    ASSERT_EQ(record, QByteArray(20, '\0'));
+                    ASSERT_EQ(record, RawRecord::blank());
                 }
                 if (slot < F::kRecordsRead) {
                     ASSERT_EQ(back.at(line, slot), beforeGap ? p : FrontPoint{})

@@ -1,8 +1,7 @@
 #include "cli/FileCheck.h"
 
-#include <QtEndian>
-
 #include "frontline/FrontLineFormat.h"
+#include "frontline/FrontLineRecord.h"
 #include "frontline/UnitConversion.h"
 
 namespace F = FrontLineFormat;
@@ -11,62 +10,48 @@ namespace FileCheck {
 
 namespace {
 
-qint16 get16(const char* at) {
-    return qFromLittleEndian<qint16>(at);
-}
-qint32 get32(const char* at) {
-    return qFromLittleEndian<qint32>(at);
-}
-
-const QByteArray kEnd = QByteArray(16, '\xff') + QByteArray(4, '\0');
-const QByteArray kBlank(20, '\0');
-
 QString where(int line, int record) {
     return QStringLiteral("line %1, record %2").arg(line + 1).arg(record + 1, 2, 10, QChar(u'0'));
 }
 
-bool looksLikePoint(const QByteArray& r) {
-    return get16(r.constData()) == 0 && r.mid(8, 8) == QByteArray(8, '\xff');
+bool looksLikePoint(const FrontLineRecord& r) {
+    return r.xLow() == 0 && r.fixedFieldsSet();
 }
 
 // The ignored bytes of a point record that differ from what the writer writes.
-QStringList pointRecordOddities(const QByteArray& r) {
+QStringList pointRecordOddities(const FrontLineRecord& r) {
     QStringList odd;
-    const char* b = r.constData();
-    if (get16(b + 0) != 0) {
+    if (r.xLow() != 0) {
         odd << QStringLiteral("bytes 1-2 (low half of X) are not zero");
     }
-    if (get16(b + 4) != 0) {
+    if (r.yLow() != 0) {
         odd << QStringLiteral("bytes 5-6 (low half of Y) are not zero");
     }
-    if (r.mid(8, 8) != QByteArray(8, '\xff')) {
+    if (!r.fixedFieldsSet()) {
         odd << QStringLiteral("bytes 9-16 (the fixed fields) are not all FF");
     }
-    const qint32 paint = get32(b + 16);
-    if (paint != 0 && paint != 1) {
+    if (r.paint != 0 && r.paint != 1) {
         odd << QStringLiteral(
                    "the paint field is %1, where the writer writes 0 or 1 (it reads "
                    "as %2)")
-                   .arg(paint)
-                   .arg(get16(b + 16) == 1 ? QStringLiteral("visible")
-                                           : QStringLiteral("not visible"));
+                   .arg(r.paint)
+                   .arg(r.visible() ? QStringLiteral("visible") : QStringLiteral("not visible"));
     }
     return odd;
 }
 
 // A read coordinate that a save from the editor would change or cannot write.
-void checkCoordinates(const QByteArray& r, const QString& at, QStringList& out) {
-    const char* b = r.constData();
+void checkCoordinates(const FrontLineRecord& r, const QString& at, QStringList& out) {
     const struct {
         const char* axis;
         qint16 file;
         qint16 grid;
         std::optional<qint16> back;
     } axes[] = {
-        {"X", get16(b + 2), UnitConversion::FileToGridX(get16(b + 2)),
-         UnitConversion::GridToFileX(UnitConversion::FileToGridX(get16(b + 2)))},
-        {"Y", get16(b + 6), UnitConversion::FileToGridY(get16(b + 6)),
-         UnitConversion::GridToFileY(UnitConversion::FileToGridY(get16(b + 6)))},
+        {"X", r.fileX(), UnitConversion::FileToGridX(r.fileX()),
+         UnitConversion::GridToFileX(UnitConversion::FileToGridX(r.fileX()))},
+        {"Y", r.fileY(), UnitConversion::FileToGridY(r.fileY()),
+         UnitConversion::GridToFileY(UnitConversion::FileToGridY(r.fileY()))},
     };
     for (const auto& a : axes) {
         if (!a.back) {
@@ -103,10 +88,10 @@ QStringList findings(const QByteArray& area, qint64 size) {
     for (int line = 0; line < F::kLines; ++line) {
         int end = -1;  // the record that ends the line, as a reader sees it
         for (int r = 0; r < F::kRecordsPerLine; ++r) {
-            const QByteArray record =
-                area.mid(line * F::kLineBytes + r * F::kRecordBytes, F::kRecordBytes);
+            const FrontLineRecord record =
+                FrontLineRecord::read(area.constData() + F::recordOffset(line, r));
             const QString at = where(line, r);
-            const bool endsHere = get16(record.constData()) == -1;
+            const bool endsHere = record.isEnd();
             if (end < 0 && r < F::kRecordsRead && !endsHere) {
                 for (const QString& odd : pointRecordOddities(record)) {
                     out << at + QStringLiteral(": ") + odd;
@@ -116,14 +101,14 @@ QStringList findings(const QByteArray& area, qint64 size) {
             }
             if (end < 0) {
                 end = r;
-                if (record != kEnd) {
+                if (record != FrontLineRecord::end()) {
                     out << at + QStringLiteral(
                                     ": the end record is not 16 bytes FF and 4 zero "
                                     "bytes as the writer writes it");
                 }
                 continue;
             }
-            if (record == kBlank) {
+            if (record == FrontLineRecord::blank()) {
                 continue;
             }
             if (looksLikePoint(record)) {

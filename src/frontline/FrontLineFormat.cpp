@@ -1,21 +1,14 @@
 #include "frontline/FrontLineFormat.h"
 
-#include <QtEndian>
-
+#include "frontline/FrontLineRecord.h"
 #include "frontline/UnitConversion.h"
 
 namespace FrontLineFormat {
 
 namespace {
 
-void put16(char* at, qint16 value) {
-    qToLittleEndian<qint16>(value, at);
-}
-void put32(char* at, qint32 value) {
-    qToLittleEndian<qint32>(value, at);
-}
-qint16 get16(const char* at) {
-    return qFromLittleEndian<qint16>(at);
+FrontLineRecord recordAt(QByteArrayView area, int line, int record) {
+    return FrontLineRecord::read(area.data() + recordOffset(line, record));
 }
 
 QString rowName(int pointSlot) {
@@ -72,21 +65,15 @@ std::optional<QByteArray> encode(const FrontLineTable& table,
     for (int line = 0; line < kLines; ++line) {
         bool ended = false;
         for (int slot = 0; slot < kRecordsPerLine; ++slot) {
-            char* record = area.data() + line * kLineBytes + slot * kRecordBytes;
+            char* record = area.data() + recordOffset(line, slot);
             const FrontPoint& p = table.at(line, slot);
             if (!p.isEmpty()) {
-                put16(record + 0, 0);
-                put16(record + 2, *UnitConversion::GridToFileX(p.x));
-                put16(record + 4, 0);
-                put16(record + 6, *UnitConversion::GridToFileY(p.y));
-                put32(record + 8, -1);
-                put32(record + 12, -1);
-                put32(record + 16, p.paint);
+                FrontLineRecord::point(*UnitConversion::GridToFileX(p.x),
+                                       *UnitConversion::GridToFileY(p.y), p.paint)
+                    .write(record);
             } else if (!ended) {
                 ended = true;
-                for (int i = 0; i < 16; i += 4) {
-                    put32(record + i, -1);
-                }
+                FrontLineRecord::end().write(record);
             }  // any later empty slot stays a blank record of zeros
             if (progress) {
                 progress(kRecordBytes * (kRecordsPerLine * line + slot + 1) + 1);
@@ -103,14 +90,14 @@ std::optional<FrontLineTable> decode(QByteArrayView area) {
     FrontLineTable table;
     for (int line = 0; line < kLines; ++line) {
         for (int slot = 0; slot < kRecordsRead; ++slot) {
-            const char* record = area.data() + line * kLineBytes + slot * kRecordBytes;
-            if (get16(record + 0) == -1) {
+            const FrontLineRecord record = recordAt(area, line, slot);
+            if (record.isEnd()) {
                 break;
             }
             FrontPoint& p = table.at(line, slot);
-            p.x = UnitConversion::FileToGridX(get16(record + 2));
-            p.y = UnitConversion::FileToGridY(get16(record + 6));
-            p.paint = get16(record + 16) == 1 ? 1 : 0;
+            p.x = UnitConversion::FileToGridX(record.fileX());
+            p.y = UnitConversion::FileToGridY(record.fileY());
+            p.paint = record.visible() ? 1 : 0;
         }
     }
     return table;
@@ -123,8 +110,7 @@ std::array<int, kLines> pointsRead(QByteArrayView area) {
     }
     for (int line = 0; line < kLines; ++line) {
         int& n = counts[line];
-        while (n < kRecordsRead &&
-               get16(area.data() + line * kLineBytes + n * kRecordBytes) != -1) {
+        while (n < kRecordsRead && !recordAt(area, line, n).isEnd()) {
             ++n;
         }
     }

@@ -8,19 +8,23 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "frontline/FrontLineRecord.h"
 #include "frontline/FrontLineTable.h"
 
-// The record area of a front-line file: 20 lines of 30 records of 20 bytes, little-endian.
-// A point record holds X and Y in the high halves of two 32-bit fields, two fixed fields of -1
-// and the paint flag; an end record is 16 bytes FF and 4 zero bytes; a blank record is all zero.
+// The record area of a front-line file: 20 lines of 30 records (FrontLineRecord) of 20 bytes.
 namespace FrontLineFormat {
 
 constexpr int kLines = 20;
 constexpr int kRecordsPerLine = 30;
 constexpr int kRecordsRead = 29;  // a reader never looks at record 29
-constexpr int kRecordBytes = 20;
+constexpr int kRecordBytes = FrontLineRecord::kBytes;
 constexpr int kLineBytes = kRecordsPerLine * kRecordBytes;
 constexpr int kAreaBytes = kLines * kLineBytes;
+
+// Where record r (0..29) of line L (0..19) begins in the record area.
+constexpr int recordOffset(int line, int record) {
+    return line * kLineBytes + record * kRecordBytes;
+}
 
 // A table point whose coordinates cannot be written in file units.
 struct UnsavablePoint {
