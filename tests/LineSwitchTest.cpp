@@ -17,7 +17,7 @@ class LineSwitch : public ::testing::Test {
     void type(int row, const QString& x, const QString& y, bool visible = false) {
         grid.setRow(row, GridRow{x, y, visible});
     }
-    void switchTo(const QString& line) { ASSERT_FALSE(module.SwitchLine(grid, line)); }
+    void switchTo(const QString& line) { ASSERT_TRUE(module.SwitchLine(grid, line)); }
 };
 
 }  // namespace
@@ -77,20 +77,21 @@ TEST_F(LineSwitch, AFailedCommitLeavesEverythingUntouched) {
     const FrontLineTable before = module.table;
     const struct {
         QString x, y;
-        QString field;
+        CommitError::Field field;
         NumberText::Failure failure;
     } cases[] = {
-        {"abc", "1", "X", NumberText::Failure::NotANumber},
-        {"5", "", "Y", NumberText::Failure::NotANumber},
-        {"5", "   ", "Y", NumberText::Failure::NotANumber},
-        {"99999", "1", "X", NumberText::Failure::Overflow},
+        {"abc", "1", CommitError::Field::X, NumberText::Failure::NotANumber},
+        {"5", "", CommitError::Field::Y, NumberText::Failure::NotANumber},
+        {"5", "   ", CommitError::Field::Y, NumberText::Failure::NotANumber},
+        {"99999", "1", CommitError::Field::X, NumberText::Failure::Overflow},
     };
     for (const auto& c : cases) {
         type(0, "8", "8");  // a good row before the bad one is not stored either
         type(6, c.x, c.y);
         const int redrawsBefore = redraws;
-        const std::optional<CommitError> error = module.SwitchLine(grid, "9");
-        ASSERT_TRUE(error) << c.x.toStdString();
+        const Result<void, CommitError> switched = module.SwitchLine(grid, "9");
+        ASSERT_FALSE(switched) << c.x.toStdString();
+        const CommitError* error = &switched.error();
         EXPECT_EQ(error->row, 6);
         EXPECT_EQ(error->field, c.field);
         EXPECT_EQ(error->failure, c.failure);

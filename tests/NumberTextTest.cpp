@@ -54,22 +54,22 @@ TEST(NumberText, TextToInt16) {
         {"inf", Failure::NotANumber, 0},
         {"nan", Failure::NotANumber, 0},
     };
-    EXPECT_EQ(NumberText::TextToInt16(QString(400, u'9')).failure, Failure::Overflow);
-    EXPECT_EQ(NumberText::TextToInt16("-" + QString(400, u'9')).failure, Failure::Overflow);
-    EXPECT_EQ(NumberText::TextToInt16("0." + QString(400, u'0') + "1").value, 0);
-    EXPECT_TRUE(NumberText::TextToInt16("0." + QString(400, u'0') + "1").ok());
+    EXPECT_EQ(NumberText::TextToInt16(QString(400, u'9')).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::TextToInt16("-" + QString(400, u'9')).error(), Failure::Overflow);
+    EXPECT_EQ(*NumberText::TextToInt16("0." + QString(400, u'0') + "1"), 0);
+    EXPECT_TRUE(NumberText::TextToInt16("0." + QString(400, u'0') + "1"));
     for (const Int16Case& c : cases) {
         const NumberText::Int16Result r = NumberText::TextToInt16(QString::fromUtf8(c.text));
-        EXPECT_EQ(r.failure, c.failure) << '"' << c.text << '"';
+        EXPECT_EQ(r.error(), c.failure) << '"' << c.text << '"';
         if (c.failure == Failure::None) {
-            EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+            EXPECT_EQ(*r, c.value) << '"' << c.text << '"';
         }
     }
 }
 
 TEST(NumberText, TextToDoubleKeepsTheFraction) {
     EXPECT_DOUBLE_EQ(*NumberText::TextToDouble(" -12.75 "), -12.75);
-    EXPECT_FALSE(NumberText::TextToDouble("12x").has_value());
+    EXPECT_FALSE(NumberText::TextToDouble("12x"));
 }
 
 TEST(NumberText, LeadingNumber) {
@@ -86,11 +86,11 @@ TEST(NumberText, DoubleToInt16RoundsHalvesToEven) {
         {2.4999, 2}, {-3.6, -4}, {6410.0, 6410}, {32766.5, 32766}, {-32767.5, -32768}};
     for (auto [in, out] : cases) {
         const NumberText::Int16Result r = NumberText::DoubleToInt16(in);
-        ASSERT_TRUE(r.ok()) << in;
-        EXPECT_EQ(r.value, out) << in;
+        ASSERT_TRUE(r) << in;
+        EXPECT_EQ(*r, out) << in;
     }
-    EXPECT_EQ(NumberText::DoubleToInt16(32767.5).failure, Failure::Overflow);
-    EXPECT_EQ(NumberText::DoubleToInt16(-32768.6).failure, Failure::Overflow);
-    EXPECT_EQ(NumberText::DoubleToInt16(INFINITY).failure, Failure::Overflow);
-    EXPECT_EQ(NumberText::DoubleToInt16(NAN).failure, Failure::Overflow);
+    EXPECT_EQ(NumberText::DoubleToInt16(32767.5).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::DoubleToInt16(-32768.6).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::DoubleToInt16(INFINITY).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::DoubleToInt16(NAN).error(), Failure::Overflow);
 }

@@ -46,7 +46,7 @@ void checkCoordinates(const FrontLineRecord& r, const QString& at, QStringList& 
         const char* axis;
         qint16 file;
         qint16 grid;
-        std::optional<qint16> back;
+        NumberText::Int16Result back;
     } axes[] = {
         {"X", r.fileX(), UnitConversion::FileToGridX(r.fileX()),
          UnitConversion::GridToFileX(UnitConversion::FileToGridX(r.fileX()))},

@@ -212,12 +212,14 @@ void Form1::SwitchLine() {
         return;
     }
     m_switching = true;
-    if (const std::optional<CommitError> error =
-            m_module.SwitchLine(*this, m_combo1->currentText())) {
+    if (const Result<void, CommitError> switched =
+            m_module.SwitchLine(*this, m_combo1->currentText());
+        !switched) {
+        const CommitError* error = &switched.error();
         // Nothing was stored and the grid still shows the current line: put the selector back
         // on it so that what is on screen agrees, and take the user to the row to correct.
         m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
-        GridField* bad = error->field == u"X" ? m_x.at(error->row) : m_y.at(error->row);
+        GridField* bad = error->field == CommitError::Field::X ? m_x.at(error->row) : m_y.at(error->row);
         ErrorBox::show(this, error->message(), QMessageBox::NoIcon);
         activateWindow();
         bad->setFocus(Qt::OtherFocusReason);

@@ -17,12 +17,13 @@ QString CommitError::message() const {
     return QStringLiteral(
                "Row %1: %2 \"%3\" %4. Nothing was stored; correct the row and try "
                "again.")
-        .arg(rowLabel(row), field, text, reason);
+        .arg(rowLabel(row), field == Field::X ? QStringLiteral("X") : QStringLiteral("Y"), text,
+             reason);
 }
 
-std::optional<CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 line) {
+Result<void, CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 line) {
     if (line < 1 || line > 20) {
-        return std::nullopt;
+        return {};
     }
     struct Pending {
         bool store = false;
@@ -35,21 +36,21 @@ std::optional<CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 lin
             continue;  // the slot keeps what it held
         }
         const NumberText::Int16Result x = NumberText::TextToInt16(row.x);
-        if (!x.ok()) {
-            return CommitError{i, QStringLiteral("X"), row.x, x.failure};
+        if (!x) {
+            return failed(CommitError{i, CommitError::Field::X, row.x, x.error()});
         }
         const NumberText::Int16Result y = NumberText::TextToInt16(row.y);
-        if (!y.ok()) {
-            return CommitError{i, QStringLiteral("Y"), row.y, y.failure};
+        if (!y) {
+            return failed(CommitError{i, CommitError::Field::Y, row.y, y.error()});
         }
-        pending[i] = {true, FrontPoint{x.value, y.value, static_cast<qint16>(row.visible)}};
+        pending[i] = {true, FrontPoint{*x, *y, static_cast<qint16>(row.visible)}};
     }
     for (int i = 0; i < PointGrid::kRows; ++i) {
         if (pending[i].store) {
             table.at(line - 1, i) = pending[i].point;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 GridRow Module1::shownRow(qint16 n, int i) const {
@@ -75,20 +76,20 @@ void Module1::ShowLine(qint16 n, PointGrid& grid) {
     }
 }
 
-std::optional<CommitError> Module1::SwitchLine(PointGrid& grid, const QString& selectorText) {
+Result<void, CommitError> Module1::SwitchLine(PointGrid& grid, const QString& selectorText) {
     qint16 next = currentLine;
     if (!selectorText.isEmpty()) {
         const NumberText::Int16Result chosen =
             NumberText::DoubleToInt16(NumberText::LeadingNumber(selectorText));
-        if (chosen.ok()) {
-            next = chosen.value;
+        if (chosen) {
+            next = *chosen;
         }
     }
     const qint16 target = currentLine != 0 ? currentLine : next;
-    if (std::optional<CommitError> error = CommitGrid(grid, target)) {
-        return error;
+    if (Result<void, CommitError> committed = CommitGrid(grid, target); !committed) {
+        return committed;
     }
     currentLine = next;
     ShowLine(currentLine, grid);
-    return std::nullopt;
+    return {};
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include <QString>
 
@@ -11,9 +10,10 @@
 
 // A grid row that a commit cannot store.
 struct CommitError {
-    int row = 0;    // 0..28
-    QString field;  // "X" or "Y"
-    QString text;   // the text as typed
+    enum class Field { X, Y };
+    int row = 0;  // 0..28
+    Field field = Field::X;
+    QString text;  // the text as typed
     NumberText::Failure failure = NumberText::Failure::NotANumber;
     QString message() const;
 };
@@ -31,7 +31,7 @@ class Module1 {
     // Copies the rows with a non-empty X text into table line `line` (1..20). Every such row is
     // checked first: when one cannot be converted nothing at all is stored and its error is
     // returned. A line outside 1..20 stores nothing.
-    std::optional<CommitError> CommitGrid(const PointGrid& grid, qint16 line);
+    Result<void, CommitError> CommitGrid(const PointGrid& grid, qint16 line);
 
     // Row i as ShowLine shows it for line n (1..21): the point's numbers and visible flag, or a
     // blank row for an empty slot and for any other n.
@@ -44,5 +44,5 @@ class Module1 {
     // When the commit fails, nothing changes and the error is returned. Before any line was
     // chosen the grid is committed into the line about to become current, so points typed
     // early are kept.
-    std::optional<CommitError> SwitchLine(PointGrid& grid, const QString& selectorText);
+    Result<void, CommitError> SwitchLine(PointGrid& grid, const QString& selectorText);
 };

@@ -72,7 +72,7 @@ QString IntegerToText(int value) {
     return QString::number(value);
 }
 
-std::optional<double> TextToDouble(const QString& text) {
+Result<double, Failure> TextToDouble(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text[begin])) {
@@ -83,15 +83,15 @@ std::optional<double> TextToDouble(const QString& text) {
     }
     const qsizetype length = scanNumber(text, begin);
     if (length == 0 || begin + length != end) {
-        return std::nullopt;
+        return failed(Failure::NotANumber);
     }
     return parseScanned(text.mid(begin, length));
 }
 
 Int16Result TextToInt16(const QString& text) {
-    const std::optional<double> value = TextToDouble(text);
+    const Result<double, Failure> value = TextToDouble(text);
     if (!value) {
-        return {0, Failure::NotANumber};
+        return failed(value.error());
     }
     return DoubleToInt16(*value);
 }
@@ -119,13 +119,13 @@ double RoundHalfEven(double value) {
 
 Int16Result DoubleToInt16(double value) {
     if (!std::isfinite(value)) {
-        return {0, Failure::Overflow};
+        return failed(Failure::Overflow);
     }
     const double rounded = RoundHalfEven(value);
     if (rounded < -32768.0 || rounded > 32767.0) {
-        return {0, Failure::Overflow};
+        return failed(Failure::Overflow);
     }
-    return {static_cast<qint16>(rounded), Failure::None};
+    return static_cast<qint16>(rounded);
 }
 
 }  // namespace NumberText

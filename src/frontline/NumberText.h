@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
+
+#include "frontline/Result.h"
 
 // The conversions between numbers and texts used everywhere in the program. Texts are read
 // with "." as the decimal separator whatever the locale, and accept only plain decimal forms:
@@ -11,17 +11,13 @@ namespace NumberText {
 
 enum class Failure { None, NotANumber, Overflow };
 
-struct Int16Result {
-    qint16 value = 0;
-    Failure failure = Failure::None;
-    bool ok() const { return failure == Failure::None; }
-};
+using Int16Result = Result<qint16, Failure>;
 
 // Decimal digits, "-" in front of a negative value, nothing else.
 QString IntegerToText(int value);
 
 // The whole text must be a number; blanks around it are allowed.
-std::optional<double> TextToDouble(const QString& text);
+Result<double, Failure> TextToDouble(const QString& text);
 
 // TextToDouble, then rounded to the nearest integer with halves to even.
 Int16Result TextToInt16(const QString& text);

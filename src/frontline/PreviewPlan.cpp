@@ -6,10 +6,10 @@
 
 namespace PreviewPlan {
 
-std::optional<int> toTwips(const QString& text) {
-    const std::optional<double> value = NumberText::TextToDouble(text);
+Result<int, NumberText::Failure> toTwips(const QString& text) {
+    const Result<double, NumberText::Failure> value = NumberText::TextToDouble(text);
     if (!value) {
-        return std::nullopt;
+        return failed(value.error());
     }
     // Typed texts have three characters and shown ones 16 bits, but keep far within int anyway.
     const double twips = NumberText::RoundHalfEven(std::clamp(*value, -1e8, 1e8) * 10.0 + 10.0);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include <QString>
 
+#include "frontline/NumberText.h"
 #include "frontline/PointGrid.h"
 
 // Which segments the preview draws for a grid, in twips of the preview window.
@@ -17,7 +17,7 @@ struct Segment {
 
 // A grid text as a twips coordinate: value * 10 + 10, rounded with halves to even. Computed
 // wide, so values far outside the map area still give their true place.
-std::optional<int> toTwips(const QString& text);
+Result<int, NumberText::Failure> toTwips(const QString& text);
 
 // The segment from row k - 1 to row k, for k = 1..28 in order, when x(k) is not empty and
 // showAll, visible(k - 1) or visible(k) is set. A segment with an end whose texts do not

@@ -34,22 +34,22 @@ qint16 FileToGridY(qint16 fileY) {
     return static_cast<qint16>(quarterHalfEven(fileY + 5760) + 320);
 }
 
-std::optional<qint16> GridToFileX(qint16 gridX) {
+NumberText::Int16Result GridToFileX(qint16 gridX) {
     const int product = gridX * 4;
     const int result = product - 640;
     if (!fits16(product) || !fits16(result)) {
-        return std::nullopt;
+        return failed(NumberText::Failure::Overflow);
     }
     return static_cast<qint16>(result);
 }
 
-std::optional<qint16> GridToFileY(qint16 gridY) {
+NumberText::Int16Result GridToFileY(qint16 gridY) {
     // Three steps, each of which must fit 16 bits; they give the upper limit 8511.
     const int difference = gridY - 320;
     const int product = difference * 4;
     const int result = product - 5760;
     if (!fits16(difference) || !fits16(product) || !fits16(result)) {
-        return std::nullopt;
+        return failed(NumberText::Failure::Overflow);
     }
     return static_cast<qint16>(result);
 }

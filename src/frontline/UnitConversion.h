@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <QtGlobal>
+
+#include "frontline/NumberText.h"
 
 // Conversions between grid units and file units: 4 file units to a grid unit, grid (0, 0) at
 // file (-640, -7040). File to grid always fits 16 bits; grid to file gives nothing when a step
@@ -16,7 +16,8 @@ constexpr int kMaxGridYToFile = 8511;
 
 qint16 FileToGridX(qint16 fileX);
 qint16 FileToGridY(qint16 fileY);
-std::optional<qint16> GridToFileX(qint16 gridX);
-std::optional<qint16> GridToFileY(qint16 gridY);
+// An overflow when a step leaves 16 bits.
+NumberText::Int16Result GridToFileX(qint16 gridX);
+NumberText::Int16Result GridToFileY(qint16 gridY);
 
 }  // namespace UnitConversion
