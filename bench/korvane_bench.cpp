@@ -22,7 +22,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
@@ -88,8 +88,8 @@ void CopyFloor(benchmark::State& state) {
 void Load(benchmark::State& state) {
     Module1& module = Windows::module();
     for (auto _ : state) {
-        FrontLineFile::LoadResult r = FrontLineFile::load(sampleFile());
-        FrontLineFormat::replaceFileLines(module.table, *r.table);
+        const Result<FrontLineTable> r = FrontLineFile::load(sampleFile());
+        FrontLineFormat::replaceFileLines(module.table, *r);
         benchmark::ClobberMemory();
     }
 }
@@ -106,7 +106,7 @@ void Save(benchmark::State& state) {
     const FrontLineTable table = fullTable();
     const QString path = scratch().filePath("saved.dat");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FrontLineFile::save(table, path));
+        benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path)));
     }
 }
 void SaveFloor(benchmark::State& state) {
@@ -124,7 +124,7 @@ void SaveFloor(benchmark::State& state) {
 void LineSwitch(benchmark::State& state) {
     Windows::reset();
     Windows::module().table = fullTable();
-    Form1& form = Windows::form1();
+    Form1& form = Windows::Form1();
     form.show();
     int line = 0;
     for (auto _ : state) {
@@ -136,9 +136,9 @@ void LineSwitch(benchmark::State& state) {
 }
 void LineSwitchFloor(benchmark::State& state) {
     Windows::reset();
-    Form1& form = Windows::form1();
+    Form1& form = Windows::Form1();
     form.show();
-    Form2& preview = Windows::form2();
+    Form2& preview = Windows::Form2();
     QList<QLineEdit*> fields;
     QList<QCheckBox*> boxes;
     for (int i = 0; i < 29; ++i) {
@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--save-once") == 0) {  // for counting system calls
-        return FrontLineFile::save(fullTable(), QString::fromLocal8Bit(argv[2])) ? 1 : 0;
+        return FrontLineFile::save(fullTable(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -10,7 +10,7 @@ namespace F = FrontLineFormat;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView raw(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (F::decode(raw).has_value() != (size >= std::size_t(F::kAreaBytes))) {
+    if (bool(F::decode(raw)) != (size >= std::size_t(F::kAreaBytes))) {
         std::abort();
     }
     // Short inputs are padded with zeros so that every input reaches the reader.
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(area.data(), data, std::min<std::size_t>(size, F::kAreaBytes));
     const FrontLineTable table = *F::decode(area);
 
-    const std::optional<QByteArray> written = F::encode(table);
+    const auto written = F::encode(table);
     if (!written) {
         if (!F::findUnsavablePoint(table)) {
             std::abort();  // encode refused a table that holds nothing unsavable

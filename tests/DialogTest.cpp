@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/DirectoryListing.h"
 #include "dialogs/DriveList.h"

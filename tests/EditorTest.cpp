@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 
@@ -267,7 +267,7 @@ TEST_F(Editor, ExitAndTheCloseBoxEndTheProgram) {
     EXPECT_TRUE(!window || !window->isVisible());
 
     Windows::reset();
-    window = &Windows::form1();
+    window = &Windows::Form1();
     window->show();
     QTimer::singleShot(0, [&] { window->close(); });
     EXPECT_EQ(QApplication::exec(), 0);

@@ -16,7 +16,7 @@
 
 #include "GuiTestSupport.h"
 #include "RawRecord.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"

@@ -49,13 +49,13 @@ TEST(FrontLineFilePaths, JoinWithoutDoublingTheSeparator) {
 
 TEST_F(FileOnDisk, SaveThenLoadGivesBackThePointsBeforeEachGap) {
     const FrontLineTable table = sampleTable();
-    ASSERT_FALSE(FrontLineFile::save(table, path("FRNTLINE.DAT")));
+    ASSERT_TRUE(FrontLineFile::save(table, path("FRNTLINE.DAT")));
     EXPECT_EQ(read(path("FRNTLINE.DAT")), *FrontLineFormat::encode(table));
-    const FrontLineFile::LoadResult back = FrontLineFile::load(path("FRNTLINE.DAT"));
-    ASSERT_TRUE(back.table) << back.error.toStdString();
+    const Result<FrontLineTable> back = FrontLineFile::load(path("FRNTLINE.DAT"));
+    ASSERT_TRUE(back) << back.error().toStdString();
     FrontLineTable expected = table;
     expected.at(0, 3) = {};
-    EXPECT_EQ(*back.table, expected);
+    EXPECT_EQ(*back, expected);
 }
 
 TEST_F(FileOnDisk, SavingOverALongerFileKeepsItsTailAndLength) {
@@ -67,7 +67,7 @@ TEST_F(FileOnDisk, SavingOverALongerFileKeepsItsTailAndLength) {
     ASSERT_EQ(::chmod(QFile::encodeName(path("f.dat")).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(path("f.dat"), path("link.dat")));
 
-    ASSERT_FALSE(FrontLineFile::save(sampleTable(), path("link.dat")));
+    ASSERT_TRUE(FrontLineFile::save(sampleTable(), path("link.dat")));
     const QByteArray now = read(path("f.dat"));
     ASSERT_EQ(now.size(), 20000);
     EXPECT_EQ(now.left(12000), *FrontLineFormat::encode(sampleTable()));
@@ -82,9 +82,9 @@ TEST_F(FileOnDisk, SavingOverALongerFileKeepsItsTailAndLength) {
 TEST_F(FileOnDisk, ALoadReadsOnlyTheRecordArea) {
     const QByteArray area = *FrontLineFormat::encode(sampleTable());
     write(path("long.dat"), area + QByteArray(8000, '\x01'));
-    const FrontLineFile::LoadResult r = FrontLineFile::load(path("long.dat"));
-    ASSERT_TRUE(r.table);
-    EXPECT_EQ(*r.table, *FrontLineFormat::decode(area));
+    const Result<FrontLineTable> r = FrontLineFile::load(path("long.dat"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, *FrontLineFormat::decode(area));
 }
 
 TEST_F(FileOnDisk, WhatCannotBeLoadedIsNamedWithItsReason) {
@@ -101,10 +101,10 @@ TEST_F(FileOnDisk, WhatCannotBeLoadedIsNamedWithItsReason) {
         {"fifo.dat", "is not a regular file"},
     };
     for (const auto& c : cases) {
-        const FrontLineFile::LoadResult r = FrontLineFile::load(path(c.name));
-        EXPECT_FALSE(r.table) << c.name;
-        EXPECT_TRUE(r.error.contains(path(c.name))) << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains(c.reason)) << r.error.toStdString();
+        const Result<FrontLineTable> r = FrontLineFile::load(path(c.name));
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_TRUE(r.error().contains(path(c.name))) << r.error().toStdString();
+        EXPECT_TRUE(r.error().contains(c.reason)) << r.error().toStdString();
     }
 }
 
@@ -113,21 +113,21 @@ TEST_F(FileOnDisk, ASaveThatIsRefusedWritesNothing) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.dat")).constData(), 0600), 0);
     for (const char* name : {"dir.dat", "fifo.dat"}) {
         const auto error = FrontLineFile::save(sampleTable(), path(name));
-        ASSERT_TRUE(error) << name;
-        EXPECT_TRUE(error->contains("Nothing was saved")) << error->toStdString();
+        ASSERT_FALSE(error) << name;
+        EXPECT_TRUE(error.error().contains("Nothing was saved")) << error.error().toStdString();
     }
     EXPECT_TRUE(QFileInfo(path("dir.dat")).isDir());
 
     FrontLineTable table;
     table.at(6, 2) = {3, 8512, 1};  // as a load of file Y 27006 gives
     const auto error = FrontLineFile::save(table, path("new.dat"));
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains("Line 7, row 03")) << error->toStdString();
+    ASSERT_FALSE(error);
+    EXPECT_TRUE(error.error().contains("Line 7, row 03")) << error.error().toStdString();
     EXPECT_EQ(entries(), (QStringList{"dir.dat", "fifo.dat"}));
 
     const auto badName = FrontLineFile::save(sampleTable(), path("no/such/folder.dat"));
-    ASSERT_TRUE(badName);
-    EXPECT_TRUE(badName->contains(path("no/such/folder.dat"))) << badName->toStdString();
+    ASSERT_FALSE(badName);
+    EXPECT_TRUE(badName.error().contains(path("no/such/folder.dat"))) << badName.error().toStdString();
 }
 
 TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
@@ -144,8 +144,8 @@ TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previousHandler);
 
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains(path("FRNTLINE.DAT"))) << error->toStdString();
+    ASSERT_FALSE(error);
+    EXPECT_TRUE(error.error().contains(path("FRNTLINE.DAT"))) << error.error().toStdString();
     EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
     EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});  // no temporary file left behind
 }
@@ -160,9 +160,9 @@ TEST_F(FileOnDisk, ACommitThatCannotRenameLeavesTheOldFileWhole) {
     }
     const auto error = FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
     std::system(("chattr -i '" + target + "'").constData());
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains(path("FRNTLINE.DAT"))) << error->toStdString();
-    EXPECT_TRUE(error->contains("Operation not permitted")) << error->toStdString();
+    ASSERT_FALSE(error);
+    EXPECT_TRUE(error.error().contains(path("FRNTLINE.DAT"))) << error.error().toStdString();
+    EXPECT_TRUE(error.error().contains("Operation not permitted")) << error.error().toStdString();
     EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
     EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
 }

@@ -25,9 +25,9 @@ QByteArray record(const QByteArray& area, int line, int r) {
 }
 
 QByteArray encodeOrDie(const FrontLineTable& table) {
-    std::optional<QByteArray> area = F::encode(table);
-    EXPECT_TRUE(area.has_value());
-    return area.value_or(QByteArray());
+    const Result<QByteArray, F::UnsavablePoint> area = F::encode(table);
+    EXPECT_TRUE(area);
+    return area.valueOr(QByteArray());
 }
 
 // A record area whose every line starts with an end record.
@@ -88,7 +88,7 @@ TEST(FrontLineFormat, AFullLineEndsAtRecord29AndReadsBackWhole) {
 
 TEST(FrontLineFormat, ProgressAfterEveryRecord) {
     std::vector<int> values;
-    F::encode(FrontLineTable{}, [&](int v) { values.push_back(v); });
+    ASSERT_TRUE(F::encode(FrontLineTable{}, [&](int v) { values.push_back(v); }));
     ASSERT_EQ(values.size(), 600u);
     for (std::size_t i = 0; i < values.size(); ++i) {
         ASSERT_EQ(values[i], 20 * static_cast<int>(i + 1) + 1);

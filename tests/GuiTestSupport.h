@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 #include "TestFiles.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 
@@ -88,7 +88,7 @@ class EditorTest : public ::testing::Test {
 
     void SetUp() override {
         Windows::reset();
-        form = &Windows::form1();
+        form = &Windows::Form1();
         form->show();
         ASSERT_TRUE(makeActive(form));
     }

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 #include "preview/Form2.h"

@@ -209,11 +209,11 @@ void writeAll(int fd, const std::string& text) {
 SaveRun saveWithCore(const QString& path, const Identity& who = {},
                      rlim_t fileSizeLimit = RLIM_INFINITY) {
     return inChild(who, fileSizeLimit, [&](int out) {
-        const std::optional<QString> error = FrontLineFile::save(table(), path);
-        if (error) {
-            writeAll(out, error->toStdString());
+        const Result<void> saved = FrontLineFile::save(table(), path);
+        if (!saved) {
+            writeAll(out, saved.error().toStdString());
         }
-        return error ? 1 : 0;
+        return saved ? 0 : 1;
     });
 }
 
@@ -663,7 +663,7 @@ TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
     };
     std::vector<int> seen;
     const auto record = [&](int value) { seen.push_back(value); };
-    ASSERT_FALSE(FrontLineFile::save(table(), scene.path("new.dat"), record));
+    ASSERT_TRUE(FrontLineFile::save(table(), scene.path("new.dat"), record));
     EXPECT_EQ(seen, values(21, 12001));
 
     // Written in place up to the limit of 4000 bytes: the bar stops at the 200th record.
@@ -674,9 +674,9 @@ TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
     rlimit small = saved;
     small.rlim_cur = 4000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::optional<QString> error = FrontLineFile::save(table(), scene.path("f.dat"), record);
+    const Result<void> cut = FrontLineFile::save(table(), scene.path("f.dat"), record);
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    ASSERT_TRUE(error);
+    ASSERT_FALSE(cut);
     EXPECT_EQ(seen, values(21, 4001));
 }
 
@@ -701,7 +701,7 @@ TEST(SaveTemporaries, ALaterSaveRemovesOnlyItsOwnStaleLeftovers) {
     EXPECT_TRUE(SafeSave::isTemporaryName(stale));
     EXPECT_FALSE(SafeSave::isTemporaryName(".korvane-save-Ab12Cd.bak"));
 
-    ASSERT_FALSE(FrontLineFile::save(table(), scene.path("f.dat")));
+    ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));
     QStringList expected = QStringList(kept) << "f.dat";
     expected.sort();
     EXPECT_EQ(scene.entries(scene.root()), expected);

@@ -1,4 +1,4 @@
-#include "app/Windows.h"
+#include "ui/Windows.h"
 
 #include <QPointer>
 
@@ -11,91 +11,102 @@
 
 namespace {
 
-void connectModule(Module1& module) {
-    module.drawPreview = [] { DrawPreview(); };
-}
-
 Module1& state() {
-    static Module1 module = [] {
-        Module1 fresh;
-        connectModule(fresh);
-        return fresh;
-    }();
+    static Module1 module;
     return module;
 }
 
-template <class Window, int kWhich = 0>
-QPointer<Window>& slot() {
-    static QPointer<Window> window;
-    return window;
-}
+// The four windows; a QPointer turns null when its window is deleted (closing a dialog does).
+QPointer<::Form1> g_form1;
+QPointer<::Form2> g_form2;
+QPointer<FileDialog> g_dialog;
+QPointer<FileDialog> g_dialog1;
 
-constexpr int kOpen = 0;
-constexpr int kSave = 1;
+void connectModule(Module1& module) {
+    // The preview draws the grid that ShowLine has just filled, as "Show all lines" says.
+    module.drawPreview = [](const PointGrid& grid) {
+        DrawPreview(grid, Windows::Form1().showAllLines());
+    };
+}
 
 FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout,
                        void (*okAction)(FileDialog&)) {
     if (!window) {
-        window = new FileDialog(layout, &Windows::form1());
+        window = new FileDialog(layout, &Windows::Form1());
         window->okAction = okAction;
     }
     return *window;
 }
 
-}  // namespace
-
-Module1& Windows::module() {
-    return state();
-}
-
-Form1& Windows::form1() {
-    QPointer<Form1>& window = slot<Form1>();
-    if (!window) {
-        window = new Form1(state());
-        window->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return *window;
-}
-
-Form2& Windows::form2() {
-    QPointer<Form2>& window = slot<Form2>();
-    if (!window) {
-        window = new Form2();
-    }
-    return *window;
-}
-
-FileDialog& Windows::dialog() {
-    return fileDialog(slot<FileDialog, kOpen>(), FileDialogLayout::open(), LoadFrontLineFile);
-}
-
-FileDialog& Windows::Dialog1() {
-    return fileDialog(slot<FileDialog, kSave>(), FileDialogLayout::save(), SaveFrontLineFile);
-}
-
-Form2* Windows::existingForm2() {
-    return slot<Form2>().data();
-}
-
-FileDialog* Windows::existingDialog() {
-    return slot<FileDialog, kOpen>().data();
-}
-
-FileDialog* Windows::existingDialog1() {
-    return slot<FileDialog, kSave>().data();
-}
-
-void Windows::show(QWidget& window) {
+void show(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
 }
 
+}  // namespace
+
+Module1& Windows::module() {
+    static const bool connected = [] {
+        connectModule(state());
+        return true;
+    }();
+    Q_UNUSED(connected);
+    return state();
+}
+
+::Form1& Windows::Form1() {
+    if (!g_form1) {
+        g_form1 = new ::Form1(module());
+        g_form1->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return *g_form1;
+}
+
+::Form2& Windows::Form2() {
+    if (!g_form2) {
+        g_form2 = new ::Form2();
+    }
+    return *g_form2;
+}
+
+FileDialog& Windows::dialog() {
+    return fileDialog(g_dialog, FileDialogLayout::open(), LoadFrontLineFile);
+}
+
+FileDialog& Windows::Dialog1() {
+    return fileDialog(g_dialog1, FileDialogLayout::save(), SaveFrontLineFile);
+}
+
+::Form2* Windows::existingForm2() {
+    return g_form2.data();
+}
+
+FileDialog* Windows::existingDialog() {
+    return g_dialog.data();
+}
+
+FileDialog* Windows::existingDialog1() {
+    return g_dialog1.data();
+}
+
+void Windows::showPreview() {
+    show(Form2());
+}
+
+void Windows::showOpenDialog() {
+    show(dialog());
+}
+
+void Windows::showSaveDialog() {
+    show(Dialog1());
+}
+
 void Windows::reset() {
-    delete slot<FileDialog, kOpen>().data();
-    delete slot<FileDialog, kSave>().data();
-    delete slot<Form2>().data();
-    delete slot<Form1>().data();
+    delete g_dialog.data();
+    delete g_dialog1.data();
+    delete g_form2.data();
+    delete g_form1.data();
     state() = Module1{};
     connectModule(state());
 }

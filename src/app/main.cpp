@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "editor/Form1.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    Windows::form1().show();
+    Windows::Form1().show();
     return app.exec();
 }

@@ -8,31 +8,32 @@
 #include <QJsonObject>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/NumberText.h"
 #include "frontline/UnitConversion.h"
 
 namespace JsonLines {
 
 namespace {
 
-Parsed refuse(const QString& why) {
-    return {std::nullopt, why};
+Failed<QString> refuse(const QString& why) {
+    return failed(why);
 }
 
 // A JSON number that is a whole number within [low, high].
-std::optional<int> wholeNumber(const QJsonValue& value, int low, int high) {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
+Result<int, NumberText::Failure> wholeNumber(const QJsonValue& value, int low, int high) {
     const double d = value.toDouble();
-    if (std::floor(d) != d || d < low || d > high) {
-        return std::nullopt;
+    if (!value.isDouble() || std::floor(d) != d) {
+        return failed(NumberText::Failure::NotANumber);
+    }
+    if (d < low || d > high) {
+        return failed(NumberText::Failure::Overflow);
     }
     return static_cast<int>(d);
 }
 
 }  // namespace
 
-Parsed parse(const QByteArray& json) {
+Result<FrontLineTable> parse(const QByteArray& json) {
     QJsonParseError syntax{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &syntax);
     if (syntax.error != QJsonParseError::NoError) {
@@ -48,7 +49,7 @@ Parsed parse(const QByteArray& json) {
     const QJsonArray lines = document.object().value(u"lines").toArray();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QJsonObject entry = lines.at(i).toObject();
-        const std::optional<int> number = wholeNumber(entry.value(u"line"), 1, 20);
+        const Result<int, NumberText::Failure> number = wholeNumber(entry.value(u"line"), 1, 20);
         if (!lines.at(i).isObject() || !number) {
             return refuse(QStringLiteral("entry %1 of \"lines\": \"line\" must be a whole number "
                                          "from 1 to 20")
@@ -73,10 +74,10 @@ Parsed parse(const QByteArray& json) {
             if (!points.at(k).isObject()) {
                 return refuse(where + QStringLiteral(": a point must be an object"));
             }
-            const std::optional<int> x =
+            const Result<int, NumberText::Failure> x =
                 wholeNumber(point.value(u"x"), UnitConversion::kMinGridXToFile,
                             UnitConversion::kMaxGridXToFile);
-            const std::optional<int> y =
+            const Result<int, NumberText::Failure> y =
                 wholeNumber(point.value(u"y"), UnitConversion::kMinGridYToFile,
                             UnitConversion::kMaxGridYToFile);
             if (!x) {
@@ -104,7 +105,7 @@ Parsed parse(const QByteArray& json) {
                 static_cast<qint16>(visible.toBool() ? 1 : 0)};
         }
     }
-    return {table, QString()};
+    return table;
 }
 
 }  // namespace JsonLines

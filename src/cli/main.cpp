@@ -90,17 +90,15 @@ bool wantsHelp(const QStringList& args) {
 }
 
 // The lines that a reader takes from the file, or a message.
-std::optional<LineDump::ReadLines> readLines(const QString& path, QString* error) {
-    const FrontLineFile::RawRead raw = FrontLineFile::readRecordArea(path);
-    if (!raw.error.isEmpty()) {
-        *error = raw.error;
-        return std::nullopt;
+Result<LineDump::ReadLines> readLines(const QString& path) {
+    const Result<FrontLineFile::RawArea> raw = FrontLineFile::readRecordArea(path);
+    if (!raw) {
+        return failed(raw.error());
     }
-    if (raw.area.size() < FrontLineFormat::kAreaBytes) {
-        *error = FrontLineFile::shortFileMessage(path, raw.area.size());
-        return std::nullopt;
+    if (raw->area.size() < FrontLineFormat::kAreaBytes) {
+        return failed(FrontLineFile::shortFileMessage(path, raw->area.size()));
     }
-    return LineDump::read(raw.area);
+    return LineDump::read(raw->area);
 }
 
 int dump(QStringList args) {
@@ -108,10 +106,9 @@ int dump(QStringList args) {
     if (args.size() != 1 || args.first().startsWith(u'-')) {
         return usageError(QStringLiteral("dump takes one FILE"), kDumpHelp);
     }
-    QString error;
-    const std::optional<LineDump::ReadLines> lines = readLines(args.first(), &error);
+    const Result<LineDump::ReadLines> lines = readLines(args.first());
     if (!lines) {
-        return fail(kUnusable, error);
+        return fail(kUnusable, lines.error());
     }
     out(json ? LineDump::json(*lines) : LineDump::text(*lines));
     return 0;
@@ -130,12 +127,12 @@ int build(const QStringList& args) {
             kUnusable,
             QStringLiteral("\"%1\" could not be read: %2").arg(args[0], input.errorString()));
     }
-    const JsonLines::Parsed parsed = JsonLines::parse(input.readAll());
-    if (!parsed.table) {
-        return fail(kFound, parsed.error + QStringLiteral("; nothing was written"));
+    const Result<FrontLineTable> parsed = JsonLines::parse(input.readAll());
+    if (!parsed) {
+        return fail(kFound, parsed.error() + QStringLiteral("; nothing was written"));
     }
-    if (const std::optional<QString> error = FrontLineFile::save(*parsed.table, args[1])) {
-        return fail(kFound, *error);
+    if (const Result<void> saved = FrontLineFile::save(*parsed, args[1]); !saved) {
+        return fail(kFound, saved.error());
     }
     return 0;
 }
@@ -144,11 +141,11 @@ int check(const QStringList& args) {
     if (args.size() != 1 || args.first().startsWith(u'-')) {
         return usageError(QStringLiteral("check takes one FILE"), kCheckHelp);
     }
-    const FrontLineFile::RawRead raw = FrontLineFile::readRecordArea(args.first());
-    if (!raw.error.isEmpty()) {
-        return fail(kUnusable, raw.error);
+    const Result<FrontLineFile::RawArea> raw = FrontLineFile::readRecordArea(args.first());
+    if (!raw) {
+        return fail(kUnusable, raw.error());
     }
-    const QStringList found = FileCheck::findings(raw.area, raw.size);
+    const QStringList found = FileCheck::findings(raw->area, raw->size);
     for (const QString& finding : found) {
         out(finding + u'\n');
     }
@@ -174,10 +171,9 @@ int render(int argc, char** argv, QStringList args) {
     if (!asSvg && !target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         return usageError(QStringLiteral("OUT must end in .png or .svg"), kRenderHelp);
     }
-    QString error;
-    const std::optional<LineDump::ReadLines> lines = readLines(args[0], &error);
+    const Result<LineDump::ReadLines> lines = readLines(args[0]);
     if (!lines) {
-        return fail(kUnusable, error);
+        return fail(kUnusable, lines.error());
     }
     if (asSvg) {
         QFile file(target);

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "app/ErrorBox.h"
-#include "app/Windows.h"
+#include "ui/ErrorBox.h"
+#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
@@ -18,6 +18,10 @@
 namespace {
 
 const QString kNoFileName = QStringLiteral("No file name");
+
+// The save dialog's bar runs to this maximum; a save takes it to 12001 of it, as the target
+// program's own save dialog did.
+constexpr int kProgressMaximum = 206000;
 
 }  // namespace
 
@@ -37,18 +41,18 @@ void LoadFrontLineFile(FileDialog& dialog) {
                                .arg(QDir::toNativeSeparators(directory)));
             return;
         }
-        const FrontLineFile::LoadResult result =
+        const Result<FrontLineTable> loaded =
             FrontLineFile::load(FrontLineFile::joinPath(directory, name));
-        if (!result.table) {
-            ErrorBox::show(&dialog, result.error + QStringLiteral(" Nothing was loaded."));
+        if (!loaded) {
+            ErrorBox::show(&dialog, loaded.error() + QStringLiteral(" Nothing was loaded."));
             return;
         }
-        FrontLineFormat::replaceFileLines(module.table, *result.table);
+        FrontLineFormat::replaceFileLines(module.table, *loaded);
     }
 
     // After a load, and after "No file name", the dialog closes and the editor shows line 1.
     dialog.close();
-    Form1& editor = Windows::form1();
+    Form1& editor = Windows::Form1();
     editor.Combo1()->setCurrentIndex(editor.Combo1()->findText(QStringLiteral("1")));
     editor.activateWindow();
     editor.Combo1()->setFocus(Qt::OtherFocusReason);
@@ -58,19 +62,19 @@ void LoadFrontLineFile(FileDialog& dialog) {
 
 void SaveFrontLineFile(FileDialog& dialog) {
     QProgressBar* bar = dialog.ProgressBar1();
-    bar->setMaximum(206000);
+    bar->setMaximum(kProgressMaximum);
     const QString directory = dialog.Dir1()->path();
     const QString name = dialog.Text1()->text();
     if (name.isEmpty()) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
         return;
     }
-    const std::optional<QString> error =
+    const Result<void> saved =
         FrontLineFile::save(Windows::module().table, FrontLineFile::joinPath(directory, name),
                             [bar](int value) { bar->setValue(value); });
-    if (error) {
+    if (!saved) {
         bar->setValue(0);  // the bar showed what reached the file; after a failure, nothing did
-        ErrorBox::show(&dialog, *error);  // the dialog stays open to try again
+        ErrorBox::show(&dialog, saved.error());  // the dialog stays open to try again
         return;
     }
     dialog.close();

@@ -7,8 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/FocusFrameButton.h"
-#include "app/Twips.h"
+#include "ui/FocusFrameButton.h"
+#include "ui/Twips.h"
 #include "dialogs/DirList.h"
 #include "dialogs/DriveList.h"
 #include "dialogs/DriveSource.h"

@@ -10,13 +10,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/ErrorBox.h"
-#include "app/FocusFrameButton.h"
-#include "app/Twips.h"
-#include "app/Windows.h"
-#include "dialogs/FileDialog.h"
+#include "ui/ErrorBox.h"
+#include "ui/FocusFrameButton.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
 #include "editor/GridField.h"
-#include "preview/Form2.h"
 
 namespace {
 
@@ -229,12 +227,12 @@ void Form1::SwitchLine() {
 }
 
 void Form1::cb_open_Click() {
-    Windows::show(Windows::form2());
-    Windows::show(Windows::dialog());  // last, so that it ends up in front
+    Windows::showPreview();
+    Windows::showOpenDialog();  // last, so that it ends up in front
 }
 
 void Form1::cb_Save_Click() {
-    Windows::show(Windows::Dialog1());
+    Windows::showSaveDialog();
 }
 
 void Form1::cb_exit_click() {

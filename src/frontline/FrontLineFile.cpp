@@ -64,7 +64,7 @@ std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
 }
 
 // Reads up to `limit` bytes from the current position, fewer only at the end of the file.
-std::optional<QByteArray> readUpTo(int fd, qint64 limit, int* error) {
+Result<QByteArray, int> readUpTo(int fd, qint64 limit) {
     QByteArray data(limit, '\0');
     qint64 got = 0;
     while (got < limit) {
@@ -73,8 +73,7 @@ std::optional<QByteArray> readUpTo(int fd, qint64 limit, int* error) {
             if (errno == EINTR) {
                 continue;
             }
-            *error = errno;
-            return std::nullopt;
+            return failed(errno);
         }
         if (n == 0) {
             break;
@@ -101,31 +100,26 @@ QString shortFileMessage(const QString& path, qint64 size) {
         .arg(FrontLineFormat::kAreaBytes);
 }
 
-RawRead readRecordArea(const QString& path) {
-    RawRead result;
+Result<RawArea> readRecordArea(const QString& path) {
     const ReadHandle file(path);
     if (file.fd() < 0) {
-        result.error = QStringLiteral("%1 could not be opened: %2.")
-                           .arg(quoted(path), systemReason(file.error()));
-        return result;
+        return failed(QStringLiteral("%1 could not be opened: %2.")
+                          .arg(quoted(path), systemReason(file.error())));
     }
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0) {
-        result.error =
-            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(errno));
-        return result;
+        return failed(
+            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(errno)));
     }
     if (std::optional<QString> refused = notARegularFile(path, info.st_mode)) {
-        result.error = *refused;
-        return result;
+        return failed(*refused);
     }
-    int error = 0;
-    std::optional<QByteArray> area = readUpTo(file.fd(), FrontLineFormat::kAreaBytes, &error);
+    Result<QByteArray, int> area = readUpTo(file.fd(), FrontLineFormat::kAreaBytes);
     if (!area) {
-        result.error =
-            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(error));
-        return result;
+        return failed(QStringLiteral("%1 could not be read: %2.")
+                          .arg(quoted(path), systemReason(area.error())));
     }
+    RawArea result;
     result.area = *std::move(area);
     // A file that shrank while it was read is as long as what could be read.
     result.size = result.area.size() < FrontLineFormat::kAreaBytes ? result.area.size()
@@ -133,42 +127,41 @@ RawRead readRecordArea(const QString& path) {
     return result;
 }
 
-LoadResult load(const QString& path) {
-    const RawRead raw = readRecordArea(path);
-    if (!raw.error.isEmpty()) {
-        return {std::nullopt, raw.error};
+Result<FrontLineTable> load(const QString& path) {
+    const Result<RawArea> raw = readRecordArea(path);
+    if (!raw) {
+        return failed(raw.error());
     }
-    if (raw.area.size() < FrontLineFormat::kAreaBytes) {
-        return {std::nullopt, shortFileMessage(path, raw.area.size())};
+    if (raw->area.size() < FrontLineFormat::kAreaBytes) {
+        return failed(shortFileMessage(path, raw->area.size()));
     }
-    return {FrontLineFormat::decode(raw.area), QString()};
+    return FrontLineFormat::decode(raw->area);
 }
 
-std::optional<QString> save(const FrontLineTable& table, const QString& path,
-                            const std::function<void(int)>& progress) {
-    if (const auto bad = FrontLineFormat::findUnsavablePoint(table)) {
-        return bad->message();
-    }
-    const std::optional<QByteArray> area = FrontLineFormat::encode(table);
+Result<void> save(const FrontLineTable& table, const QString& path,
+                  const std::function<void(int)>& progress) {
+    const Result<QByteArray, FrontLineFormat::UnsavablePoint> area =
+        FrontLineFormat::encode(table);
     if (!area) {
-        return QStringLiteral("The table holds a point that the file cannot hold.");
+        return failed(area.error().message());
     }
-    return saveMessage(SafeSave::write(*area, path, progress), path);
+    const SafeSave::Outcome saved = SafeSave::write(*area, path, progress);
+    if (!saved) {
+        return failed(saveMessage(saved.error(), path));
+    }
+    return {};
 }
 
-std::optional<QString> saveMessage(const SafeSave::Outcome& outcome, const QString& path) {
+QString saveMessage(const SafeSave::Failure& outcome, const QString& path) {
     using SafeSave::Step;
     const QString file = quoted(path);
     const QString reason = systemReason(outcome.error);
     const QString nothing = QStringLiteral(" Nothing was saved.");
-    if (outcome.saved()) {
-        if (outcome.failedAt == Step::SyncFolder) {
-            return QStringLiteral(
-                       "%1 was saved, but its folder could not be synced to disk: %2. After a "
-                       "power failure the old file may come back; save again to be sure.")
-                .arg(file, reason);
-        }
-        return std::nullopt;
+    if (outcome.failedAt == Step::SyncFolder) {
+        return QStringLiteral(
+                   "%1 was saved, but its folder could not be synced to disk: %2. After a "
+                   "power failure the old file may come back; save again to be sure.")
+            .arg(file, reason);
     }
     if (!outcome.untouched) {
         return QStringLiteral(

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include <QString>
 
 #include "frontline/FrontLineTable.h"
+#include "frontline/Result.h"
 #include "frontline/SafeSave.h"
 
 // Reading and writing front-line files on disk. Every failure comes back as a message for the
@@ -17,36 +17,31 @@ namespace FrontLineFile {
 // directory that already ends with one (a drive's root).
 QString joinPath(const QString& directory, const QString& name);
 
-struct RawRead {
+struct RawArea {
     QByteArray area;  // the first 12000 bytes, or fewer when the file is shorter
     qint64 size = 0;  // the whole file's length
-    QString error;    // set when the file could not be read at all
 };
 
 // Opens a regular file without waiting (a FIFO is refused, never read) and reads its first
-// 12000 bytes, never more.
-RawRead readRecordArea(const QString& path);
+// 12000 bytes, never more. Fails when the file could not be read at all.
+Result<RawArea> readRecordArea(const QString& path);
 
 // Why a file of `size` bytes is no front-line file: it is shorter than the record area.
 QString shortFileMessage(const QString& path, qint64 size);
 
-struct LoadResult {
-    std::optional<FrontLineTable> table;  // lines 0..19 as the file holds them
-    QString error;                        // set when there is no table
-};
-
-// Reads the first 12000 bytes of a regular file, never more, and decodes them. Anything that
-// is not a regular file is refused before it is read, so a FIFO cannot hang the program.
-LoadResult load(const QString& path);
+// Reads the first 12000 bytes of a regular file, never more, and decodes them into lines 0..19.
+// Anything that is not a regular file is refused before it is read, so a FIFO cannot hang the
+// program.
+Result<FrontLineTable> load(const QString& path);
 
 // Writes lines 0..19 of the table as the file's record area (SafeSave: the file keeps every
 // byte from 12000 on, its owner, mode, links and attributes, and a failed save leaves it as it
-// was). Progress gets the 600 progress values as the records reach the file. Returns the
-// message for the user when the save failed, or succeeded with a warning.
-std::optional<QString> save(const FrontLineTable& table, const QString& path,
-                            const std::function<void(int)>& progress = {});
+// was). Progress gets the 600 progress values as the records reach the file. The error is the
+// message for the user.
+Result<void> save(const FrontLineTable& table, const QString& path,
+                  const std::function<void(int)>& progress = {});
 
-// The message for the user about a save's outcome, if it needs one.
-std::optional<QString> saveMessage(const SafeSave::Outcome& outcome, const QString& path);
+// The message for the user about a failed save.
+QString saveMessage(const SafeSave::Failure& failure, const QString& path);
 
 }  // namespace FrontLineFile

@@ -56,10 +56,10 @@ std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> encode(const FrontLineTable& table,
-                                 const std::function<void(int)>& progress) {
-    if (findUnsavablePoint(table)) {
-        return std::nullopt;
+Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
+                                          const std::function<void(int)>& progress) {
+    if (const std::optional<UnsavablePoint> bad = findUnsavablePoint(table)) {
+        return failed(*bad);
     }
     QByteArray area(kAreaBytes, '\0');
     for (int line = 0; line < kLines; ++line) {
@@ -83,9 +83,11 @@ std::optional<QByteArray> encode(const FrontLineTable& table,
     return area;
 }
 
-std::optional<FrontLineTable> decode(QByteArrayView area) {
+Result<FrontLineTable> decode(QByteArrayView area) {
     if (area.size() < kAreaBytes) {
-        return std::nullopt;
+        return failed(QStringLiteral("the record area needs %1 bytes, and there are %2")
+                          .arg(kAreaBytes)
+                          .arg(area.size()));
     }
     FrontLineTable table;
     for (int line = 0; line < kLines; ++line) {

@@ -10,6 +10,7 @@
 
 #include "frontline/FrontLineRecord.h"
 #include "frontline/FrontLineTable.h"
+#include "frontline/Result.h"
 
 // The record area of a front-line file: 20 lines of 30 records (FrontLineRecord) of 20 bytes.
 namespace FrontLineFormat {
@@ -41,13 +42,13 @@ std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table);
 
 // The 12000-byte record area written from lines 0..19 of the table. After each of the 600
 // records, progress gets the 1-based byte position of the next record (21, 41, ..., 12001).
-// Gives nothing, and reports no progress, when findUnsavablePoint finds a point.
-std::optional<QByteArray> encode(const FrontLineTable& table,
-                                 const std::function<void(int)>& progress = {});
+// Fails, reporting no progress, with the first point that the file cannot hold.
+Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
+                                          const std::function<void(int)>& progress = {});
 
 // Reads lines 0..19 from the first kAreaBytes of area into a fresh table; every slot that no
-// record fills stays empty and not visible. Gives nothing when area is shorter than that.
-std::optional<FrontLineTable> decode(QByteArrayView area);
+// record fills stays empty and not visible. Fails when area is shorter than that.
+Result<FrontLineTable> decode(QByteArrayView area);
 
 // How many records a reader takes from each line: those before the first end record, at most
 // 29. A point read at grid (0, 0) counts, though the editor shows it as a blank row.

@@ -72,7 +72,7 @@ void Module1::ShowLine(qint16 n, PointGrid& grid) {
         grid.setRow(i, shownRow(n, i));
     }
     if (drawPreview) {
-        drawPreview();
+        drawPreview(grid);
     }
 }
 

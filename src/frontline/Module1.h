@@ -25,8 +25,9 @@ class Module1 {
     FrontLineTable table;
     qint16 currentLine = 0;
 
-    // Called at the end of every ShowLine that filled the grid; the preview hooks in here.
-    std::function<void()> drawPreview;
+    // Called at the end of every ShowLine that filled the grid, with that grid; the preview
+    // hooks in here.
+    std::function<void(const PointGrid&)> drawPreview;
 
     // Copies the rows with a non-empty X text into table line `line` (1..20). Every such row is
     // checked first: when one cannot be converted nothing at all is stored and its error is

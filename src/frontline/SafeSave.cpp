@@ -98,24 +98,19 @@ class FileSizeSignalBlock {
     sigset_t m_previous;
 };
 
-Outcome failure(Step step, int error, bool untouched = true, int restoreError = 0) {
-    Outcome outcome;
-    outcome.failedAt = step;
-    outcome.error = error;
-    outcome.untouched = untouched;
-    outcome.restoreError = restoreError;
-    return outcome;
+Failed<Failure> failure(Step step, int error, bool untouched = true, int restoreError = 0) {
+    return failed(Failure{step, error, 0, untouched, restoreError});
 }
 
 Outcome success(Method method) {
-    Outcome outcome;
-    outcome.method = method;
-    return outcome;
+    return method;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// The helpers around system calls return 0 or an errno, as the calls themselves do.
 
 // Writes all of `size` bytes at `offset`; 0, or the errno of the call that failed. `done`
 // gets the number of bytes that did reach the file.
@@ -279,7 +274,7 @@ struct Attribute {
     bool operator==(const Attribute&) const = default;
 };
 
-std::optional<std::vector<Attribute>> attributes(int fd) {
+Result<std::vector<Attribute>, int> attributes(int fd) {
     std::vector<Attribute> result;
     std::string names;
     for (;;) {
@@ -288,7 +283,7 @@ std::optional<std::vector<Attribute>> attributes(int fd) {
             if (errno == ENOTSUP) {
                 return result;  // the file system keeps none
             }
-            return std::nullopt;
+            return failed(errno);
         }
         names.resize(size_t(size));
         const ssize_t got = ::flistxattr(fd, names.data(), names.size());
@@ -297,7 +292,7 @@ std::optional<std::vector<Attribute>> attributes(int fd) {
             break;
         }
         if (errno != ERANGE) {
-            return std::nullopt;
+            return failed(errno);
         }
     }
     for (size_t at = 0; at < names.size();) {
@@ -310,7 +305,7 @@ std::optional<std::vector<Attribute>> attributes(int fd) {
         for (;;) {
             const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
             if (size < 0) {
-                return std::nullopt;
+                return failed(errno);
             }
             value.resize(size);
             const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), size_t(size));
@@ -319,7 +314,7 @@ std::optional<std::vector<Attribute>> attributes(int fd) {
                 break;
             }
             if (errno != ERANGE) {
-                return std::nullopt;
+                return failed(errno);
             }
         }
         result.push_back({name, value});
@@ -350,8 +345,8 @@ bool carryOver(int oldFd, const struct stat& old, int copyFd) {
         ::fchown(copyFd, old.st_uid, old.st_gid) != 0) {
         return false;
     }
-    const std::optional<std::vector<Attribute>> wanted = attributes(oldFd);
-    const std::optional<std::vector<Attribute>> present = attributes(copyFd);
+    const Result<std::vector<Attribute>, int> wanted = attributes(oldFd);
+    const Result<std::vector<Attribute>, int> present = attributes(copyFd);
     if (!wanted || !present) {
         return false;
     }
@@ -388,7 +383,7 @@ bool carryOver(int oldFd, const struct stat& old, int copyFd) {
         return false;
     }
     return copy.st_uid == old.st_uid && copy.st_gid == old.st_gid &&
-           (copy.st_mode & 07777) == (old.st_mode & 07777) && attributes(copyFd) == wanted &&
+           (copy.st_mode & 07777) == (old.st_mode & 07777) && attributes(copyFd) == *wanted &&
            fileFlags(copyFd) == oldFlags;
 }
 
@@ -587,7 +582,8 @@ enum class Attempt { Done, InPlace };
 
 // Replaces the file with a copy made beside it; InPlace when that turns out not to be possible
 // without a trace, before anything of the file was touched.
-Attempt replace(Target& target, QByteArrayView area, const Progress& progress, Outcome* outcome) {
+Attempt replace(Target& target, QByteArrayView area, const Progress& progress,
+                std::optional<Outcome>* outcome) {
     const int folder = target.folder.get();
     removeStaleTemps(folder);
     TempCopy copy(folder, 0600);
@@ -642,7 +638,6 @@ Attempt replace(Target& target, QByteArrayView area, const Progress& progress, O
     }
     if (const int syncError = syncFile(folder, false)) {
         *outcome = failure(Step::SyncFolder, syncError, false);
-        outcome->method = Method::Replaced;
         return Attempt::Done;
     }
     *outcome = success(Method::Replaced);
@@ -703,39 +698,36 @@ int openFolder(Target& target, const QByteArray& resolved) {
 
 // Where a missing file is to be made: the path itself, or the end of the chain of symbolic
 // links that it names (a link to a file that does not exist yet is written through).
-std::optional<QByteArray> newFileLocation(QByteArray path, int* error) {
+Result<QByteArray, int> newFileLocation(QByteArray path) {
     for (int links = 0; links <= kMaxSymlinks; ++links) {
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0) {
             if (errno == ENOENT) {
                 return path;
             }
-            *error = errno;
-            return std::nullopt;
+            return failed(errno);
         }
         if (!S_ISLNK(info.st_mode)) {
-            *error = EEXIST;  // it appeared meanwhile
-            return std::nullopt;
+            return failed(EEXIST);  // it appeared meanwhile
         }
         QByteArray link(PATH_MAX, '\0');
         const ssize_t size = ::readlink(path.constData(), link.data(), size_t(link.size()));
         if (size < 0) {
-            *error = errno;
-            return std::nullopt;
+            return failed(errno);
         }
         link.resize(size);
         path = link.startsWith('/') ? link : split(path).folder + '/' + link;
     }
-    *error = ELOOP;
-    return std::nullopt;
+    return failed(ELOOP);
 }
 
 Outcome create(const QByteArray& path, QByteArrayView area, const Progress& progress) {
-    int error = 0;
-    const std::optional<QByteArray> location = newFileLocation(path, &error);
+    const Result<QByteArray, int> location = newFileLocation(path);
     if (!location) {
+        const int error = location.error();
         return failure(error == EEXIST ? Step::Changed : Step::Open, error == EEXIST ? 0 : error);
     }
+    int error = 0;
     Target target;
     if ((error = openFolder(target, *location))) {
         return failure(Step::Open, error);
@@ -760,9 +752,7 @@ Outcome create(const QByteArray& path, QByteArrayView area, const Progress& prog
         return error == EEXIST ? failure(Step::Changed, 0) : failure(Step::Publish, error);
     }
     if ((error = syncFile(folder, false))) {
-        Outcome outcome = failure(Step::SyncFolder, error, false);
-        outcome.method = Method::Created;
-        return outcome;
+        return failure(Step::SyncFolder, error, false);
     }
     return success(Method::Created);
 }
@@ -801,9 +791,7 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
         }
     }
     if (!S_ISREG(target.info.st_mode)) {
-        Outcome outcome = failure(Step::NotRegular, 0);
-        outcome.fileType = target.info.st_mode;
-        return outcome;
+        return failed(Failure{Step::NotRegular, 0, target.info.st_mode, true, 0});
     }
     const struct stat probed = target.info;
     target.fd = Fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -824,9 +812,9 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
         openFolder(target, real);
     }
     if (target.folderOpen && mayReplace(target.info, target.folderInfo)) {
-        Outcome outcome;
+        std::optional<Outcome> outcome;
         if (replace(target, area, progress, &outcome) == Attempt::Done) {
-            return outcome;
+            return *std::move(outcome);
         }
     }
     return writeInPlace(target, area, progress);

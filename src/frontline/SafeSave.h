@@ -3,10 +3,11 @@
 #include <sys/types.h>
 
 #include <functional>
-#include <optional>
 
 #include <QByteArrayView>
 #include <QString>
+
+#include "frontline/Result.h"
 
 // Puts a new record area into a file on disk so that the file stays the user's file: a failed
 // save leaves it byte for byte as it was, and a good one changes nothing but the record area.
@@ -35,16 +36,17 @@ enum class Step {
     SyncFolder,  // saved, but the folder entry may not survive a power failure
 };
 
-struct Outcome {
-    std::optional<Method> method;  // how the file was saved; nothing when it was not
+// Why a save failed. SyncFolder is the one failure after which the new file is in place.
+struct Failure {
     Step failedAt = Step::None;
     int error = 0;          // errno of the step that failed
     mode_t fileType = 0;    // the st_mode of a target that is no regular file
-    bool untouched = true;  // after a failure: the file is byte for byte what it was
+    bool untouched = true;  // the file is byte for byte what it was
     int restoreError = 0;   // errno of putting the old bytes back, when that failed too
-
-    bool saved() const { return method.has_value(); }
 };
+
+// How the file was saved, or why it was not.
+using Outcome = Result<Method, Failure>;
 
 // The 600 progress values of a record area: after each record that has reached the file, the
 // 1-based byte position of the next one (21, 41, ..., 12001).
@@ -52,7 +54,7 @@ using Progress = std::function<void(int)>;
 
 // Writes `area` (the whole 12000-byte record area) at the start of the file named by `path`.
 // The file's length and every byte from 12000 on stay; a shorter file grows to 12000 bytes.
-[[nodiscard]] Outcome write(QByteArrayView area, const QString& path,
+Outcome write(QByteArrayView area, const QString& path,
                             const Progress& progress = {});
 
 // Whether `name` is one of the temporary names that the save makes beside a file.

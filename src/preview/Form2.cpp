@@ -3,7 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "app/Twips.h"
+#include "ui/Twips.h"
 
 Form2::Form2() {
     setObjectName(QStringLiteral("Form2"));

@@ -1,4 +1,4 @@
-#include "app/FocusFrameButton.h"
+#include "ui/FocusFrameButton.h"
 
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>

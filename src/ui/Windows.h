@@ -1,0 +1,34 @@
+#pragma once
+
+class QWidget;
+class Form1;
+class Form2;
+class FileDialog;
+class Module1;
+
+// The program's shared state and its four windows, each of which exists at most once, reached
+// by its name. Asking for a window that does not exist creates it, hidden; only showing it makes
+// it visible. Declared here, where every window may include it, and defined in app/, the one
+// place that knows every window.
+class Windows {
+  public:
+    static Module1& module();
+
+    static ::Form1& Form1();       // the editor
+    static ::Form2& Form2();       // the preview
+    static FileDialog& dialog();   // the open dialog
+    static FileDialog& Dialog1();  // the save dialog
+
+    // The window if it exists now, else null; never creates one.
+    static ::Form2* existingForm2();
+    static FileDialog* existingDialog();
+    static FileDialog* existingDialog1();
+
+    // Show a window, creating it first when needed; a shown one comes to the front.
+    static void showPreview();
+    static void showOpenDialog();
+    static void showSaveDialog();
+
+    // Destroys every window and starts the shared state afresh (tests start from here).
+    static void reset();
+};
