@@ -22,7 +22,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
@@ -30,6 +29,7 @@
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
 #include "preview/Form2.h"
+#include "ui/Windows.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const NumberText::Int16Result whole = NumberText::TextToInt16(text);
-    const std::optional<double> value = NumberText::TextToDouble(text);
+    const NumberText::Int16Result whole = NumberText::textToInt16(text);
+    const std::optional<double> value = NumberText::textToDouble(text);
     if (value.has_value() != (whole.failure != NumberText::Failure::NotANumber)) {
         std::abort();
     }
     if (value) {
-        const NumberText::Int16Result again = NumberText::DoubleToInt16(*value);
+        const NumberText::Int16Result again = NumberText::doubleToInt16(*value);
         if (again.failure != whole.failure || again.value != whole.value) {
             std::abort();
         }
@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         // A whole text starts with its number.
-        if (NumberText::LeadingNumber(text) != *value) {
+        if (NumberText::leadingNumber(text) != *value) {
             std::abort();
         }
     }
     if (whole.ok() &&
-        NumberText::TextToInt16(NumberText::IntegerToText(whole.value)).value != whole.value) {
+        NumberText::textToInt16(NumberText::integerToText(whole.value)).value != whole.value) {
         std::abort();
     }
-    (void)NumberText::LeadingNumber(text);
+    (void)NumberText::leadingNumber(text);
     return 0;
 }

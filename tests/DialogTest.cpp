@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/DirectoryListing.h"
 #include "dialogs/DriveList.h"
@@ -20,6 +19,7 @@
 #include "dialogs/SystemDrives.h"
 #include "editor/Form1.h"
 #include "preview/Form2.h"
+#include "ui/Windows.h"
 
 namespace {
 

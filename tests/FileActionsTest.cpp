@@ -16,13 +16,13 @@
 
 #include "GuiTestSupport.h"
 #include "RawRecord.h"
-#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
 #include "editor/Form1.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
+#include "ui/Windows.h"
 
 namespace {
 

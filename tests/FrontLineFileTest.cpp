@@ -127,7 +127,8 @@ TEST_F(FileOnDisk, ASaveThatIsRefusedWritesNothing) {
 
     const auto badName = FrontLineFile::save(sampleTable(), path("no/such/folder.dat"));
     ASSERT_FALSE(badName);
-    EXPECT_TRUE(badName.error().contains(path("no/such/folder.dat"))) << badName.error().toStdString();
+    EXPECT_TRUE(badName.error().contains(path("no/such/folder.dat")))
+        << badName.error().toStdString();
 }
 
 TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {

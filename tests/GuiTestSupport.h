@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <QWidget>
 #include "TestFiles.h"
-#include "ui/Windows.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
+#include "ui/Windows.h"
 
 // Finds a control by its object name; fails the test when it is missing.
 template <class T>

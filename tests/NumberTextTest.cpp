@@ -7,10 +7,10 @@
 using NumberText::Failure;
 
 TEST(NumberText, IntegerToTextIsPlainDecimal) {
-    EXPECT_EQ(NumberText::IntegerToText(0), "0");
-    EXPECT_EQ(NumberText::IntegerToText(7), "7");
-    EXPECT_EQ(NumberText::IntegerToText(-8032), "-8032");
-    EXPECT_EQ(NumberText::IntegerToText(32767), "32767");
+    EXPECT_EQ(NumberText::integerToText(0), "0");
+    EXPECT_EQ(NumberText::integerToText(7), "7");
+    EXPECT_EQ(NumberText::integerToText(-8032), "-8032");
+    EXPECT_EQ(NumberText::integerToText(32767), "32767");
 }
 
 struct Int16Case {
@@ -19,7 +19,7 @@ struct Int16Case {
     int value;
 };
 
-TEST(NumberText, TextToInt16) {
+TEST(NumberText, textToInt16) {
     const Int16Case cases[] = {
         {"0", Failure::None, 0},
         {"007", Failure::None, 7},
@@ -54,12 +54,12 @@ TEST(NumberText, TextToInt16) {
         {"inf", Failure::NotANumber, 0},
         {"nan", Failure::NotANumber, 0},
     };
-    EXPECT_EQ(NumberText::TextToInt16(QString(400, u'9')).error(), Failure::Overflow);
-    EXPECT_EQ(NumberText::TextToInt16("-" + QString(400, u'9')).error(), Failure::Overflow);
-    EXPECT_EQ(*NumberText::TextToInt16("0." + QString(400, u'0') + "1"), 0);
-    EXPECT_TRUE(NumberText::TextToInt16("0." + QString(400, u'0') + "1"));
+    EXPECT_EQ(NumberText::textToInt16(QString(400, u'9')).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::textToInt16("-" + QString(400, u'9')).error(), Failure::Overflow);
+    EXPECT_EQ(*NumberText::textToInt16("0." + QString(400, u'0') + "1"), 0);
+    EXPECT_TRUE(NumberText::textToInt16("0." + QString(400, u'0') + "1"));
     for (const Int16Case& c : cases) {
-        const NumberText::Int16Result r = NumberText::TextToInt16(QString::fromUtf8(c.text));
+        const NumberText::Int16Result r = NumberText::textToInt16(QString::fromUtf8(c.text));
         EXPECT_EQ(r.error(), c.failure) << '"' << c.text << '"';
         if (c.failure == Failure::None) {
             EXPECT_EQ(*r, c.value) << '"' << c.text << '"';
@@ -68,16 +68,16 @@ TEST(NumberText, TextToInt16) {
 }
 
 TEST(NumberText, TextToDoubleKeepsTheFraction) {
-    EXPECT_DOUBLE_EQ(*NumberText::TextToDouble(" -12.75 "), -12.75);
-    EXPECT_FALSE(NumberText::TextToDouble("12x"));
+    EXPECT_DOUBLE_EQ(*NumberText::textToDouble(" -12.75 "), -12.75);
+    EXPECT_FALSE(NumberText::textToDouble("12x"));
 }
 
-TEST(NumberText, LeadingNumber) {
-    EXPECT_EQ(NumberText::LeadingNumber("20"), 20.0);
-    EXPECT_EQ(NumberText::LeadingNumber("  3 apples"), 3.0);
-    EXPECT_EQ(NumberText::LeadingNumber("-4.5x"), -4.5);
-    EXPECT_EQ(NumberText::LeadingNumber("x3"), 0.0);
-    EXPECT_EQ(NumberText::LeadingNumber(""), 0.0);
+TEST(NumberText, leadingNumber) {
+    EXPECT_EQ(NumberText::leadingNumber("20"), 20.0);
+    EXPECT_EQ(NumberText::leadingNumber("  3 apples"), 3.0);
+    EXPECT_EQ(NumberText::leadingNumber("-4.5x"), -4.5);
+    EXPECT_EQ(NumberText::leadingNumber("x3"), 0.0);
+    EXPECT_EQ(NumberText::leadingNumber(""), 0.0);
 }
 
 TEST(NumberText, DoubleToInt16RoundsHalvesToEven) {
@@ -85,12 +85,12 @@ TEST(NumberText, DoubleToInt16RoundsHalvesToEven) {
         {0.5, 0},    {1.5, 2},   {2.5, 2},       {-0.5, 0},        {-1.5, -2},        {-2.5, -2},
         {2.4999, 2}, {-3.6, -4}, {6410.0, 6410}, {32766.5, 32766}, {-32767.5, -32768}};
     for (auto [in, out] : cases) {
-        const NumberText::Int16Result r = NumberText::DoubleToInt16(in);
+        const NumberText::Int16Result r = NumberText::doubleToInt16(in);
         ASSERT_TRUE(r) << in;
         EXPECT_EQ(*r, out) << in;
     }
-    EXPECT_EQ(NumberText::DoubleToInt16(32767.5).error(), Failure::Overflow);
-    EXPECT_EQ(NumberText::DoubleToInt16(-32768.6).error(), Failure::Overflow);
-    EXPECT_EQ(NumberText::DoubleToInt16(INFINITY).error(), Failure::Overflow);
-    EXPECT_EQ(NumberText::DoubleToInt16(NAN).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::doubleToInt16(32767.5).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::doubleToInt16(-32768.6).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::doubleToInt16(INFINITY).error(), Failure::Overflow);
+    EXPECT_EQ(NumberText::doubleToInt16(NAN).error(), Failure::Overflow);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontline/MemoryPointGrid.h"
+#include "MemoryPointGrid.h"
 #include "frontline/PreviewPlan.h"
 
 using PreviewPlan::Segment;

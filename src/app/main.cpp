@@ -3,8 +3,8 @@
 
 #include <QApplication>
 
-#include "ui/Windows.h"
 #include "editor/Form1.h"
+#include "ui/Windows.h"
 
 int main(int argc, char** argv) {
     // Without a display Qt would abort with a plugin error; say what is wrong instead.

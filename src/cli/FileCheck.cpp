@@ -2,6 +2,7 @@
 
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
+#include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
 
 namespace F = FrontLineFormat;
@@ -11,7 +12,7 @@ namespace FileCheck {
 namespace {
 
 QString where(int line, int record) {
-    return QStringLiteral("line %1, record %2").arg(line + 1).arg(record + 1, 2, 10, QChar(u'0'));
+    return QStringLiteral("line %1, record %2").arg(line + 1).arg(PointGrid::rowLabel(record));
 }
 
 bool looksLikePoint(const FrontLineRecord& r) {
@@ -73,6 +74,49 @@ void checkCoordinates(const FrontLineRecord& r, const QString& at, QStringList& 
     }
 }
 
+// A record after the line's end record: blank as the writer leaves it, else named.
+void checkBehindTheEnd(const FrontLineRecord& record, const QString& at, int end,
+                       QStringList& out) {
+    if (record == FrontLineRecord::blank()) {
+        return;
+    }
+    if (looksLikePoint(record)) {
+        out << at + QStringLiteral(
+                        ": a point stored behind the end record at record "
+                        "%1: written, but never read back")
+                        .arg(PointGrid::rowLabel(end));
+    } else {
+        out << at + QStringLiteral(
+                        ": a record behind the end record that is neither "
+                        "blank nor a point record");
+    }
+}
+
+// The 30 records of one line, as a reader takes them and as the writer would write them.
+void checkLine(const QByteArray& area, int line, QStringList& out) {
+    int end = -1;  // the record that ends the line, as a reader sees it
+    for (int r = 0; r < F::kRecordsPerLine; ++r) {
+        const FrontLineRecord record =
+            FrontLineRecord::read(area.constData() + F::recordOffset(line, r));
+        const QString at = where(line, r);
+        if (end < 0 && r < F::kRecordsRead && !record.isEnd()) {
+            for (const QString& odd : pointRecordOddities(record)) {
+                out << at + QStringLiteral(": ") + odd;
+            }
+            checkCoordinates(record, at, out);
+        } else if (end < 0) {
+            end = r;
+            if (record != FrontLineRecord::end()) {
+                out << at + QStringLiteral(
+                                ": the end record is not 16 bytes FF and 4 zero "
+                                "bytes as the writer writes it");
+            }
+        } else {
+            checkBehindTheEnd(record, at, end, out);
+        }
+    }
+}
+
 }  // namespace
 
 QStringList findings(const QByteArray& area, qint64 size) {
@@ -86,42 +130,7 @@ QStringList findings(const QByteArray& area, qint64 size) {
         return out;
     }
     for (int line = 0; line < F::kLines; ++line) {
-        int end = -1;  // the record that ends the line, as a reader sees it
-        for (int r = 0; r < F::kRecordsPerLine; ++r) {
-            const FrontLineRecord record =
-                FrontLineRecord::read(area.constData() + F::recordOffset(line, r));
-            const QString at = where(line, r);
-            const bool endsHere = record.isEnd();
-            if (end < 0 && r < F::kRecordsRead && !endsHere) {
-                for (const QString& odd : pointRecordOddities(record)) {
-                    out << at + QStringLiteral(": ") + odd;
-                }
-                checkCoordinates(record, at, out);
-                continue;
-            }
-            if (end < 0) {
-                end = r;
-                if (record != FrontLineRecord::end()) {
-                    out << at + QStringLiteral(
-                                    ": the end record is not 16 bytes FF and 4 zero "
-                                    "bytes as the writer writes it");
-                }
-                continue;
-            }
-            if (record == FrontLineRecord::blank()) {
-                continue;
-            }
-            if (looksLikePoint(record)) {
-                out << at + QStringLiteral(
-                                ": a point stored behind the end record at record "
-                                "%1: written, but never read back")
-                                .arg(end + 1, 2, 10, QChar(u'0'));
-            } else {
-                out << at + QStringLiteral(
-                                ": a record behind the end record that is neither "
-                                "blank nor a point record");
-            }
-        }
+        checkLine(area, line, out);
     }
     if (size > F::kAreaBytes) {
         out << QStringLiteral(

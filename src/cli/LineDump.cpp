@@ -1,6 +1,7 @@
 #include "cli/LineDump.h"
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/PointGrid.h"
 
 namespace LineDump {
 
@@ -20,7 +21,7 @@ QString text(const ReadLines& lines) {
         for (int slot = 0; slot < count; ++slot) {
             const FrontPoint& p = table.at(line, slot);
             out += QStringLiteral("  %1 %2 %3 %4\n")
-                       .arg(slot + 1, 2, 10, QChar(u'0'))
+                       .arg(PointGrid::rowLabel(slot))
                        .arg(p.x, 6)
                        .arg(p.y, 6)
                        .arg(p.paint == 1 ? QStringLiteral("visible") : QStringLiteral("-"));

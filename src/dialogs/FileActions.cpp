@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "ui/ErrorBox.h"
-#include "ui/Windows.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
@@ -14,6 +12,8 @@
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
+#include "ui/ErrorBox.h"
+#include "ui/Windows.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "ui/FocusFrameButton.h"
-#include "ui/Twips.h"
 #include "dialogs/DirList.h"
 #include "dialogs/DriveList.h"
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileList.h"
+#include "ui/FocusFrameButton.h"
+#include "ui/Twips.h"
 
 namespace {
 
@@ -29,44 +29,45 @@ T* place(T* widget, const char* name, const QRect& twips) {
 
 }  // namespace
 
+// The two control tables: Left, Top, Width, Height in twips.
 const FileDialogLayout& FileDialogLayout::open() {
     static const FileDialogLayout layout{
-        "dialog",
-        QStringLiteral("Open .dat file"),
-        QSize(7080, 4425),
-        {5640, 120, 1215, 375},
-        {5640, 600, 1215, 375},
-        {2880, 600, 2415, 2565},
-        {2880, 3360, 2415, 315},
-        {240, 840, 2295, 2820},
-        {240, 240, 2295, 375},
-        {2880, 120, 2415, 375},
-        {240, 3960, 5055, 255},
-        {},
-        QStringLiteral("*.DAT"),
-        false,
-        {"OKButton", "CancelButton", "Dir1", "Drive1", "File1", "Text1"},
+        .name = "dialog",
+        .caption = QStringLiteral("Open .dat file"),
+        .clientTwips = QSize(7080, 4425),
+        .okButton = {5640, 120, 1215, 375},
+        .cancelButton = {5640, 600, 1215, 375},
+        .dir1 = {2880, 600, 2415, 2565},
+        .drive1 = {2880, 3360, 2415, 315},
+        .file1 = {240, 840, 2295, 2820},
+        .text1 = {240, 240, 2295, 375},
+        .pathlabel = {2880, 120, 2415, 375},
+        .progressBar1 = {240, 3960, 5055, 255},
+        .label1 = {},
+        .initialText = QStringLiteral("*.DAT"),
+        .okIsDefault = false,
+        .tabOrder = {"OKButton", "CancelButton", "Dir1", "Drive1", "File1", "Text1"},
     };
     return layout;
 }
 
 const FileDialogLayout& FileDialogLayout::save() {
     static const FileDialogLayout layout{
-        "Dialog1",
-        QStringLiteral("Save .dat file"),
-        QSize(7035, 4380),
-        {5400, 120, 1215, 375},
-        {5400, 600, 1215, 375},
-        {2760, 720, 2295, 2115},
-        {2760, 3120, 2295, 315},
-        {120, 840, 2415, 2430},
-        {120, 360, 2415, 285},
-        {2760, 120, 2295, 375},
-        {240, 3840, 5055, 255},
-        {120, 0, 1935, 255},
-        QStringLiteral("FRNTLINE.DAT"),
-        true,
-        {"OKButton", "CancelButton", "Dir1", "File1", "Drive1", "Text1"},
+        .name = "Dialog1",
+        .caption = QStringLiteral("Save .dat file"),
+        .clientTwips = QSize(7035, 4380),
+        .okButton = {5400, 120, 1215, 375},
+        .cancelButton = {5400, 600, 1215, 375},
+        .dir1 = {2760, 720, 2295, 2115},
+        .drive1 = {2760, 3120, 2295, 315},
+        .file1 = {120, 840, 2415, 2430},
+        .text1 = {120, 360, 2415, 285},
+        .pathlabel = {2760, 120, 2295, 375},
+        .progressBar1 = {240, 3840, 5055, 255},
+        .label1 = {120, 0, 1935, 255},
+        .initialText = QStringLiteral("FRNTLINE.DAT"),
+        .okIsDefault = true,
+        .tabOrder = {"OKButton", "CancelButton", "Dir1", "File1", "Drive1", "Text1"},
     };
     return layout;
 }
@@ -99,8 +100,8 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
         place(new QLabel(QStringLiteral("Input .dat file name"), this), "Label1", layout.label1);
     }
     for (std::size_t i = 0; i + 1 < layout.tabOrder.size(); ++i) {
-        setTabOrder(findChild<QWidget*>(layout.tabOrder[i]),
-                    findChild<QWidget*>(layout.tabOrder[i + 1]));
+        setTabOrder(findChild<QWidget*>(QLatin1String(layout.tabOrder[i])),
+                    findChild<QWidget*>(QLatin1String(layout.tabOrder[i + 1])));
     }
 
     connect(m_dir1, &DirList::pathChanged, this, &FileDialog::Dir1_Change);

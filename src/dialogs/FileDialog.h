@@ -20,7 +20,14 @@ struct FileDialogLayout {
     const char* name;
     QString caption;
     QSize clientTwips;
-    QRect okButton, cancelButton, dir1, drive1, file1, text1, pathlabel, progressBar1;
+    QRect okButton;
+    QRect cancelButton;
+    QRect dir1;
+    QRect drive1;
+    QRect file1;
+    QRect text1;
+    QRect pathlabel;
+    QRect progressBar1;
     QRect label1;  // empty when the dialog has no Label1
     QString initialText;
     bool okIsDefault;

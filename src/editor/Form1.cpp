@@ -10,11 +10,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "editor/GridField.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
-#include "editor/GridField.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ Form1::Form1(Module1& module) : m_module(module) {
     // Widgets are created in tab order, so Qt's default focus chain is already the right one.
     buildGrid();
 
-    addButton("cb_new", QStringLiteral("&New"), 2520);
+    addButton("cb_new", QStringLiteral("&New"), 2520);  // no handler: it does nothing
     m_open = addButton("cb_open", QStringLiteral("&Open"), 3000);
     m_open->setDefault(true);
     QPushButton* save = addButton("cb_save", QStringLiteral("&Save"), 3480);
@@ -107,17 +107,6 @@ Form1::Form1(Module1& module) : m_module(module) {
     addLabel(this, QStringLiteral("Label3"), kHeading, Twips::rect(6360, 1080, 2415, 255),
              headingFont);
 
-    QWidget* chain[] = {m_paint[kRows - 1],
-                        findChild<QPushButton*>("cb_new"),
-                        m_open,
-                        save,
-                        refresh,
-                        exitButton,
-                        m_combo1,
-                        m_showAll};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
-        setTabOrder(chain[i], chain[i + 1]);
-    }
     m_x[0]->setFocus();
 }
 
@@ -144,13 +133,7 @@ void Form1::buildGrid() {
             connect(m_x[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
             connect(m_y[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
             connect(box, &QCheckBox::toggled, this, [this, i] { markUncommitted(i); });
-            if (i > 0) {
-                setTabOrder(m_paint[i - 1], m_x[i]);
-            }
-            setTabOrder(m_x[i], m_y[i]);
-            setTabOrder(m_y[i], m_paint[i]);
-            addLabel(this, QStringLiteral("Label%1").arg(i + 5),
-                     QString::number(i + 1).rightJustified(2, u'0'),
+            addLabel(this, QStringLiteral("Label%1").arg(i + 5), PointGrid::rowLabel(i),
                      Twips::rect(block.labelLeft, 1560 + 480 * k, 255, 255), gridFont);
         }
     }
@@ -217,7 +200,8 @@ void Form1::SwitchLine() {
         // Nothing was stored and the grid still shows the current line: put the selector back
         // on it so that what is on screen agrees, and take the user to the row to correct.
         m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
-        GridField* bad = error->field == CommitError::Field::X ? m_x.at(error->row) : m_y.at(error->row);
+        GridField* bad =
+            error->field == CommitError::Field::X ? m_x.at(error->row) : m_y.at(error->row);
         ErrorBox::show(this, error->message(), QMessageBox::NoIcon);
         activateWindow();
         bad->setFocus(Qt::OtherFocusReason);

@@ -140,8 +140,7 @@ Result<FrontLineTable> load(const QString& path) {
 
 Result<void> save(const FrontLineTable& table, const QString& path,
                   const std::function<void(int)>& progress) {
-    const Result<QByteArray, FrontLineFormat::UnsavablePoint> area =
-        FrontLineFormat::encode(table);
+    const Result<QByteArray, FrontLineFormat::UnsavablePoint> area = FrontLineFormat::encode(table);
     if (!area) {
         return failed(area.error().message());
     }

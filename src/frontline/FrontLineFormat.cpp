@@ -1,6 +1,7 @@
 #include "frontline/FrontLineFormat.h"
 
 #include "frontline/FrontLineRecord.h"
+#include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
 
 namespace FrontLineFormat {
@@ -9,10 +10,6 @@ namespace {
 
 FrontLineRecord recordAt(QByteArrayView area, int line, int record) {
     return FrontLineRecord::read(area.data() + recordOffset(line, record));
-}
-
-QString rowName(int pointSlot) {
-    return QString::number(pointSlot + 1).rightJustified(2, u'0');
 }
 
 }  // namespace
@@ -36,7 +33,7 @@ QString UnsavablePoint::message() const {
     }
     return QStringLiteral("Line %1, row %2: %3, which the file cannot hold. Nothing was saved.")
         .arg(lineSlot + 1)
-        .arg(rowName(pointSlot), problem);
+        .arg(PointGrid::rowLabel(pointSlot), problem);
 }
 
 std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table) {

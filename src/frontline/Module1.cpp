@@ -2,14 +2,6 @@
 
 #include <array>
 
-namespace {
-
-QString rowLabel(int row) {
-    return QString::number(row + 1).rightJustified(2, u'0');
-}
-
-}  // namespace
-
 QString CommitError::message() const {
     const QString reason = failure == NumberText::Failure::Overflow
                                ? QStringLiteral("is outside -32768 to 32767")
@@ -17,8 +9,8 @@ QString CommitError::message() const {
     return QStringLiteral(
                "Row %1: %2 \"%3\" %4. Nothing was stored; correct the row and try "
                "again.")
-        .arg(rowLabel(row), field == Field::X ? QStringLiteral("X") : QStringLiteral("Y"), text,
-             reason);
+        .arg(PointGrid::rowLabel(row),
+             field == Field::X ? QStringLiteral("X") : QStringLiteral("Y"), text, reason);
 }
 
 Result<void, CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 line) {
@@ -35,11 +27,11 @@ Result<void, CommitError> Module1::CommitGrid(const PointGrid& grid, qint16 line
         if (row.x.isEmpty()) {
             continue;  // the slot keeps what it held
         }
-        const NumberText::Int16Result x = NumberText::TextToInt16(row.x);
+        const NumberText::Int16Result x = NumberText::textToInt16(row.x);
         if (!x) {
             return failed(CommitError{i, CommitError::Field::X, row.x, x.error()});
         }
-        const NumberText::Int16Result y = NumberText::TextToInt16(row.y);
+        const NumberText::Int16Result y = NumberText::textToInt16(row.y);
         if (!y) {
             return failed(CommitError{i, CommitError::Field::Y, row.y, y.error()});
         }
@@ -61,7 +53,7 @@ GridRow Module1::shownRow(qint16 n, int i) const {
     if (p.isEmpty()) {
         return {};
     }
-    return {NumberText::IntegerToText(p.x), NumberText::IntegerToText(p.y), p.paint == 1};
+    return {NumberText::integerToText(p.x), NumberText::integerToText(p.y), p.paint == 1};
 }
 
 void Module1::ShowLine(qint16 n, PointGrid& grid) {
@@ -80,7 +72,7 @@ Result<void, CommitError> Module1::SwitchLine(PointGrid& grid, const QString& se
     qint16 next = currentLine;
     if (!selectorText.isEmpty()) {
         const NumberText::Int16Result chosen =
-            NumberText::DoubleToInt16(NumberText::LeadingNumber(selectorText));
+            NumberText::doubleToInt16(NumberText::leadingNumber(selectorText));
         if (chosen) {
             next = *chosen;
         }

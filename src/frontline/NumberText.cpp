@@ -68,11 +68,11 @@ double parseScanned(const QString& number) {
 
 }  // namespace
 
-QString IntegerToText(int value) {
+QString integerToText(int value) {
     return QString::number(value);
 }
 
-Result<double, Failure> TextToDouble(const QString& text) {
+Result<double, Failure> textToDouble(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text[begin])) {
@@ -88,15 +88,15 @@ Result<double, Failure> TextToDouble(const QString& text) {
     return parseScanned(text.mid(begin, length));
 }
 
-Int16Result TextToInt16(const QString& text) {
-    const Result<double, Failure> value = TextToDouble(text);
+Int16Result textToInt16(const QString& text) {
+    const Result<double, Failure> value = textToDouble(text);
     if (!value) {
         return failed(value.error());
     }
-    return DoubleToInt16(*value);
+    return doubleToInt16(*value);
 }
 
-double LeadingNumber(const QString& text) {
+double leadingNumber(const QString& text) {
     qsizetype begin = 0;
     while (begin < text.size() && isBlank(text[begin])) {
         ++begin;
@@ -105,7 +105,7 @@ double LeadingNumber(const QString& text) {
     return length == 0 ? 0.0 : parseScanned(text.mid(begin, length));
 }
 
-double RoundHalfEven(double value) {
+double roundHalfEven(double value) {
     const double lower = std::floor(value);
     const double rest = value - lower;
     if (rest < 0.5) {
@@ -117,11 +117,11 @@ double RoundHalfEven(double value) {
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
-Int16Result DoubleToInt16(double value) {
+Int16Result doubleToInt16(double value) {
     if (!std::isfinite(value)) {
         return failed(Failure::Overflow);
     }
-    const double rounded = RoundHalfEven(value);
+    const double rounded = roundHalfEven(value);
     if (rounded < -32768.0 || rounded > 32767.0) {
         return failed(Failure::Overflow);
     }

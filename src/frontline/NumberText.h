@@ -14,21 +14,21 @@ enum class Failure { None, NotANumber, Overflow };
 using Int16Result = Result<qint16, Failure>;
 
 // Decimal digits, "-" in front of a negative value, nothing else.
-QString IntegerToText(int value);
+QString integerToText(int value);
 
 // The whole text must be a number; blanks around it are allowed.
-Result<double, Failure> TextToDouble(const QString& text);
+Result<double, Failure> textToDouble(const QString& text);
 
-// TextToDouble, then rounded to the nearest integer with halves to even.
-Int16Result TextToInt16(const QString& text);
+// textToDouble, then rounded to the nearest integer with halves to even.
+Int16Result textToInt16(const QString& text);
 
 // The number at the start of the text (after leading blanks); 0 when it does not begin with one.
-double LeadingNumber(const QString& text);
+double leadingNumber(const QString& text);
 
 // Rounds halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2); outside -32768..32767 is an overflow.
-Int16Result DoubleToInt16(double value);
+Int16Result doubleToInt16(double value);
 
 // Rounding to the nearest integer with halves to even, without a range check.
-double RoundHalfEven(double value);
+double roundHalfEven(double value);
 
 }  // namespace NumberText

@@ -16,6 +16,9 @@ class PointGrid {
   public:
     static constexpr int kRows = 29;
 
+    // The label of row (or point slot) i: "01" for row 0, two digits, as the editor shows it.
+    static QString rowLabel(int i) { return QString::number(i + 1).rightJustified(2, u'0'); }
+
     virtual ~PointGrid();
     virtual GridRow row(int i) const = 0;
     virtual void setRow(int i, const GridRow& row) = 0;

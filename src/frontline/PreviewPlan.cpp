@@ -7,12 +7,12 @@
 namespace PreviewPlan {
 
 Result<int, NumberText::Failure> toTwips(const QString& text) {
-    const Result<double, NumberText::Failure> value = NumberText::TextToDouble(text);
+    const Result<double, NumberText::Failure> value = NumberText::textToDouble(text);
     if (!value) {
         return failed(value.error());
     }
     // Typed texts have three characters and shown ones 16 bits, but keep far within int anyway.
-    const double twips = NumberText::RoundHalfEven(std::clamp(*value, -1e8, 1e8) * 10.0 + 10.0);
+    const double twips = NumberText::roundHalfEven(std::clamp(*value, -1e8, 1e8) * 10.0 + 10.0);
     return static_cast<int>(twips);
 }
 

@@ -54,8 +54,7 @@ using Progress = std::function<void(int)>;
 
 // Writes `area` (the whole 12000-byte record area) at the start of the file named by `path`.
 // The file's length and every byte from 12000 on stay; a shorter file grows to 12000 bytes.
-Outcome write(QByteArrayView area, const QString& path,
-                            const Progress& progress = {});
+Outcome write(QByteArrayView area, const QString& path, const Progress& progress = {});
 
 // Whether `name` is one of the temporary names that the save makes beside a file.
 bool isTemporaryName(const char* name);

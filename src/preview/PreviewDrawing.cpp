@@ -1,9 +1,9 @@
 #include "preview/PreviewDrawing.h"
 
-#include "ui/Twips.h"
-#include "ui/Windows.h"
 #include "frontline/PreviewPlan.h"
 #include "preview/Form2.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
 
 namespace {
 
