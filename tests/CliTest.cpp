@@ -82,7 +82,7 @@ TEST_F(Frntline, DumpShowsWhatTheReaderTakes) {
         const Outcome text = run({"dump", path(c.name)});
         EXPECT_EQ(text.status, 0) << text.err.toStdString();
         EXPECT_EQ(text.out, c.text);
-        const Outcome json = run({"dump", "--json", path(c.name)});
+        const Outcome json = run({"dump", "--json", "--compact", path(c.name)});
         EXPECT_TRUE(json.out.startsWith(c.json1)) << json.out.left(300).toStdString();
         EXPECT_TRUE(json.out.endsWith("{\"line\":20,\"points\":[" +
                                       QString(c.name == QString("sample.dat")
@@ -115,7 +115,7 @@ TEST_F(Frntline, BuildThenDumpGivesTheSameJsonAndKeepsAnOldTail) {
     const Outcome built = run({"build", path("in.json"), path("out.dat")});
     ASSERT_EQ(built.status, 0) << built.err.toStdString();
     EXPECT_EQ(read("out.dat").mid(12000), old.mid(12000));
-    EXPECT_EQ(run({"dump", "--json", path("out.dat")}).out, json);
+    EXPECT_EQ(run({"dump", "--json", "--compact", path("out.dat")}).out, json);
 
     write("few.json", "{\"lines\":[{\"line\":7,\"points\":[{\"x\":1,\"y\":1,\"visible\":true}]}]}");
     ASSERT_EQ(run({"build", path("few.json"), path("few.dat")}).status, 0);
@@ -127,26 +127,40 @@ TEST_F(Frntline, BuildThenDumpGivesTheSameJsonAndKeepsAnOldTail) {
 TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
     QString tooMany = "{\"lines\":[{\"line\":2,\"points\":[";
     for (int i = 1; i <= 30; ++i) {
-        tooMany += QString("%1{\"x\":%2,\"y\":1}").arg(i > 1 ? "," : "").arg(i);
+        tooMany += QString("%1{\"x\":%2,\"y\":1,\"visible\":true}").arg(i > 1 ? "," : "").arg(i);
     }
     tooMany += "]}]}";
     const struct {
         QString json;
         const char* reason;
     } cases[] = {
-        {tooMany, "line 2 has 30 points"},
-        {"{\"lines\":[{\"line\":3,\"points\":[{\"x\":1,\"y\":1},{\"x\":0,\"y\":0}]}]}",
-         "line 3, point 2: a point at (0, 0)"},
-        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":8192,\"y\":1}]}]}", "line 4, point 1: \"x\""},
-        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":1,\"y\":8512}]}]}", "line 4, point 1: \"y\""},
-        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":1.5,\"y\":2}]}]}", "line 4, point 1: \"x\""},
+        {tooMany, "bad.json:1:30: line 2 has 30 points"},
+        {"{\"lines\":[{\"line\":3,\"points\":[{\"x\":1,\"y\":1,\"visible\":true},{\"x\":0,\"y\":0,"
+         "\"visible\":true}]}]}",
+         "line 3, point 2 is at (0, 0)"},
+        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":8192,\"y\":1,\"visible\":true}]}]}",
+         "bad.json:1:36: line 4, point 1 \"x\" must be a whole number from -8032 to 8191"},
+        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":1,\"y\":8512,\"visible\":true}]}]}",
+         "line 4, point 1 \"y\""},
+        {"{\"lines\":[{\"line\":4,\"points\":[{\"x\":1.5,\"y\":2,\"visible\":true}]}]}",
+         "line 4, point 1 \"x\""},
         {"{\"lines\":[{\"line\":21,\"points\":[]}]}", "from 1 to 20"},
         {"{\"lines\":[{\"line\":0,\"points\":[]}]}", "from 1 to 20"},
         {"{\"lines\":[{\"line\":5,\"points\":[]},{\"line\":5,\"points\":[]}]}",
          "line 5 is given twice"},
         {"{\"lines\":[{\"line\":5,\"points\":[{\"x\":1,\"y\":1,\"visible\":1}]}]}", "\"visible\""},
-        {"{\"lines\":[", "malformed JSON"},
-        {"[1, 2]", "an object with a \"lines\" array"},
+        {"{\"lines\":[", "bad.json:1:11: the JSON ends where a value should be"},
+        {"[1, 2]", "the document must be an object"},
+        // Strict: typos, duplicates and a missing key are errors with their place.
+        {"{\"lines\":[\n {\"line\":1,\"points\":[{\"x\":1,\"y\":1,\"visable\":true}]}]}",
+         "bad.json:2:35: unknown key \"visable\" in line 1, point 1"},
+        {"{\"lines\":[{\"line\":1,\"points\":[]}],\"lines\":[]}", "bad.json:1:35: duplicate key \"lines\""},
+        {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":1,\"y\":1}]}]}",
+         "bad.json:1:31: line 1, point 1 has no \"visible\""},
+        {"{\"lines\":[{\"line\":1}]}", "has no \"points\""},
+        {"{\"lines\":[],\"version\":2}", "unknown key \"version\" in the document"},
+        {"{\"lines\":\"none\"}", "\"lines\" must be an array, not a string"},
+        {"{\"lines\":[]} x", "unexpected text after the end of the JSON"},
     };
     for (const auto& c : cases) {
         write("bad.json", c.json.toUtf8());
@@ -164,7 +178,7 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
     write("clean.dat", clean);
     const Outcome ok = run({"check", path("clean.dat")});
     EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.out, "");
+    EXPECT_EQ(ok.out, path("clean.dat") + ": 0 findings\n");
 
     // The clean area with one record changed field by field.
     const auto mutate = [&](int line, int r, const std::function<void(RawRecord&)>& change) {
@@ -180,25 +194,30 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
     } cases[] = {
         {QByteArray(11999, '\0'), "shorter than the 12000-byte record area"},
         {clean + QByteArray(10, '\0'), "10 bytes follow the record area"},
-        {area(sample()), "line 1, record 04: a point stored behind the end record at record 03"},
-        {mutate(0, 1, [](RawRecord& r) { r.yLow = 9; }), "line 1, record 02: bytes 5-6"},
-        {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }), "line 1, record 02: bytes 1-2"},
-        {mutate(0, 1, [](RawRecord& r) { r.fixed1 = -256; }), "line 1, record 02: bytes 9-16"},
+        {area(sample()), "line 1, record 3 (offset 60): a point stored behind the end record at "
+                         "record 2: written, but never read back [00 00 9C FD"},
+        {mutate(0, 1, [](RawRecord& r) { r.yLow = 9; }),
+         "line 1, record 1 (offset 20): bytes 4-5 (low half of Y) are not zero [00 00 6C FD 09 00"},
+        {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }), "line 1, record 1 (offset 20): bytes 0-1"},
+        {mutate(0, 1, [](RawRecord& r) { r.fixed1 = -256; }),
+         "line 1, record 1 (offset 20): bytes 8-15"},
         {mutate(0, 1, [](RawRecord& r) { r.paintLow = 2; }), "the paint field is 2"},
         {mutate(0, 2, [](RawRecord& r) { r.paintLow = 1; }),
-         "line 1, record 03: the end record is not"},
+         "line 1, record 2 (offset 40): the end record is not"},
         {mutate(0, 5, [](RawRecord& r) { r.xLow = 1; }),
-         "line 1, record 06: a record behind the end"},
+         "line 1, record 5 (offset 100): a record behind the end"},
         {mutate(0, 1, [](RawRecord& r) { r.x = -630; }),
          "file X -630 reads as grid 2 and a save from the editor "
          "writes it back as -632"},
         {mutate(4, 0, [](RawRecord& r) { r = {0, 32126, 0, 0, -1, -1, 0, 0}; }),
-         "line 5, record 01: file X 32126 reads as grid 8192, which a save from the editor cannot"},
+         "line 5, record 0 (offset 2400): file X 32126 reads as grid 8192, which a save from the "
+         "editor cannot"},
     };
     for (const auto& c : cases) {
         write("f.dat", c.bytes);
         const Outcome r = run({"check", path("f.dat")});
         EXPECT_EQ(r.status, 1) << c.finding;
+        EXPECT_TRUE(r.out.startsWith(path("f.dat") + ": ")) << r.out.left(200).toStdString();
         EXPECT_TRUE(r.out.contains(c.finding)) << c.finding << "\n"
                                                << r.out.left(400).toStdString();
         EXPECT_EQ(read("f.dat"), c.bytes);

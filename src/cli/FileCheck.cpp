@@ -2,7 +2,6 @@
 
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
-#include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
 
 namespace F = FrontLineFormat;
@@ -11,8 +10,18 @@ namespace FileCheck {
 
 namespace {
 
+// A record's place: its line as the editor numbers it (1..20), its record and byte offset as
+// the file format numbers them (from 0).
 QString where(int line, int record) {
-    return QStringLiteral("line %1, record %2").arg(line + 1).arg(PointGrid::rowLabel(record));
+    return QStringLiteral("line %1, record %2 (offset %3)")
+        .arg(line + 1)
+        .arg(record)
+        .arg(F::recordOffset(line, record));
+}
+
+// The record's 20 bytes, as a hex dump shows them.
+QString hex(const FrontLineRecord& record) {
+    return QStringLiteral(" [%1]").arg(QString::fromLatin1(record.bytes().toHex(' ').toUpper()));
 }
 
 bool looksLikePoint(const FrontLineRecord& r) {
@@ -23,13 +32,13 @@ bool looksLikePoint(const FrontLineRecord& r) {
 QStringList pointRecordOddities(const FrontLineRecord& r) {
     QStringList odd;
     if (r.xLow() != 0) {
-        odd << QStringLiteral("bytes 1-2 (low half of X) are not zero");
+        odd << QStringLiteral("bytes 0-1 (low half of X) are not zero");
     }
     if (r.yLow() != 0) {
-        odd << QStringLiteral("bytes 5-6 (low half of Y) are not zero");
+        odd << QStringLiteral("bytes 4-5 (low half of Y) are not zero");
     }
     if (!r.fixedFieldsSet()) {
-        odd << QStringLiteral("bytes 9-16 (the fixed fields) are not all FF");
+        odd << QStringLiteral("bytes 8-15 (the fixed fields) are not all FF");
     }
     if (r.paint != 0 && r.paint != 1) {
         odd << QStringLiteral(
@@ -84,11 +93,14 @@ void checkBehindTheEnd(const FrontLineRecord& record, const QString& at, int end
         out << at + QStringLiteral(
                         ": a point stored behind the end record at record "
                         "%1: written, but never read back")
-                        .arg(PointGrid::rowLabel(end));
+                        .arg(end) +
+                hex(record);
     } else {
-        out << at + QStringLiteral(
-                        ": a record behind the end record that is neither "
-                        "blank nor a point record");
+        out << at +
+                   QStringLiteral(
+                       ": a record behind the end record that is neither "
+                       "blank nor a point record") +
+                   hex(record);
     }
 }
 
@@ -101,15 +113,17 @@ void checkLine(const QByteArray& area, int line, QStringList& out) {
         const QString at = where(line, r);
         if (end < 0 && r < F::kRecordsRead && !record.isEnd()) {
             for (const QString& odd : pointRecordOddities(record)) {
-                out << at + QStringLiteral(": ") + odd;
+                out << at + QStringLiteral(": ") + odd + hex(record);
             }
             checkCoordinates(record, at, out);
         } else if (end < 0) {
             end = r;
             if (record != FrontLineRecord::end()) {
-                out << at + QStringLiteral(
-                                ": the end record is not 16 bytes FF and 4 zero "
-                                "bytes as the writer writes it");
+                out << at +
+                           QStringLiteral(
+                               ": the end record is not 16 bytes FF and 4 zero "
+                               "bytes as the writer writes it") +
+                           hex(record);
             }
         } else {
             checkBehindTheEnd(record, at, end, out);

@@ -3,94 +3,139 @@
 #include <cmath>
 #include <set>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
+#include "cli/StrictJson.h"
 #include "frontline/FrontLineFormat.h"
-#include "frontline/NumberText.h"
 #include "frontline/UnitConversion.h"
 
 namespace JsonLines {
 
+const char* const kSchema =
+    "  {\"lines\": [                      one entry per line that has points, any order\n"
+    "     {\"line\": N,                     a whole number from 1 to 20, each at most once\n"
+    "      \"points\": [                    at most 29, in row order\n"
+    "        {\"x\": X, \"y\": Y,             whole numbers, x -8032..8191, y -6432..8511,\n"
+    "                                       not both 0\n"
+    "         \"visible\": true|false}]}]}\n"
+    "  Every key shown is required and no other key is allowed.\n";
+
 namespace {
 
-Failed<QString> refuse(const QString& why) {
-    return failed(why);
-}
+using StrictJson::Value;
+using Kind = Value::Kind;
 
-// A JSON number that is a whole number within [low, high].
-Result<int, NumberText::Failure> wholeNumber(const QJsonValue& value, int low, int high) {
-    const double d = value.toDouble();
-    if (!value.isDouble() || std::floor(d) != d) {
-        return failed(NumberText::Failure::NotANumber);
-    }
-    if (d < low || d > high) {
-        return failed(NumberText::Failure::Overflow);
-    }
-    return static_cast<int>(d);
-}
+// Checks as they go; the first error is kept with where it stands.
+class Schema {
+  public:
+    Schema(const QByteArray& text, const QString& source) : m_text(text), m_source(source) {}
 
-// One element of a line's "points": its place in the table, as the file holds it.
-Result<FrontPoint> parsePoint(const QJsonValue& value, const QString& where) {
-    if (!value.isObject()) {
-        return refuse(where + QStringLiteral(": a point must be an object"));
+    Failed<QString> error(StrictJson::Position at, const QString& message) const {
+        const StrictJson::LineColumn where = StrictJson::locate(m_text, at);
+        return failed(QStringLiteral("%1:%2:%3: %4")
+                          .arg(m_source)
+                          .arg(where.line)
+                          .arg(where.column)
+                          .arg(message));
     }
-    const QJsonObject point = value.toObject();
-    const Result<int, NumberText::Failure> x = wholeNumber(
-        point.value(u"x"), UnitConversion::kMinGridXToFile, UnitConversion::kMaxGridXToFile);
-    const Result<int, NumberText::Failure> y = wholeNumber(
-        point.value(u"y"), UnitConversion::kMinGridYToFile, UnitConversion::kMaxGridYToFile);
+
+    // An object with exactly these keys.
+    Result<void> keys(const Value& object, const QString& what,
+                      std::initializer_list<const char*> allowed) const {
+        if (object.kind != Kind::Object) {
+            return error(object.at, QStringLiteral("%1 must be an object, not %2")
+                                        .arg(what, Value::kindName(object.kind)));
+        }
+        for (const StrictJson::Member& m : object.members) {
+            bool known = false;
+            for (const char* key : allowed) {
+                known = known || m.key == QLatin1String(key);
+            }
+            if (!known) {
+                return error(m.at, QStringLiteral("unknown key \"%1\" in %2").arg(m.key, what));
+            }
+        }
+        for (const char* key : allowed) {
+            if (!object.member(QLatin1String(key))) {
+                return error(object.at, QStringLiteral("%1 has no \"%2\"").arg(what, QLatin1String(key)));
+            }
+        }
+        return {};
+    }
+
+    Result<int> wholeNumber(const StrictJson::Member& m, const QString& what, int low,
+                            int high) const {
+        const Value& v = m.value;
+        if (v.kind != Kind::Number || std::floor(v.number) != v.number || v.number < low ||
+            v.number > high) {
+            return error(v.at, QStringLiteral("%1 \"%2\" must be a whole number from %3 to %4")
+                                   .arg(what, m.key)
+                                   .arg(low)
+                                   .arg(high));
+        }
+        return static_cast<int>(v.number);
+    }
+
+  private:
+    const QByteArray& m_text;
+    QString m_source;
+};
+
+Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const QString& what) {
+    if (const Result<void> ok = schema.keys(value, what, {"x", "y", "visible"}); !ok) {
+        return failed(ok.error());
+    }
+    const Result<int> x =
+        schema.wholeNumber(*value.member(QStringLiteral("x")), what,
+                           UnitConversion::kMinGridXToFile, UnitConversion::kMaxGridXToFile);
     if (!x) {
-        return refuse(where + QStringLiteral(": \"x\" must be a whole number from %1 to "
-                                             "%2, what the file can hold")
-                                  .arg(UnitConversion::kMinGridXToFile)
-                                  .arg(UnitConversion::kMaxGridXToFile));
+        return failed(x.error());
     }
+    const Result<int> y =
+        schema.wholeNumber(*value.member(QStringLiteral("y")), what,
+                           UnitConversion::kMinGridYToFile, UnitConversion::kMaxGridYToFile);
     if (!y) {
-        return refuse(where + QStringLiteral(": \"y\" must be a whole number from %1 to "
-                                             "%2, what the file can hold")
-                                  .arg(UnitConversion::kMinGridYToFile)
-                                  .arg(UnitConversion::kMaxGridYToFile));
+        return failed(y.error());
     }
     if (*x == 0 && *y == 0) {
-        return refuse(where + QStringLiteral(": a point at (0, 0) cannot be stored; it "
-                                             "would end the line"));
+        return schema.error(value.at, what + QStringLiteral(" is at (0, 0), which cannot be "
+                                                            "stored: it would end the line"));
     }
-    const QJsonValue visible = point.value(u"visible");
-    if (!visible.isUndefined() && !visible.isBool()) {
-        return refuse(where + QStringLiteral(": \"visible\" must be true or false"));
+    const Value& visible = value.member(QStringLiteral("visible"))->value;
+    if (visible.kind != Kind::Bool) {
+        return schema.error(visible.at, what + QStringLiteral(" \"visible\" must be true or false"));
     }
     return FrontPoint{static_cast<qint16>(*x), static_cast<qint16>(*y),
-                      static_cast<qint16>(visible.toBool() ? 1 : 0)};
+                      static_cast<qint16>(visible.boolean ? 1 : 0)};
 }
 
-// Entry i of "lines", into its line of the table; a line number may come only once.
-Result<void> parseLine(const QJsonValue& value, qsizetype i, std::set<int>& seen,
-                       FrontLineTable& table) {
-    const QJsonObject entry = value.toObject();
-    const Result<int, NumberText::Failure> number = wholeNumber(entry.value(u"line"), 1, 20);
-    if (!value.isObject() || !number) {
-        return refuse(QStringLiteral("entry %1 of \"lines\": \"line\" must be a whole number "
-                                     "from 1 to 20")
-                          .arg(i + 1));
+Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index,
+                       std::set<int>& seen, FrontLineTable& table) {
+    const QString entry = QStringLiteral("entry %1 of \"lines\"").arg(index + 1);
+    if (const Result<void> ok = schema.keys(value, entry, {"line", "points"}); !ok) {
+        return ok;
+    }
+    const StrictJson::Member& lineMember = *value.member(QStringLiteral("line"));
+    const Result<int> number = schema.wholeNumber(lineMember, entry, 1, FrontLineFormat::kLines);
+    if (!number) {
+        return failed(number.error());
     }
     if (!seen.insert(*number).second) {
-        return refuse(QStringLiteral("line %1 is given twice").arg(*number));
+        return schema.error(lineMember.value.at, QStringLiteral("line %1 is given twice").arg(*number));
     }
-    const QJsonValue pointsValue = entry.value(u"points");
-    if (!pointsValue.isArray()) {
-        return refuse(QStringLiteral("line %1: \"points\" must be an array").arg(*number));
+    const Value& points = value.member(QStringLiteral("points"))->value;
+    if (points.kind != Kind::Array) {
+        return schema.error(points.at, QStringLiteral("line %1: \"points\" must be an array, not %2")
+                                           .arg(*number)
+                                           .arg(Value::kindName(points.kind)));
     }
-    const QJsonArray points = pointsValue.toArray();
-    if (points.size() > FrontLineFormat::kRecordsRead) {
-        return refuse(QStringLiteral("line %1 has %2 points; a line holds at most 29")
-                          .arg(*number)
-                          .arg(points.size()));
+    if (points.items.size() > std::size_t(FrontLineFormat::kRecordsRead)) {
+        return schema.error(points.at, QStringLiteral("line %1 has %2 points; a line holds at "
+                                                      "most 29")
+                                           .arg(*number)
+                                           .arg(points.items.size()));
     }
-    for (qsizetype k = 0; k < points.size(); ++k) {
-        const Result<FrontPoint> point =
-            parsePoint(points.at(k), QStringLiteral("line %1, point %2").arg(*number).arg(k + 1));
+    for (std::size_t k = 0; k < points.items.size(); ++k) {
+        const Result<FrontPoint> point = parsePoint(
+            schema, points.items[k], QStringLiteral("line %1, point %2").arg(*number).arg(k + 1));
         if (!point) {
             return failed(point.error());
         }
@@ -101,22 +146,26 @@ Result<void> parseLine(const QJsonValue& value, qsizetype i, std::set<int>& seen
 
 }  // namespace
 
-Result<FrontLineTable> parse(const QByteArray& json) {
-    QJsonParseError syntax{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &syntax);
-    if (syntax.error != QJsonParseError::NoError) {
-        return refuse(QStringLiteral("malformed JSON at byte %1: %2")
-                          .arg(syntax.offset)
-                          .arg(syntax.errorString()));
+Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
+    const Schema schema(json, source);
+    const Result<Value, StrictJson::Error> document = StrictJson::parse(json);
+    if (!document) {
+        return schema.error(document.error().at, document.error().message);
     }
-    if (!document.isObject() || !document.object().value(u"lines").isArray()) {
-        return refuse(QStringLiteral("the JSON must be an object with a \"lines\" array"));
+    if (const Result<void> ok = schema.keys(*document, QStringLiteral("the document"), {"lines"});
+        !ok) {
+        return failed(ok.error());
+    }
+    const Value& lines = document->member(QStringLiteral("lines"))->value;
+    if (lines.kind != Kind::Array) {
+        return schema.error(lines.at, QStringLiteral("\"lines\" must be an array, not %1")
+                                          .arg(Value::kindName(lines.kind)));
     }
     FrontLineTable table;
     std::set<int> seen;
-    const QJsonArray lines = document.object().value(u"lines").toArray();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const Result<void> line = parseLine(lines.at(i), i, seen, table); !line) {
+    for (std::size_t i = 0; i < lines.items.size(); ++i) {
+        if (const Result<void> line = parseLine(schema, lines.items[i], qsizetype(i), seen, table);
+            !line) {
             return failed(line.error());
         }
     }

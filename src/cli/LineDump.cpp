@@ -30,26 +30,32 @@ QString text(const ReadLines& lines) {
     return out;
 }
 
-QString json(const ReadLines& lines) {
+QString json(const ReadLines& lines, JsonForm form) {
     const FrontLineTable& table = lines.table;
-    QString out = QStringLiteral("{\"lines\":[");
+    const bool compact = form == JsonForm::Compact;
+    // Indented, one point a line, so that a changed point is a changed line in a diff.
+    const QString pointIndent = compact ? QString() : QStringLiteral("\n      ");
+    const QString lineIndent = compact ? QString() : QStringLiteral("\n    ");
+    const QString colon = compact ? QStringLiteral(":") : QStringLiteral(": ");
+    const QString comma = compact ? QStringLiteral(",") : QStringLiteral(", ");
+    QString out = compact ? QStringLiteral("{\"lines\":[") : QStringLiteral("{\n  \"lines\": [");
     for (int line = 0; line < FrontLineFormat::kLines; ++line) {
-        if (line > 0) {
-            out += u',';
-        }
-        out += QStringLiteral("{\"line\":%1,\"points\":[").arg(line + 1);
+        out += (line > 0 ? QStringLiteral(",") : QString()) + lineIndent;
+        out += QStringLiteral("{\"line\"%1%2%3\"points\"%1[").arg(colon).arg(line + 1).arg(comma);
         const int count = lines.count(line);
         for (int slot = 0; slot < count; ++slot) {
             const FrontPoint& p = table.at(line, slot);
-            out += QStringLiteral("%1{\"x\":%2,\"y\":%3,\"visible\":%4}")
-                       .arg(slot > 0 ? QStringLiteral(",") : QString())
+            out += (slot > 0 ? QStringLiteral(",") : QString()) + pointIndent;
+            out += QStringLiteral("{\"x\"%1%2%3\"y\"%1%4%3\"visible\"%1%5}")
+                       .arg(colon)
                        .arg(p.x)
+                       .arg(comma)
                        .arg(p.y)
                        .arg(p.paint == 1 ? QStringLiteral("true") : QStringLiteral("false"));
         }
-        out += QStringLiteral("]}");
+        out += (count > 0 ? lineIndent : QString()) + QStringLiteral("]}");
     }
-    out += QStringLiteral("]}\n");
+    out += compact ? QStringLiteral("]}\n") : QStringLiteral("\n  ]\n}\n");
     return out;
 }
 

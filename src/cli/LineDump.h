@@ -24,7 +24,9 @@ ReadLines read(const QByteArray& area);  // area holds at least 12000 bytes
 QString text(const ReadLines& lines);
 
 // {"lines":[{"line":1,"points":[{"x":10,"y":20,"visible":true}]}, ... ,{"line":20,"points":[]}]}
-// always all 20 lines, in order, on one line.
-QString json(const ReadLines& lines);
+// always all 20 lines, in order, keys in the order x, y, visible. Indented, one point a line, so
+// that a changed point is one changed line in a diff; or all on one line.
+enum class JsonForm { Indented, Compact };
+QString json(const ReadLines& lines, JsonForm form = JsonForm::Indented);
 
 }  // namespace LineDump

@@ -1,5 +1,6 @@
 #include "cli/LineRenderer.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 #include "cli/LineDump.h"
@@ -54,11 +55,17 @@ QColor lineColour(int lineNumber) {
     return colours[(lineNumber - 1) % 20];
 }
 
-QImage png(const LineDump::ReadLines& lines, int onlyLine) {
+QImage png(const LineDump::ReadLines& lines, int onlyLine, const QImage& background) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(kBackground);
     QPainter painter(&image);
-    painter.fillRect(QRect(kMargin, kMargin, 640, 320), kMapColour);
+    const QRect map(kMargin, kMargin, 640, 320);
+    if (background.isNull()) {
+        painter.fillRect(map, kMapColour);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(map, background);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
     font.setPixelSize(12);
@@ -86,15 +93,30 @@ QImage png(const LineDump::ReadLines& lines, int onlyLine) {
     return image;
 }
 
-QString svg(const LineDump::ReadLines& lines, int onlyLine) {
+QString svg(const LineDump::ReadLines& lines, int onlyLine, const QImage& background) {
     QString out = QStringLiteral(
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                       "viewBox=\"0 0 %1 %2\">\n"
-                      "<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>\n"
-                      "<rect x=\"%4\" y=\"%4\" width=\"640\" height=\"320\" fill=\"%5\"/>\n")
+                      "<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>\n")
                       .arg(kWidth)
                       .arg(kHeight)
-                      .arg(kBackground.name(), QString::number(kMargin), kMapColour.name());
+                      .arg(kBackground.name());
+    if (background.isNull()) {
+        out += QStringLiteral("<rect x=\"%1\" y=\"%1\" width=\"640\" height=\"320\" fill=\"%2\"/>\n")
+                   .arg(kMargin)
+                   .arg(kMapColour.name());
+    } else {
+        // The picture goes into the file itself, as PNG, so that the SVG stands alone.
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        background.save(&buffer, "PNG");
+        out += QStringLiteral(
+                   "<image x=\"%1\" y=\"%1\" width=\"640\" height=\"320\" "
+                   "preserveAspectRatio=\"none\" href=\"data:image/png;base64,%2\"/>\n")
+                   .arg(kMargin)
+                   .arg(QString::fromLatin1(encoded.toBase64()));
+    }
     eachLine(
         lines, onlyLine,
         [&](int line, const std::vector<Segment>& segments, const std::vector<QPoint>& points) {

@@ -19,8 +19,9 @@ const QColor kBackground(255, 255, 255);
 
 QColor lineColour(int lineNumber);  // 1..20
 
-// onlyLine 0 draws all 20 lines.
-QImage png(const LineDump::ReadLines& lines, int onlyLine);
-QString svg(const LineDump::ReadLines& lines, int onlyLine);
+// onlyLine 0 draws all 20 lines. A background picture, if given, is drawn over the map area,
+// scaled to its 640 x 320, in place of the plain grey.
+QImage png(const LineDump::ReadLines& lines, int onlyLine, const QImage& background = {});
+QString svg(const LineDump::ReadLines& lines, int onlyLine, const QImage& background = {});
 
 }  // namespace LineRenderer

@@ -1,0 +1,77 @@
+#include "cli/LineDiff.h"
+
+#include <set>
+
+#include "cli/LineDump.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/FrontLineRecord.h"
+#include "frontline/PointGrid.h"
+
+namespace LineDiff {
+
+namespace {
+
+namespace F = FrontLineFormat;
+
+QString shown(const FrontPoint& p) {
+    return QStringLiteral("(%1, %2)%3")
+        .arg(p.x)
+        .arg(p.y)
+        .arg(p.paint == 1 ? QStringLiteral(" visible") : QString());
+}
+
+bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
+    return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
+}
+
+QString hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+}  // namespace
+
+QStringList differences(const QByteArray& before, const QByteArray& after, bool ignoredBytes) {
+    const LineDump::ReadLines a = LineDump::read(before);
+    const LineDump::ReadLines b = LineDump::read(after);
+    QStringList out;
+    for (int line = 0; line < F::kLines; ++line) {
+        const int countA = a.count(line);
+        const int countB = b.count(line);
+        std::set<int> reported;
+        for (int k = 0; k < std::max(countA, countB); ++k) {
+            const QString at =
+                QStringLiteral("line %1, point %2: ").arg(line + 1).arg(PointGrid::rowLabel(k));
+            if (k >= countA) {
+                out << at + QStringLiteral("added ") + shown(b.table.at(line, k));
+            } else if (k >= countB) {
+                out << at + QStringLiteral("removed ") + shown(a.table.at(line, k));
+            } else if (!sameAsRead(a.table.at(line, k), b.table.at(line, k))) {
+                out << at + shown(a.table.at(line, k)) + QStringLiteral(" -> ") +
+                           shown(b.table.at(line, k));
+            } else {
+                continue;
+            }
+            reported.insert(k);
+        }
+        if (!ignoredBytes) {
+            continue;
+        }
+        for (int r = 0; r < F::kRecordsPerLine; ++r) {
+            const int offset = F::recordOffset(line, r);
+            const QByteArray recordA = before.mid(offset, F::kRecordBytes);
+            const QByteArray recordB = after.mid(offset, F::kRecordBytes);
+            if (recordA != recordB && !reported.count(r)) {
+                out << QStringLiteral(
+                           "line %1, record %2 (offset %3): bytes that a reader ignores "
+                           "differ: [%4] -> [%5]")
+                           .arg(line + 1)
+                           .arg(r)
+                           .arg(offset)
+                           .arg(hex(recordA), hex(recordB));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace LineDiff

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "frontline/Result.h"
+
+// A small, strict JSON reader that keeps where each value and key stands, so that errors can
+// name a line and column, and that refuses what Qt's reader lets through: a key given twice in
+// one object, text that is not UTF-8, and nesting deeper than any front-line file needs.
+namespace StrictJson {
+
+// Where something stands in the text: a byte offset, turned into a line and column only for a
+// message (counting on every value would make a long one-line input quadratic).
+struct Position {
+    qsizetype offset = 0;
+};
+
+struct LineColumn {
+    int line = 1;    // from 1
+    int column = 1;  // from 1, in characters
+};
+LineColumn locate(QByteArrayView text, Position at);
+
+struct Value;
+struct Member;
+
+struct Value {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    Position at;
+    bool boolean = false;
+    double number = 0;
+    QString string;
+    std::vector<Value> items;      // of an array
+    std::vector<Member> members;   // of an object, in the order written
+
+    const Member* member(const QString& key) const;
+    static QString kindName(Kind kind);
+};
+
+struct Member {
+    QString key;
+    Position at;  // where the key stands
+    Value value;
+};
+
+struct Error {
+    Position at;
+    QString message;
+};
+
+Result<Value, Error> parse(QByteArrayView text);
+
+}  // namespace StrictJson
