@@ -2,6 +2,10 @@
 // plain work that the feature cannot avoid. The summary prints ours / floor.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -331,6 +335,64 @@ void ChangeIntoDirectory(benchmark::State& state) {
     QDir::setCurrent(before);
 }
 
+// 7. frntline check over 10,000 files in one run, against one cat over the same files: both
+// read every byte, ours also starts Qt and checks each record.
+const QString& manyFiles(QStringList* names) {
+    static const QString folder = [] {
+        const QString path = scratch().filePath(QStringLiteral("many"));
+        QDir().mkpath(path);
+        for (int i = 0; i < 10000; ++i) {
+            QFile f(QStringLiteral("%1/f%2.dat").arg(path).arg(i, 5, 10, QChar(u'0')));
+            f.open(QIODevice::WriteOnly);
+            f.write(sampleArea());
+        }
+        return path;
+    }();
+    for (int i = 0; i < 10000; ++i) {
+        names->append(QStringLiteral("f%1.dat").arg(i, 5, 10, QChar(u'0')));
+    }
+    return folder;
+}
+
+// Runs a program in a folder with its output thrown away; its exit status.
+int runIn(const QString& folder, const QByteArray& program, const QStringList& args) {
+    std::vector<QByteArray> storage{program};
+    for (const QString& a : args) {
+        storage.push_back(a.toUtf8());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& a : storage) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
+        if (::chdir(where.constData()) != 0) {
+            ::_exit(126);
+        }
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void CheckManyFiles(benchmark::State& state) {
+    QStringList names;
+    const QString folder = manyFiles(&names);
+    QStringList checkArgs{QStringLiteral("check"), QStringLiteral("--quiet")};
+    checkArgs += names;
+    pairedRounds(
+        state, [&] { runIn(folder, FRNTLINE, checkArgs); }, [&] { runIn(folder, "cat", names); },
+        [&] { runIn(folder, "cat", names); });
+}
+
+BENCHMARK(CheckManyFiles)->Arg(10000)->Iterations(1)->UseManualTime();
+
 BENCHMARK(ShowOpenDialog)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
 BENCHMARK(ChangeIntoDirectory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
 
@@ -427,6 +489,15 @@ int main(int argc, char** argv) {
                             ? " (spread wider than the margin)"
                             : "");
         }
+    }
+    const std::string check = "CheckManyFiles/10000/iterations:1/manual_time";
+    if (reporter.counters.count(check)) {
+        auto& c = reporter.counters[check];
+        std::printf("%-58s %9.2f %9.2f %7.2f %6.2f-%-6.2f %9.0f %7s %6s %s\n",
+                    "frntline check, 10000 files / cat of the same files", double(c["ours_ms"]),
+                    double(c["floor_ms"]), double(c["ratio"]), double(c["ratio_min"]),
+                    double(c["ratio_max"]), double(c["ours_ns_per_file"]), "-", "10",
+                    c["ratio"] <= 10 ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;

@@ -154,7 +154,8 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
         // Strict: typos, duplicates and a missing key are errors with their place.
         {"{\"lines\":[\n {\"line\":1,\"points\":[{\"x\":1,\"y\":1,\"visable\":true}]}]}",
          "bad.json:2:35: unknown key \"visable\" in line 1, point 1"},
-        {"{\"lines\":[{\"line\":1,\"points\":[]}],\"lines\":[]}", "bad.json:1:35: duplicate key \"lines\""},
+        {"{\"lines\":[{\"line\":1,\"points\":[]}],\"lines\":[]}",
+         "bad.json:1:35: duplicate key \"lines\""},
         {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":1,\"y\":1}]}]}",
          "bad.json:1:31: line 1, point 1 has no \"visible\""},
         {"{\"lines\":[{\"line\":1}]}", "has no \"points\""},
@@ -194,8 +195,9 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
     } cases[] = {
         {QByteArray(11999, '\0'), "shorter than the 12000-byte record area"},
         {clean + QByteArray(10, '\0'), "10 bytes follow the record area"},
-        {area(sample()), "line 1, record 3 (offset 60): a point stored behind the end record at "
-                         "record 2: written, but never read back [00 00 9C FD"},
+        {area(sample()),
+         "line 1, record 3 (offset 60): a point stored behind the end record at "
+         "record 2: written, but never read back [00 00 9C FD"},
         {mutate(0, 1, [](RawRecord& r) { r.yLow = 9; }),
          "line 1, record 1 (offset 20): bytes 4-5 (low half of Y) are not zero [00 00 6C FD 09 00"},
         {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }), "line 1, record 1 (offset 20): bytes 0-1"},

@@ -1,5 +1,7 @@
 #include "cli/FileCheck.h"
 
+#include <functional>
+
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
 #include "frontline/UnitConversion.h"
@@ -51,7 +53,11 @@ QStringList pointRecordOddities(const FrontLineRecord& r) {
 }
 
 // A read coordinate that a save from the editor would change or cannot write.
-void checkCoordinates(const FrontLineRecord& r, const QString& at, QStringList& out) {
+// The place of a record, made only when there is something to say about it: a clean file is
+// checked without formatting a single text.
+using Place = std::function<QString()>;
+
+void checkCoordinates(const FrontLineRecord& r, const Place& at, QStringList& out) {
     const struct {
         const char* axis;
         qint16 file;
@@ -68,14 +74,14 @@ void checkCoordinates(const FrontLineRecord& r, const QString& at, QStringList& 
             out << QStringLiteral(
                        "%1: file %2 %3 reads as grid %4, which a save from the editor "
                        "cannot write")
-                       .arg(at, QLatin1String(a.axis))
+                       .arg(at(), QLatin1String(a.axis))
                        .arg(a.file)
                        .arg(a.grid);
         } else if (*a.back != a.file) {
             out << QStringLiteral(
                        "%1: file %2 %3 reads as grid %4 and a save from the editor "
                        "writes it back as %5")
-                       .arg(at, QLatin1String(a.axis))
+                       .arg(at(), QLatin1String(a.axis))
                        .arg(a.file)
                        .arg(a.grid)
                        .arg(*a.back);
@@ -84,19 +90,19 @@ void checkCoordinates(const FrontLineRecord& r, const QString& at, QStringList& 
 }
 
 // A record after the line's end record: blank as the writer leaves it, else named.
-void checkBehindTheEnd(const FrontLineRecord& record, const QString& at, int end,
-                       QStringList& out) {
+void checkBehindTheEnd(const FrontLineRecord& record, const Place& at, int end, QStringList& out) {
     if (record == FrontLineRecord::blank()) {
         return;
     }
     if (looksLikePoint(record)) {
-        out << at + QStringLiteral(
-                        ": a point stored behind the end record at record "
-                        "%1: written, but never read back")
-                        .arg(end) +
-                hex(record);
+        out << at() +
+                   QStringLiteral(
+                       ": a point stored behind the end record at record "
+                       "%1: written, but never read back")
+                       .arg(end) +
+                   hex(record);
     } else {
-        out << at +
+        out << at() +
                    QStringLiteral(
                        ": a record behind the end record that is neither "
                        "blank nor a point record") +
@@ -110,16 +116,16 @@ void checkLine(const QByteArray& area, int line, QStringList& out) {
     for (int r = 0; r < F::kRecordsPerLine; ++r) {
         const FrontLineRecord record =
             FrontLineRecord::read(area.constData() + F::recordOffset(line, r));
-        const QString at = where(line, r);
+        const Place at = [line, r] { return where(line, r); };
         if (end < 0 && r < F::kRecordsRead && !record.isEnd()) {
             for (const QString& odd : pointRecordOddities(record)) {
-                out << at + QStringLiteral(": ") + odd + hex(record);
+                out << at() + QStringLiteral(": ") + odd + hex(record);
             }
             checkCoordinates(record, at, out);
         } else if (end < 0) {
             end = r;
             if (record != FrontLineRecord::end()) {
-                out << at +
+                out << at() +
                            QStringLiteral(
                                ": the end record is not 16 bytes FF and 4 zero "
                                "bytes as the writer writes it") +

@@ -55,7 +55,8 @@ class Schema {
         }
         for (const char* key : allowed) {
             if (!object.member(QLatin1String(key))) {
-                return error(object.at, QStringLiteral("%1 has no \"%2\"").arg(what, QLatin1String(key)));
+                return error(object.at,
+                             QStringLiteral("%1 has no \"%2\"").arg(what, QLatin1String(key)));
             }
         }
         return {};
@@ -101,7 +102,8 @@ Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const QS
     }
     const Value& visible = value.member(QStringLiteral("visible"))->value;
     if (visible.kind != Kind::Bool) {
-        return schema.error(visible.at, what + QStringLiteral(" \"visible\" must be true or false"));
+        return schema.error(visible.at,
+                            what + QStringLiteral(" \"visible\" must be true or false"));
     }
     return FrontPoint{static_cast<qint16>(*x), static_cast<qint16>(*y),
                       static_cast<qint16>(visible.boolean ? 1 : 0)};
@@ -119,13 +121,15 @@ Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index
         return failed(number.error());
     }
     if (!seen.insert(*number).second) {
-        return schema.error(lineMember.value.at, QStringLiteral("line %1 is given twice").arg(*number));
+        return schema.error(lineMember.value.at,
+                            QStringLiteral("line %1 is given twice").arg(*number));
     }
     const Value& points = value.member(QStringLiteral("points"))->value;
     if (points.kind != Kind::Array) {
-        return schema.error(points.at, QStringLiteral("line %1: \"points\" must be an array, not %2")
-                                           .arg(*number)
-                                           .arg(Value::kindName(points.kind)));
+        return schema.error(points.at,
+                            QStringLiteral("line %1: \"points\" must be an array, not %2")
+                                .arg(*number)
+                                .arg(Value::kindName(points.kind)));
     }
     if (points.items.size() > std::size_t(FrontLineFormat::kRecordsRead)) {
         return schema.error(points.at, QStringLiteral("line %1 has %2 points; a line holds at "
@@ -158,8 +162,9 @@ Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
     }
     const Value& lines = document->member(QStringLiteral("lines"))->value;
     if (lines.kind != Kind::Array) {
-        return schema.error(lines.at, QStringLiteral("\"lines\" must be an array, not %1")
-                                          .arg(Value::kindName(lines.kind)));
+        return schema.error(
+            lines.at,
+            QStringLiteral("\"lines\" must be an array, not %1").arg(Value::kindName(lines.kind)));
     }
     FrontLineTable table;
     std::set<int> seen;

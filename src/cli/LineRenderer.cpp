@@ -102,9 +102,10 @@ QString svg(const LineDump::ReadLines& lines, int onlyLine, const QImage& backgr
                       .arg(kHeight)
                       .arg(kBackground.name());
     if (background.isNull()) {
-        out += QStringLiteral("<rect x=\"%1\" y=\"%1\" width=\"640\" height=\"320\" fill=\"%2\"/>\n")
-                   .arg(kMargin)
-                   .arg(kMapColour.name());
+        out +=
+            QStringLiteral("<rect x=\"%1\" y=\"%1\" width=\"640\" height=\"320\" fill=\"%2\"/>\n")
+                .arg(kMargin)
+                .arg(kMapColour.name());
     } else {
         // The picture goes into the file itself, as PNG, so that the SVG stands alone.
         QByteArray encoded;

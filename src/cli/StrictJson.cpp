@@ -57,21 +57,21 @@ class Reader {
         Value value;
         value.at = position();
         switch (peek()) {
-        case '{':
-            return parseObject(std::move(value), depth);
-        case '[':
-            return parseArray(std::move(value), depth);
-        case '"': {
-            Result<QString, Error> text = parseString();
-            if (!text) {
-                return failed(text.error());
+            case '{':
+                return parseObject(std::move(value), depth);
+            case '[':
+                return parseArray(std::move(value), depth);
+            case '"': {
+                Result<QString, Error> text = parseString();
+                if (!text) {
+                    return failed(text.error());
+                }
+                value.kind = Value::Kind::String;
+                value.string = *std::move(text);
+                return value;
             }
-            value.kind = Value::Kind::String;
-            value.string = *std::move(text);
-            return value;
-        }
-        default:
-            break;
+            default:
+                break;
         }
         if (literal("true")) {
             value.kind = Value::Kind::Bool;
@@ -180,38 +180,38 @@ class Reader {
             const char e = peek();
             ++m_at;
             switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                utf8.append(e);
-                break;
-            case 'b':
-                utf8.append('\b');
-                break;
-            case 'f':
-                utf8.append('\f');
-                break;
-            case 'n':
-                utf8.append('\n');
-                break;
-            case 'r':
-                utf8.append('\r');
-                break;
-            case 't':
-                utf8.append('\t');
-                break;
-            case 'u': {
-                flush();
-                Result<int, Error> code = hex4();
-                if (!code) {
-                    return failed(code.error());
+                case '"':
+                case '\\':
+                case '/':
+                    utf8.append(e);
+                    break;
+                case 'b':
+                    utf8.append('\b');
+                    break;
+                case 'f':
+                    utf8.append('\f');
+                    break;
+                case 'n':
+                    utf8.append('\n');
+                    break;
+                case 'r':
+                    utf8.append('\r');
+                    break;
+                case 't':
+                    utf8.append('\t');
+                    break;
+                case 'u': {
+                    flush();
+                    Result<int, Error> code = hex4();
+                    if (!code) {
+                        return failed(code.error());
+                    }
+                    text += QChar(char16_t(*code));
+                    break;
                 }
-                text += QChar(char16_t(*code));
-                break;
-            }
-            default:
-                --m_at;
-                return fail(QStringLiteral("an unknown escape in a string"));
+                default:
+                    --m_at;
+                    return fail(QStringLiteral("an unknown escape in a string"));
             }
         }
         flush();
@@ -268,7 +268,8 @@ class Reader {
             }
             member.key = *std::move(key);
             if (keys.contains(member.key)) {
-                return failed(Error{member.at, QStringLiteral("duplicate key \"%1\"").arg(member.key)});
+                return failed(
+                    Error{member.at, QStringLiteral("duplicate key \"%1\"").arg(member.key)});
             }
             keys.insert(member.key);
             skipBlanks();
@@ -327,18 +328,18 @@ const Member* Value::member(const QString& key) const {
 
 QString Value::kindName(Kind kind) {
     switch (kind) {
-    case Kind::Null:
-        return QStringLiteral("null");
-    case Kind::Bool:
-        return QStringLiteral("true or false");
-    case Kind::Number:
-        return QStringLiteral("a number");
-    case Kind::String:
-        return QStringLiteral("a string");
-    case Kind::Array:
-        return QStringLiteral("an array");
-    case Kind::Object:
-        return QStringLiteral("an object");
+        case Kind::Null:
+            return QStringLiteral("null");
+        case Kind::Bool:
+            return QStringLiteral("true or false");
+        case Kind::Number:
+            return QStringLiteral("a number");
+        case Kind::String:
+            return QStringLiteral("a string");
+        case Kind::Array:
+            return QStringLiteral("an array");
+        case Kind::Object:
+            return QStringLiteral("an object");
     }
     return {};
 }

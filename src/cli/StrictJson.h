@@ -35,8 +35,8 @@ struct Value {
     bool boolean = false;
     double number = 0;
     QString string;
-    std::vector<Value> items;      // of an array
-    std::vector<Member> members;   // of an object, in the order written
+    std::vector<Value> items;     // of an array
+    std::vector<Member> members;  // of an object, in the order written
 
     const Member* member(const QString& key) const;
     static QString kindName(Kind kind);

@@ -156,8 +156,9 @@ int finish(int status) {
         g_outputError = errno;
     }
     if (g_outputError != 0) {
-        return fail(kUnusable,
-                    QStringLiteral("standard output could not be written: %1").arg(reason(g_outputError)));
+        return fail(
+            kUnusable,
+            QStringLiteral("standard output could not be written: %1").arg(reason(g_outputError)));
     }
     return status;
 }
@@ -204,8 +205,8 @@ Result<QByteArray> readInputFile(const QString& name) {
     if (name == kStandard) {
         return readStandardInput();
     }
-    const int fd = ::open(QFile::encodeName(name).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return failed(QStringLiteral("\"%1\" could not be opened: %2").arg(name, reason(errno)));
     }
@@ -264,7 +265,8 @@ bool sameFile(const QString& a, const QString& b) {
 Result<void> writeWholeFile(const QString& name, const QByteArray& bytes) {
     struct stat info {};
     if (::stat(QFile::encodeName(name).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return failed(QStringLiteral("\"%1\" is not a regular file, so it was not written").arg(name));
+        return failed(
+            QStringLiteral("\"%1\" is not a regular file, so it was not written").arg(name));
     }
     QSaveFile file(name);
     // Unbuffered, so that a short write shows at once: Qt 6.4 does not report a buffered write
@@ -334,11 +336,12 @@ int dump(const QStringList& args) {
             continue;
         }
         if (o.operands.size() > 1) {
-            outText(QStringLiteral("%1==> %2 <==\n").arg(i > 0 ? QStringLiteral("\n") : QString(), name));
+            outText(QStringLiteral("%1==> %2 <==\n")
+                        .arg(i > 0 ? QStringLiteral("\n") : QString(), name));
         }
         outText(json ? LineDump::json(*lines, compact ? LineDump::JsonForm::Compact
-                                                  : LineDump::JsonForm::Indented)
-                 : LineDump::text(*lines));
+                                                      : LineDump::JsonForm::Indented)
+                     : LineDump::text(*lines));
     }
     return finish(status);
 }
@@ -392,7 +395,8 @@ int diff(const QStringList& args) {
             return fail(kUnusable, raw.error());
         }
         if (raw->area.size() < FrontLineFormat::kAreaBytes) {
-            return fail(kUnusable, FrontLineFile::shortFileMessage(o.operands[i], raw->area.size()));
+            return fail(kUnusable,
+                        FrontLineFile::shortFileMessage(o.operands[i], raw->area.size()));
         }
         areas[i] = raw->area;
     }
@@ -519,8 +523,9 @@ QString escapedName(const QByteArray& raw) {
     QString shown;
     for (const char c : raw) {
         const auto byte = static_cast<unsigned char>(c);
-        shown += byte >= 0x20 && byte < 0x7f ? QString(QLatin1Char(c))
-                                              : QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0'));
+        shown += byte >= 0x20 && byte < 0x7f
+                     ? QString(QLatin1Char(c))
+                     : QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0'));
     }
     return shown;
 }

@@ -1,0 +1,438 @@
+// frntline as a Unix tool: exit statuses that tell the truth about writes, inputs that cannot
+// block it or fill its memory, '-' in every place, names taken byte for byte, many files at a
+// time, diff, and git showing front-line files as text.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "TestFiles.h"
+#include "frontline/FrontLineFormat.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QString err;
+    bool finished = false;
+};
+
+// How a command is run: what its standard input is, where its standard output goes, and the
+// file-size limit it runs under.
+struct RunSetup {
+    QString stdinFile = {};  // relative to the folder; empty: nothing
+    bool closeStdin = false;
+    QString stdoutFile = {};  // relative to the folder; empty: captured
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+class FrntlineTool : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+    QTemporaryDir runtime;
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) { writeFile(path(name), bytes); }
+    QByteArray read(const QString& name) const { return readFile(path(name)); }
+    QStringList entries() const {
+        return QDir(temp.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // Runs frntline in the folder, never for longer than ten seconds.
+    Outcome run(const QStringList& args, const RunSetup& setup = {}) const {
+        QProcess p;
+        p.setWorkingDirectory(temp.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());  // else Qt warns on standard error
+        p.setProcessEnvironment(env);
+        if (!setup.stdinFile.isEmpty()) {
+            p.setStandardInputFile(setup.stdinFile.startsWith(u'/') ? setup.stdinFile
+                                                                    : path(setup.stdinFile));
+        }
+        if (!setup.stdoutFile.isEmpty()) {
+            p.setStandardOutputFile(path(setup.stdoutFile));
+        }
+        const bool closeStdin = setup.closeStdin;
+        const rlim_t limit = setup.fileSizeLimit;
+        p.setChildProcessModifier([closeStdin, limit] {
+            if (closeStdin) {
+                ::close(STDIN_FILENO);
+            }
+            if (limit != RLIM_INFINITY) {
+                const rlimit l{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &l);
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+        });
+        p.start(QStringLiteral(FRNTLINE), args);
+        Outcome o;
+        o.finished = p.waitForFinished(10000);
+        if (!o.finished) {
+            p.kill();
+            p.waitForFinished();
+        }
+        o.status = p.exitCode();
+        o.out = p.readAllStandardOutput();
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+};
+
+FrontLineTable sample() {
+    FrontLineTable t;
+    t.at(0, 0) = {10, 20, 1};
+    t.at(0, 1) = {-5, 300, 0};
+    t.at(2, 0) = {640, 320, 1};
+    return t;
+}
+
+QByteArray area(const FrontLineTable& t) {
+    return *FrontLineFormat::encode(t);
+}
+
+const char kJson[] = R"({"lines": [{"line": 1, "points": [{"x": 10, "y": 20, "visible": true},)"
+                     R"( {"x": -5, "y": 300, "visible": false}]}, {"line": 3, "points": [)"
+                     R"({"x": 640, "y": 320, "visible": true}]}]})";
+
+}  // namespace
+
+TEST_F(FrntlineTool, EachCommandLineEndsAsItShould) {
+    write("a.dat", area(sample()));
+    write("in.json", kJson);
+    write("old.png", "an old picture");
+    write("old.svg", "an old drawing");
+    write("-", area(FrontLineTable{}));  // a file really named "-"
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+
+    const struct {
+        const char* what;
+        QStringList args;
+        RunSetup setup;
+        int status;
+        const char* err;  // a part of standard error; empty: nothing at all
+        std::function<void(const Outcome&)> also;
+    } cases[] = {
+        {"a dump that cannot reach its file",
+         {"dump", "--json", "a.dat"},
+         {{}, false, "out.json", 100},
+         2,
+         "standard output could not be written: File too large",
+         {}},
+        {"a PNG over the file-size limit",
+         {"render", "a.dat", "old.png"},
+         {{}, false, {}, 500},
+         2,
+         "\"old.png\" could not be written",
+         [&](const Outcome&) { EXPECT_EQ(read("old.png"), "an old picture"); }},
+        {"an SVG over the file-size limit",
+         {"render", "a.dat", "old.svg"},
+         {{}, false, {}, 100},
+         2,
+         "\"old.svg\" could not be written",
+         [&](const Outcome&) { EXPECT_EQ(read("old.svg"), "an old drawing"); }},
+        {"JSON from a FIFO", {"build", "fifo", "b.dat"}, {}, 2, "is not a regular file", {}},
+        {"JSON from /dev/zero",
+         {"build", "/dev/zero", "b.dat"},
+         {},
+         2,
+         "is not a regular file",
+         {}},
+        {"a closed standard input",
+         {"build", "-", "b.dat"},
+         {{}, true, {}, RLIM_INFINITY},
+         2,
+         "standard input could not be read",
+         {}},
+        {"a render into a FIFO",
+         {"render", "a.dat", "fifo", "--format", "svg"},
+         {},
+         2,
+         "\"fifo\" is not a regular file",
+         {}},
+        {"the JSON as its own output",
+         {"build", "in.json", "in.json"},
+         {},
+         2,
+         "is the JSON input itself",
+         [&](const Outcome&) { EXPECT_EQ(read("in.json"), kJson); }},
+        {"the picture as its own input",
+         {"render", "old.svg", "old.svg"},
+         {},
+         2,
+         "is an input of the picture",
+         [&](const Outcome&) { EXPECT_EQ(read("old.svg"), "an old drawing"); }},
+        {"build from standard input",
+         {"build", "-", "b.dat"},
+         {"in.json"},
+         0,
+         "",
+         [&](const Outcome&) { EXPECT_EQ(read("b.dat"), area(sample())); }},
+        {"build to standard output",
+         {"build", "in.json", "-"},
+         {},
+         0,
+         "",
+         [&](const Outcome& o) { EXPECT_EQ(o.out, area(sample())); }},
+        {"dump standard input",
+         {"dump", "-"},
+         {"a.dat"},
+         0,
+         "",
+         [&](const Outcome& o) { EXPECT_TRUE(o.out.startsWith("line 1\n  01     10     20")); }},
+        {"check standard input",
+         {"check", "-"},
+         {"a.dat"},
+         0,
+         "",
+         [&](const Outcome& o) { EXPECT_EQ(o.out, "-: 0 findings\n"); }},
+        {"render to standard output",
+         {"render", "a.dat", "-", "--format", "svg"},
+         {},
+         0,
+         "",
+         [&](const Outcome& o) { EXPECT_TRUE(o.out.startsWith("<svg ")); }},
+        {"render to standard output needs a format",
+         {"render", "a.dat", "-"},
+         {},
+         2,
+         "--format must say png or svg",
+         {}},
+        {"a file named -",
+         {"dump", "./-"},
+         {},
+         0,
+         "",
+         [&](const Outcome& o) { EXPECT_EQ(o.out, ""); }},
+        {"standard input is a device", {"dump", "-"}, {"/dev/zero"}, 2, "is a device", {}},
+        {"the version",
+         {"--version"},
+         {},
+         0,
+         "",
+         [&](const Outcome& o) { EXPECT_EQ(o.out, "frntline " KORVANE_VERSION "\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = entries();
+        const Outcome o = run(c.args, c.setup);
+        ASSERT_TRUE(o.finished) << "it hung";
+        EXPECT_EQ(o.status, c.status) << o.err.toStdString();
+        if (*c.err) {
+            EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.err))) << o.err.toStdString();
+        } else {
+            EXPECT_EQ(o.err, "");
+        }
+        if (c.also) {
+            c.also(o);
+        }
+        // Nothing left behind but what the command was to make.
+        QStringList now = entries();
+        now.removeAll("b.dat");
+        now.removeAll("out.json");
+        EXPECT_EQ(now, before);
+        QFile::remove(path("b.dat"));
+        QFile::remove(path("out.json"));
+    }
+}
+
+TEST_F(FrntlineTool, ANameThatIsNotUtf8OpensNothingElse) {
+    // x\xff.dat holds one table, x\xef\xbf\xbd.dat (its name as Qt would decode it) another.
+    const QByteArray dir = QFile::encodeName(temp.path());
+    writeFile(QFile::decodeName(dir + "/x\xef\xbf\xbd.dat"), area(sample()));
+    const int fd = ::open((dir + "/x\xff.dat").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (const char* command : {"dump", "check"}) {
+        int pipes[2];
+        ASSERT_EQ(::pipe(pipes), 0);
+        const QByteArray name = dir + "/x\xff.dat";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(pipes[1], STDERR_FILENO);
+            ::dup2(pipes[1], STDOUT_FILENO);
+            ::execl(FRNTLINE, FRNTLINE, command, name.constData(), nullptr);
+            ::_exit(91);
+        }
+        ::close(pipes[1]);
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;) {
+            said.append(buffer, n);
+        }
+        ::close(pipes[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << said.toStdString();
+        EXPECT_TRUE(said.contains("is not valid UTF-8")) << said.toStdString();
+        EXPECT_TRUE(said.contains("x\\xff.dat")) << said.toStdString();
+        EXPECT_FALSE(said.contains("line 1")) << "it read the other file";
+    }
+    ::unlink((dir + "/x\xff.dat").constData());  // a name QTemporaryDir cannot remove
+}
+
+TEST_F(FrntlineTool, ManyFilesInOneRunWithTheWorstStatus) {
+    write("a.dat", area(sample()));
+    FrontLineTable behind = sample();
+    behind.at(0, 3) = {7, 7, 1};
+    write("b.dat", area(behind));
+    write("short.dat", QByteArray(10, '\0'));
+
+    const Outcome clean = run({"check", "a.dat", "a.dat"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "a.dat: 0 findings\na.dat: 0 findings\n");
+
+    const Outcome mixed = run({"check", "a.dat", "b.dat", "missing.dat"});
+    EXPECT_EQ(mixed.status, 2);  // one could not be read: the worst wins
+    EXPECT_TRUE(mixed.out.contains("b.dat: line 1, record 3 (offset 60): a point stored behind"));
+    EXPECT_TRUE(mixed.out.contains("b.dat: 1 finding\n"));
+    EXPECT_TRUE(mixed.err.contains("missing.dat")) << mixed.err.toStdString();
+    EXPECT_EQ(run({"check", "a.dat", "b.dat"}).status, 1);
+
+    const Outcome quiet = run({"check", "--quiet", "b.dat", "short.dat"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
+
+    const Outcome dumps = run({"dump", "a.dat", "b.dat"});
+    EXPECT_EQ(dumps.status, 0);
+    EXPECT_TRUE(dumps.out.startsWith("==> a.dat <==\nline 1\n"));
+    EXPECT_TRUE(dumps.out.contains("\n\n==> b.dat <==\nline 1\n"));
+    EXPECT_EQ(run({"dump", "a.dat", "short.dat"}).status, 2);
+}
+
+TEST_F(FrntlineTool, DumpJsonIsOnePointALineAndBuildsBack) {
+    write("a.dat", area(sample()));
+    const Outcome dumped = run({"dump", "--json", "a.dat"});
+    ASSERT_EQ(dumped.status, 0);
+    EXPECT_TRUE(
+        dumped.out.startsWith("{\n  \"lines\": [\n    {\"line\": 1, \"points\": [\n"
+                              "      {\"x\": 10, \"y\": 20, \"visible\": true},\n"
+                              "      {\"x\": -5, \"y\": 300, \"visible\": false}\n"
+                              "    ]},\n    {\"line\": 2, \"points\": []},\n"))
+        << dumped.out.left(300).toStdString();
+    // A one-point change is a one-line change.
+    FrontLineTable moved = sample();
+    moved.at(0, 1).x = -4;
+    write("moved.dat", area(moved));
+    const QList<QByteArray> a = dumped.out.split('\n');
+    const QList<QByteArray> b = run({"dump", "--json", "moved.dat"}).out.split('\n');
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        differing += a[i] != b[i];
+    }
+    EXPECT_EQ(differing, 1);
+    // Either form, and jq's, builds the same file.
+    write("pretty.json", dumped.out);
+    write("compact.json", run({"dump", "--json", "--compact", "a.dat"}).out);
+    for (const char* json : {"pretty.json", "compact.json"}) {
+        ASSERT_EQ(run({"build", json, "again.dat"}).status, 0) << json;
+        EXPECT_EQ(read("again.dat"), area(sample())) << json;
+    }
+}
+
+TEST_F(FrntlineTool, DiffComparesWhatAReaderTakes) {
+    FrontLineTable changed = sample();
+    changed.at(0, 0) = {10, 21, 1};  // moved
+    changed.at(0, 1).paint = 1;      // now visible
+    changed.at(0, 2) = {30, 30, 0};  // added
+    changed.at(2, 0) = {};           // removed
+    write("a.dat", area(sample()));
+    write("b.dat", area(changed));
+    QByteArray ignored = area(sample());
+    ignored[20 * 1 + 8] = 0x11;  // a fixed field of record 1: a reader never looks there
+    write("ignored.dat", ignored);
+
+    const struct {
+        QStringList args;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {{"diff", "a.dat", "a.dat"}, 0, ""},
+        {{"diff", "a.dat", "b.dat"},
+         1,
+         "line 1, point 01: (10, 20) visible -> (10, 21) visible\n"
+         "line 1, point 02: (-5, 300) -> (-5, 300) visible\n"
+         "line 1, point 03: added (30, 30)\n"
+         "line 3, point 01: removed (640, 320) visible\n"},
+        {{"diff", "a.dat", "ignored.dat"}, 0, ""},
+        {{"diff", "--bytes", "a.dat", "ignored.dat"},
+         1,
+         "line 1, record 1 (offset 20): bytes that a reader ignores differ: "
+         "[00 00 6C FD 00 00 30 E9 FF FF FF FF FF FF FF FF 00 00 00 00] -> "
+         "[00 00 6C FD 00 00 30 E9 11 FF FF FF FF FF FF FF 00 00 00 00]\n"},
+        {{"diff", "a.dat", "missing.dat"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o.out, c.out) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(FrntlineTool, RenderDrawsOverABackgroundPicture) {
+    write("a.dat", area(sample()));
+    QImage map(64, 32, QImage::Format_RGB32);
+    map.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(map.save(path("map.png")));
+    ASSERT_EQ(run({"render", "--background", "map.png", "a.dat", "over.png"}).status, 0);
+    const QImage over(path("over.png"));
+    EXPECT_EQ(over.pixel(30, 330), qRgb(10, 200, 30));  // the map area shows the picture
+    EXPECT_EQ(over.pixel(5, 5), qRgb(255, 255, 255));   // the margin does not
+    ASSERT_EQ(run({"render", "--background", "map.png", "a.dat", "over.svg"}).status, 0);
+    EXPECT_TRUE(read("over.svg")
+                    .contains("<image x=\"20\" y=\"20\" width=\"640\" height=\"320\" "
+                              "preserveAspectRatio=\"none\" "
+                              "href=\"data:image/png;base64,"));
+    write("notes.txt", "not a picture");
+    const Outcome bad = run({"render", "--background", "notes.txt", "a.dat", "x.png"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.contains("is not a picture")) << bad.err.toStdString();
+}
+
+TEST_F(FrntlineTool, GitShowsFrontLineFilesAsText) {
+    if (QStandardPaths::findExecutable("git").isEmpty()) {
+        GTEST_SKIP() << "git is not installed";
+    }
+    const auto git = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(temp.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GIT_CONFIG_NOSYSTEM", "1");
+        env.insert("HOME", temp.path());
+        p.setProcessEnvironment(env);
+        p.start("git", args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0)
+            << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    git({"init", "-q"});
+    git({"config", "user.email", "test@example.invalid"});
+    git({"config", "user.name", "Test"});
+    git({"config", "diff.frntline.textconv", QStringLiteral("'%1' dump").arg(FRNTLINE)});
+    write(".gitattributes", "*.dat diff=frntline\n*.DAT diff=frntline\n");
+    write("FRNTLINE.DAT", area(sample()));
+    git({"add", "."});
+    git({"commit", "-q", "-m", "first"});
+    FrontLineTable moved = sample();
+    moved.at(0, 1).x = -4;
+    write("FRNTLINE.DAT", area(moved));
+    const QString diff = git({"diff"});
+    EXPECT_TRUE(diff.contains("\n-  02     -5    300 -\n+  02     -4    300 -\n"))
+        << diff.toStdString();
+    EXPECT_FALSE(diff.contains("Binary files")) << diff.toStdString();
+}
