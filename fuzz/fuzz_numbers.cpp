@@ -9,13 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const NumberText::Int16Result whole = NumberText::textToInt16(text);
-    const std::optional<double> value = NumberText::textToDouble(text);
-    if (value.has_value() != (whole.failure != NumberText::Failure::NotANumber)) {
+    const Result<double, NumberText::Failure> value = NumberText::textToDouble(text);
+    if (bool(value) != (whole.error() != NumberText::Failure::NotANumber)) {
         std::abort();
     }
     if (value) {
         const NumberText::Int16Result again = NumberText::doubleToInt16(*value);
-        if (again.failure != whole.failure || again.value != whole.value) {
+        if (again.error() != whole.error() || (again && *again != *whole)) {
             std::abort();
         }
         if (!PreviewPlan::toTwips(text)) {
@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    if (whole.ok() &&
-        NumberText::textToInt16(NumberText::integerToText(whole.value)).value != whole.value) {
+    if (whole && !(NumberText::textToInt16(NumberText::integerToText(*whole)) == *whole)) {
         std::abort();
     }
     (void)NumberText::leadingNumber(text);
