@@ -1,16 +1,23 @@
-// Each figure is measured against a floor that the same machine reaches in the same run: the
-// plain work that the feature cannot avoid. The summary prints ours / floor.
-#include <benchmark/benchmark.h>
-
+// Every figure is ours against a floor: the least code that does the same unavoidable work.
+// The two run in alternating rounds in one process (11 or more), and a figure is the median of
+// the per-round ratios, with the smallest and largest, so that drift of the machine lands in
+// the spread and not in the ratio. Goals are judged on the median.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <functional>
-#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -22,8 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "dialogs/DirList.h"
@@ -32,10 +39,84 @@
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
+#include "frontline/PreviewPlan.h"
 #include "preview/Form2.h"
 #include "ui/Windows.h"
 
 namespace {
+
+bool g_quick = false;  // --quick: smaller scales, for a run of under a minute
+
+// ---- measuring
+
+struct Figure {
+    std::string what;
+    std::string floor;
+    double goal = 0;  // 0: reported only
+    double oursUs = 0, floorUs = 0;
+    double ratio = 0, lowest = 0, highest = 0;
+};
+std::vector<Figure> g_figures;
+
+double microsecondsOf(const std::function<void()>& work, int times) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) {
+        work();
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+               .count() /
+           times;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ours and the floor, `times` calls each per round, alternating which goes first.
+void paired(Figure figure, int times, const std::function<void()>& ours,
+            const std::function<void()>& floor) {
+    const int rounds = 11;
+    ours();  // once each before measuring: caches, first-use allocations
+    floor();
+    std::vector<double> ratios, oursUs, floorUs;
+    for (int round = 0; round < rounds; ++round) {
+        double a = 0, b = 0;
+        if (round % 2 == 0) {
+            a = microsecondsOf(ours, times);
+            b = microsecondsOf(floor, times);
+        } else {
+            b = microsecondsOf(floor, times);
+            a = microsecondsOf(ours, times);
+        }
+        oursUs.push_back(a);
+        floorUs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    figure.oursUs = median(oursUs);
+    figure.floorUs = median(floorUs);
+    figure.ratio = median(ratios);
+    figure.lowest = *std::min_element(ratios.begin(), ratios.end());
+    figure.highest = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("%-60s %9.1f us / %9.1f us = %5.2f (%.2f-%.2f)\n", figure.what.c_str(),
+                figure.oursUs, figure.floorUs, figure.ratio, figure.lowest, figure.highest);
+    std::fflush(stdout);
+    g_figures.push_back(figure);
+}
+
+// A group of figures, run once as one Google Benchmark entry (so that --benchmark_filter picks
+// groups); the figures themselves come from paired().
+#define FIGURES(name)                                              \
+    void name##Figures();                                          \
+    void name(benchmark::State& state) {                           \
+        for (auto _ : state) {                                     \
+            name##Figures();                                       \
+        }                                                          \
+    }                                                              \
+    BENCHMARK(name)->Iterations(1)->Unit(benchmark::kMillisecond); \
+    void name##Figures()
+
+// ---- data
 
 FrontLineTable fullTable() {
     FrontLineTable table;
@@ -43,7 +124,7 @@ FrontLineTable fullTable() {
         for (int slot = 0; slot < 29; ++slot) {
             table.at(line, slot) = {static_cast<qint16>(10 + slot * 20 + line),
                                     static_cast<qint16>(10 + (slot * 37 + line * 11) % 300),
-                                    static_cast<qint16>(slot % 2)};
+                                    static_cast<qint16>((slot + line) % 2)};
         }
     }
     return table;
@@ -59,302 +140,216 @@ QTemporaryDir& scratch() {
     return dir;
 }
 
-QString sampleFile() {
-    static const QString path = [] {
-        const QString p = scratch().filePath("FRNTLINE.DAT");
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write(sampleArea());
-        return p;
-    }();
+QString scratchFile(const QString& name, const QByteArray& bytes) {
+    const QString path = scratch().filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
     return path;
 }
 
-// 1. Decoding the record area, against copying it.
-void Decode(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FrontLineFormat::decode(sampleArea()));
-    }
-}
-void CopyFloor(benchmark::State& state) {
-    static char target[FrontLineFormat::kAreaBytes];
-    for (auto _ : state) {
-        char* to = target;
-        const char* from = sampleArea().constData();
-        benchmark::DoNotOptimize(to);  // the copy cannot be hoisted or dropped
-        benchmark::DoNotOptimize(from);
-        std::memcpy(to, from, sizeof target);
-        benchmark::ClobberMemory();
-    }
-}
+// ---- 1. loading
 
-// 2. Loading a file into the table, against reading its 12000 bytes with QFile.
-void Load(benchmark::State& state) {
+FIGURES(Load) {
+    const QString path = scratchFile(QStringLiteral("load.dat"), sampleArea());
+    const QByteArray native = QFile::encodeName(path);
     Module1& module = Windows::module();
-    for (auto _ : state) {
-        const Result<FrontLineTable> r = FrontLineFile::load(sampleFile());
+    const auto ours = [&] {
+        const Result<FrontLineTable> r = FrontLineFile::load(path);
         FrontLineFormat::replaceFileLines(module.table, *r);
         benchmark::ClobberMemory();
-    }
-}
-void ReadFloor(benchmark::State& state) {
-    for (auto _ : state) {
-        QFile f(sampleFile());
-        f.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(f.read(FrontLineFormat::kAreaBytes));
-    }
+    };
+    // The floor: the three system calls that any load makes, and then the decoding.
+    const auto read = [&](bool decode) {
+        char buffer[FrontLineFormat::kAreaBytes];
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        benchmark::DoNotOptimize(got);
+        if (decode) {
+            module.table = *FrontLineFormat::decode(QByteArrayView(buffer, sizeof buffer));
+        }
+        benchmark::ClobberMemory();
+    };
+    paired({"load a file (open, read, decode, replace the table)", "open + read + close", 0}, 200,
+           ours, [&] { read(false); });
+    paired({"load a file", "open + read + close + decode", 1.3}, 200, ours, [&] { read(true); });
 }
 
-// 3. Saving the table, against a QSaveFile write and commit of 12000 raw bytes.
-void Save(benchmark::State& state) {
+// ---- 2. saving, both paths, against the physical limit in plain POSIX
+
+void syncFolder(const QByteArray& folder) {
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+}
+
+FIGURES(SaveByRename) {
     const FrontLineTable table = fullTable();
-    const QString path = scratch().filePath("saved.dat");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path)));
-    }
-}
-void SaveFloor(benchmark::State& state) {
-    const QString path = scratch().filePath("raw.dat");
-    for (auto _ : state) {
-        QSaveFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        f.write(sampleArea());
-        benchmark::DoNotOptimize(f.commit());
-    }
+    const QString path = scratchFile(QStringLiteral("saved.dat"), sampleArea());
+    const QByteArray folder = QFile::encodeName(scratch().path());
+    const QByteArray target = QFile::encodeName(scratchFile(QStringLiteral("raw.dat"), {}));
+    const QByteArray temporary = target + ".tmp";
+    const auto floor = [&] {
+        const int fd = ::open(temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(
+            ::write(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes));
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temporary.constData(), target.constData());
+        syncFolder(folder);
+    };
+    paired(
+        {"save by rename (a plain file)", "open + write + fdatasync + rename + fsync dir", 1.1},
+        g_quick ? 5 : 20, [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path))); },
+        floor);
 }
 
-// 4. A line switch between two full lines, against writing the 58 texts and 29 boxes and
-// filling the map area.
-void LineSwitch(benchmark::State& state) {
+FIGURES(SaveInPlace) {
+    const FrontLineTable table = fullTable();
+    const QString path = scratchFile(QStringLiteral("linked.dat"), sampleArea());
+    QFile::link(path, scratch().filePath(QStringLiteral("second-link.dat")));
+    ::link(QFile::encodeName(path).constData(),
+           QFile::encodeName(scratch().filePath(QStringLiteral("hard-link.dat"))).constData());
+    const QByteArray target =
+        QFile::encodeName(scratchFile(QStringLiteral("raw-inplace.dat"), sampleArea()));
+    const auto floor = [&] {
+        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        benchmark::DoNotOptimize(
+            ::pwrite(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes, 0));
+        ::fdatasync(fd);
+        ::close(fd);
+    };
+    paired(
+        {"save in place (a hard-linked file)", "open + pwrite + fdatasync", 1.1}, g_quick ? 5 : 20,
+        [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path))); }, floor);
+}
+
+// ---- 3. a line switch as the user sees it: both windows repainted
+
+FIGURES(LineSwitch) {
     Windows::reset();
     Windows::module().table = fullTable();
     Form1& form = Windows::Form1();
     form.show();
+    Form2& preview = Windows::Form2();
+    preview.show();
+    QApplication::processEvents();
+
+    // What the switch shows for lines 1 and 2, worked out before, for the floor to set.
+    std::vector<GridRow> rows[2];
+    std::vector<PreviewPlan::Segment> segments[2];
+    for (int which = 0; which < 2; ++which) {
+        form.Combo1()->setCurrentIndex(which);
+        form.cb_refresh_click();
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            rows[which].push_back(form.row(i));
+        }
+        segments[which] = PreviewPlan::segments(form, form.showAllLines());
+    }
+    QList<QLineEdit*> xs, ys;
+    QList<QCheckBox*> boxes;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        xs << form.findChild<QLineEdit*>(QStringLiteral("x(%1)").arg(i));
+        ys << form.findChild<QLineEdit*>(QStringLiteral("y(%1)").arg(i));
+        boxes << form.findChild<QCheckBox*>(QStringLiteral("paint(%1)").arg(i));
+    }
     int line = 0;
-    for (auto _ : state) {
+    const auto ours = [&] {
+        line = 1 - line;
         form.Combo1()->setCurrentIndex(line);
         form.cb_refresh_click();
-        line = 1 - line;
-    }
-    Windows::reset();
-}
-void LineSwitchFloor(benchmark::State& state) {
-    Windows::reset();
-    Form1& form = Windows::Form1();
-    form.show();
-    Form2& preview = Windows::Form2();
-    QList<QLineEdit*> fields;
-    QList<QCheckBox*> boxes;
-    for (int i = 0; i < 29; ++i) {
-        fields << form.findChild<QLineEdit*>(QString("x(%1)").arg(i))
-               << form.findChild<QLineEdit*>(QString("y(%1)").arg(i));
-        boxes << form.findChild<QCheckBox*>(QString("paint(%1)").arg(i));
-    }
-    const QStringList texts[2] = {QStringList(58, "123"), QStringList(58, "45")};
-    int which = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 58; ++i) {
-            fields[i]->setText(texts[which][i]);
-        }
-        for (QCheckBox* box : boxes) {
-            box->setChecked(which == 0);
+        form.repaint();
+        preview.repaint();
+    };
+    int shown = 0;
+    const auto floor = [&] {
+        shown = 1 - shown;
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            xs[i]->setText(rows[shown][i].x);
+            ys[i]->setText(rows[shown][i].y);
+            boxes[i]->setChecked(rows[shown][i].visible);
         }
         preview.fillBox(QPoint(1, 1), QPoint(427, 214), QColor(192, 192, 192));
-        which = 1 - which;
-    }
+        for (const PreviewPlan::Segment& s : segments[shown]) {
+            preview.drawLine(QPoint(s.x1 / 15, s.y1 / 15), QPoint(s.x2 / 15, s.y2 / 15),
+                             QColor(128, 128, 0));
+        }
+        form.repaint();
+        preview.repaint();
+    };
+    paired({"line switch of a full line, both windows repainted",
+            "the same texts, boxes and segments set and drawn, both repainted", 1.2},
+           g_quick ? 5 : 20, ours, floor);
     Windows::reset();
 }
 
-// 5. Creating and showing the editor, against a plain window with as many child widgets.
-void CreateEditor(benchmark::State& state) {
+// ---- 4. the editor window, against a window of the same children placed the same
+
+struct Child {
+    QString kind;
+    QRect geometry;
+    QString text;
+    QFont font;
+};
+
+FIGURES(CreateEditor) {
+    std::vector<Child> children;
+    {
+        Module1 module;
+        Form1 form(module);
+        for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            Child c{
+                QString::fromLatin1(w->metaObject()->className()), w->geometry(), {}, w->font()};
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                c.text = l->text();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                c.text = b->text();
+            }
+            children.push_back(c);
+        }
+    }
     Module1 module;
-    for (auto _ : state) {
+    const QSize size = Form1(module).size();
+    const auto ours = [&] {
         auto* form = new Form1(module);
         form->show();
         QApplication::processEvents();
         delete form;
-    }
-}
-void CreateEditorFloor(benchmark::State& state) {
-    for (auto _ : state) {
+    };
+    const auto floor = [&] {
         auto* window = new QWidget;
-        for (int i = 0; i < 58; ++i) {
-            new QLineEdit(window);
+        window->resize(size);
+        for (const Child& c : children) {
+            QWidget* w = nullptr;
+            if (c.kind.contains(u"Label")) {
+                w = new QLabel(c.text, window);
+            } else if (c.kind.contains(u"CheckBox")) {
+                w = new QCheckBox(c.text, window);
+            } else if (c.kind.contains(u"Button")) {
+                w = new QPushButton(c.text, window);
+            } else if (c.kind.contains(u"ComboBox")) {
+                auto* combo = new QComboBox(window);
+                for (int n = 1; n <= 20; ++n) {
+                    combo->addItem(QString::number(n));
+                }
+                w = combo;
+            } else {
+                w = new QLineEdit(window);
+            }
+            w->setGeometry(c.geometry);
+            w->setFont(c.font);
         }
-        for (int i = 0; i < 30; ++i) {
-            new QCheckBox(window);
-        }
-        for (int i = 0; i < 33; ++i) {
-            new QLabel(QStringLiteral("01"), window);
-        }
-        for (int i = 0; i < 5; ++i) {
-            new QPushButton(QStringLiteral("&Open"), window);
-        }
-        new QComboBox(window);
         window->show();
         QApplication::processEvents();
         delete window;
-    }
-}
-
-// 6. The open dialog over a directory of many *.dat files: showing it there, and changing into
-// that directory, each against reading the directory once with QDir and filling a shown plain
-// QListWidget with uniform item sizes. Ours and the floor run in alternating rounds in one
-// process, and the figure is the median of the per-round ratios, with their spread.
-QString datDirectory(int files) {
-    const QString path = scratch().filePath(QStringLiteral("dat-%1").arg(files));
-    if (!QDir(path).exists()) {
-        QDir().mkpath(path);
-        for (int i = 0; i < files; ++i) {
-            QFile(QStringLiteral("%1/front%2.dat").arg(path).arg(i, 6, 10, QChar(u'0')))
-                .open(QIODevice::WriteOnly);
-        }
-    }
-    return path;
-}
-
-template <class Work>
-double millisecondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-// Runs ours and its floors in alternating rounds; the figures are medians over the rounds.
-void pairedRounds(benchmark::State& state, const std::function<void()>& ours,
-                  const std::function<void()>& floor, const std::function<void()>& tight) {
-    constexpr int kRounds = 11;
-    std::vector<double> ratios, tightRatios, oursMs, floorMs, tightMs;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            // Rotate which goes first, so that none always finds the caches warmer.
-            double a = 0, b = 0, c = 0;
-            const std::function<void()> steps[] = {[&] { a = millisecondsOf(ours); },
-                                                   [&] { b = millisecondsOf(floor); },
-                                                   [&] { c = millisecondsOf(tight); }};
-            for (int k = 0; k < 3; ++k) {
-                steps[(round + k) % 3]();
-            }
-            oursMs.push_back(a);
-            floorMs.push_back(b);
-            tightMs.push_back(c);
-            ratios.push_back(a / b);
-            tightRatios.push_back(a / c);
-        }
-        state.SetIterationTime(0);
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
     };
-    state.counters["ours_ms"] = median(oursMs);
-    state.counters["floor_ms"] = median(floorMs);
-    state.counters["tight_ms"] = median(tightMs);
-    state.counters["ratio"] = median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["ratio_tight"] = median(tightRatios);
-    state.counters["ours_ns_per_file"] = median(oursMs) * 1e6 / double(state.range(0));
+    paired({"create, show and paint Form1", "a window of the same children, placed the same", 1.1},
+           g_quick ? 3 : 10, ours, floor);
 }
 
-struct ListFloor {
-    QListWidget list;
-    ListFloor() {
-        list.setUniformItemSizes(true);
-        list.resize(160, 190);
-        list.show();
-    }
-    void fill(const QString& path) {
-        list.clear();
-        list.addItems(QDir(path).entryList({QStringLiteral("*.dat")}, QDir::Files,
-                                           QDir::Name | QDir::IgnoreCase));
-        QApplication::processEvents();
-    }
-    // The least code for the same list: one pass, names sorted by their case-folded form.
-    void fillTight(const QString& path) {
-        list.clear();
-        std::vector<std::pair<QString, QString>> keyed;
-        QDirIterator it(path, {QStringLiteral("*.dat")}, QDir::Files);
-        while (it.hasNext()) {
-            QString name = it.nextFileInfo().fileName();
-            keyed.emplace_back(name.toCaseFolded(), std::move(name));
-        }
-        std::sort(keyed.begin(), keyed.end());
-        QStringList names;
-        names.reserve(qsizetype(keyed.size()));
-        for (auto& k : keyed) {
-            names.append(std::move(k.second));
-        }
-        list.addItems(names);
-        QApplication::processEvents();
-    }
-};
+// ---- 5. whole processes: start-up, and every frntline command
 
-void ShowOpenDialog(benchmark::State& state) {
-    const QString path = datDirectory(int(state.range(0)));
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(path);  // the dialog starts in the working directory
-    ListFloor floor;
-    pairedRounds(
-        state,
-        [] {
-            FileDialog dialog(FileDialogLayout::open(), nullptr);
-            dialog.show();
-            QApplication::processEvents();
-        },
-        [&] { floor.fill(path); }, [&] { floor.fillTight(path); });
-    QDir::setCurrent(before);
-}
-
-void ChangeIntoDirectory(benchmark::State& state) {
-    const QString path = datDirectory(int(state.range(0)));
-    const QString empty = scratch().filePath(QStringLiteral("empty"));
-    QDir().mkpath(empty);
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(empty);
-    FileDialog dialog(FileDialogLayout::open(), nullptr);
-    dialog.show();
-    QApplication::processEvents();
-    ListFloor floor;
-    pairedRounds(
-        state,
-        [&] {
-            dialog.Dir1()->setPath(path);
-            QApplication::processEvents();
-            dialog.Dir1()->setPath(empty);  // back out: nearly free, an empty directory
-        },
-        [&] {
-            floor.fill(path);
-            floor.list.clear();
-        },
-        [&] {
-            floor.fillTight(path);
-            floor.list.clear();
-        });
-    QDir::setCurrent(before);
-}
-
-// 7. frntline check over 10,000 files in one run, against one cat over the same files: both
-// read every byte, ours also starts Qt and checks each record.
-const QString& manyFiles(QStringList* names) {
-    static const QString folder = [] {
-        const QString path = scratch().filePath(QStringLiteral("many"));
-        QDir().mkpath(path);
-        for (int i = 0; i < 10000; ++i) {
-            QFile f(QStringLiteral("%1/f%2.dat").arg(path).arg(i, 5, 10, QChar(u'0')));
-            f.open(QIODevice::WriteOnly);
-            f.write(sampleArea());
-        }
-        return path;
-    }();
-    for (int i = 0; i < 10000; ++i) {
-        names->append(QStringLiteral("f%1.dat").arg(i, 5, 10, QChar(u'0')));
-    }
-    return folder;
-}
-
-// Runs a program in a folder with its output thrown away; its exit status.
 int runIn(const QString& folder, const QByteArray& program, const QStringList& args) {
     std::vector<QByteArray> storage{program};
     for (const QString& a : args) {
@@ -370,6 +365,7 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
     if (pid == 0) {
         const int devNull = ::open("/dev/null", O_WRONLY);
         ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
         if (::chdir(where.constData()) != 0) {
             ::_exit(126);
         }
@@ -381,47 +377,176 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void CheckManyFiles(benchmark::State& state) {
-    QStringList names;
-    const QString folder = manyFiles(&names);
-    QStringList checkArgs{QStringLiteral("check"), QStringLiteral("--quiet")};
-    checkArgs += names;
-    pairedRounds(
-        state, [&] { runIn(folder, FRNTLINE, checkArgs); }, [&] { runIn(folder, "cat", names); },
-        [&] { runIn(folder, "cat", names); });
+FIGURES(StartUp) {
+    const QString here = scratch().path();
+    paired(
+        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2}, 1,
+        [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+        [&] { runIn(here, FLOOR_WINDOW, {}); });
 }
 
-BENCHMARK(CheckManyFiles)->Arg(10000)->Iterations(1)->UseManualTime();
+FIGURES(Commands) {
+    const QString here = scratch().path();
+    scratchFile(QStringLiteral("a.dat"), sampleArea());
+    scratchFile(QStringLiteral("b.dat"), sampleArea());
+    QProcess dump;
+    dump.setWorkingDirectory(here);
+    dump.start(QStringLiteral(FRNTLINE),
+               {QStringLiteral("dump"), QStringLiteral("--json"), QStringLiteral("a.dat")});
+    dump.waitForFinished();
+    scratchFile(QStringLiteral("a.json"), dump.readAllStandardOutput());
+    const struct {
+        const char* what;
+        QStringList args;
+        bool gui;
+    } commands[] = {
+        {"frntline dump", {"dump", "a.dat"}, false},
+        {"frntline dump --json", {"dump", "--json", "a.dat"}, false},
+        {"frntline check", {"check", "a.dat"}, false},
+        {"frntline diff", {"diff", "a.dat", "b.dat"}, false},
+        {"frntline build", {"build", "a.json", "built.dat"}, false},
+        {"frntline render (PNG)", {"render", "a.dat", "a.png"}, true},
+    };
+    for (const auto& c : commands) {
+        const QStringList floorArgs = c.gui ? QStringList{QStringLiteral("--text")} : QStringList{};
+        paired(
+            {c.what,
+             c.gui ? "Qt Gui started, one text drawn into an image"
+                   : "a program linking the same Qt libraries that exits",
+             1.2},
+            1, [&] { runIn(here, FRNTLINE, c.args); }, [&] { runIn(here, FLOOR_QT, floorArgs); });
+    }
+}
 
-BENCHMARK(ShowOpenDialog)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
-BENCHMARK(ChangeIntoDirectory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime();
+// ---- 6. scale: the open dialog in large directories, and check over many files
 
-BENCHMARK(Decode);
-BENCHMARK(CopyFloor);
-BENCHMARK(Load);
-BENCHMARK(ReadFloor);
-BENCHMARK(Save);
-BENCHMARK(SaveFloor);
-BENCHMARK(LineSwitch);
-BENCHMARK(LineSwitchFloor);
-BENCHMARK(CreateEditor);
-BENCHMARK(CreateEditorFloor);
-
-// Keeps the real time per iteration of every run for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> nanoseconds;
-    std::map<std::string, benchmark::UserCounters> counters;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] =
-                run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            counters[run.benchmark_name()] = run.counters;
+QString datDirectory(int files) {
+    const QString path = scratch().filePath(QStringLiteral("dat-%1").arg(files));
+    if (!QDir(path).exists()) {
+        QDir().mkpath(path);
+        for (int i = 0; i < files; ++i) {
+            QFile(QStringLiteral("%1/front%2.dat").arg(path).arg(i, 6, 10, QChar(u'0')))
+                .open(QIODevice::WriteOnly);
         }
-        ConsoleReporter::ReportRuns(runs);
+    }
+    return path;
+}
+
+// The floor of a listing: read the directory once with QDir, fill a shown plain list.
+struct ListFloor {
+    QListWidget list;
+    ListFloor() {
+        list.setUniformItemSizes(true);
+        list.resize(160, 190);
+        list.show();
+    }
+    void fill(const QString& path) {
+        list.clear();
+        list.addItems(QDir(path).entryList({QStringLiteral("*.dat")}, QDir::Files,
+                                           QDir::Name | QDir::IgnoreCase));
+        QApplication::processEvents();
     }
 };
+
+FIGURES(OpenDialog) {
+    const QString before = QDir::currentPath();
+    for (int files :
+         g_quick ? std::vector<int>{1000, 10000} : std::vector<int>{1000, 10000, 100000}) {
+        const QString path = datDirectory(files);
+        ListFloor floor;
+        QDir::setCurrent(path);  // the dialog starts in the working directory
+        paired(
+            {"show the open dialog in " + std::to_string(files) + " files",
+             "QDir listing + shown uniform QListWidget", files == 100000 ? 1.5 : 0},
+            1,
+            [] {
+                FileDialog dialog(FileDialogLayout::open(), nullptr);
+                dialog.show();
+                QApplication::processEvents();
+            },
+            [&] { floor.fill(path); });
+        const QString empty = scratch().filePath(QStringLiteral("empty"));
+        QDir().mkpath(empty);
+        QDir::setCurrent(empty);
+        FileDialog dialog(FileDialogLayout::open(), nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        paired(
+            {"change into " + std::to_string(files) + " files",
+             "QDir listing + shown uniform QListWidget", files == 100000 ? 1.5 : 0},
+            1,
+            [&] {
+                dialog.Dir1()->setPath(path);
+                QApplication::processEvents();
+                dialog.Dir1()->setPath(empty);  // back out: an empty directory, nearly free
+            },
+            [&] {
+                floor.fill(path);
+                floor.list.clear();
+            });
+        QDir::setCurrent(before);
+    }
+}
+
+FIGURES(CheckManyFiles) {
+    const int count = g_quick ? 1000 : 10000;
+    const QString folder = scratch().filePath(QStringLiteral("many-%1").arg(count));
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << QStringLiteral("f%1.dat").arg(i, 5, 10, QChar(u'0'));
+        QFile f(folder + u'/' + names.back());
+        if (!f.exists()) {
+            f.open(QIODevice::WriteOnly);
+            f.write(sampleArea());
+        }
+    }
+    QStringList args{QStringLiteral("check"), QStringLiteral("--quiet")};
+    args += names;
+    paired(
+        {"frntline check over " + std::to_string(count) + " files", "cat of the same files", 10}, 1,
+        [&] { runIn(folder, FRNTLINE, args); }, [&] { runIn(folder, "cat", names); });
+}
+
+// ---- the report
+
+std::string machine() {
+    std::ifstream cpu("/proc/cpuinfo");
+    std::string line, model = "unknown processor";
+    while (std::getline(cpu, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    utsname system{};
+    ::uname(&system);
+    std::ostringstream out;
+    out << model << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, " << system.sysname << ' '
+        << system.release << ", Qt " << qVersion();
+    return out.str();
+}
+
+std::string table() {
+    std::ostringstream out;
+    out << "| Figure | Floor | Ours | Floor time | Ratio (median) | Min | Max | Goal | |\n"
+        << "|---|---|---:|---:|---:|---:|---:|---:|---|\n";
+    char buffer[512];
+    for (const Figure& f : g_figures) {
+        const bool met = f.goal <= 0 || f.ratio <= f.goal;
+        const bool spread = f.goal > 0 && met && f.highest > f.goal;
+        std::snprintf(buffer, sizeof buffer,
+                      "| %s | %s | %.1f µs | %.1f µs | %.2f | %.2f | %.2f | %s | %s |\n",
+                      f.what.c_str(), f.floor.c_str(), f.oursUs, f.floorUs, f.ratio, f.lowest,
+                      f.highest, f.goal > 0 ? std::to_string(f.goal).substr(0, 3).c_str() : "-",
+                      f.goal <= 0 ? ""
+                      : !met      ? "**missed**"
+                      : spread    ? "met; its spread reaches past the goal"
+                                  : "met");
+        out << buffer;
+    }
+    return out.str();
+}
 
 }  // namespace
 
@@ -429,75 +554,43 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--save-once") == 0) {  // for counting system calls
-        return FrontLineFile::save(fullTable(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    struct Figure {
-        const char *what, *ours, *floor;
-        double goal;  // 0: no goal, reported only
-    };
-    const Figure figures[] = {
-        {"decode 12000 bytes / copy 12000 bytes", "Decode", "CopyFloor", 0},
-        {"load a file / QFile read of 12000 bytes", "Load", "ReadFloor", 1.5},
-        {"save / QSaveFile write+commit of 12000 bytes", "Save", "SaveFloor", 1.2},
-        {"line switch, full line / 58 texts + 29 boxes + map fill", "LineSwitch", "LineSwitchFloor",
-         1.5},
-        {"create and show Form1 / plain window, same children", "CreateEditor", "CreateEditorFloor",
-         1.2},
-    };
-    std::printf("\n%-58s %12s %12s %7s %6s\n", "ratio", "ours (ns)", "floor (ns)", "ratio", "goal");
-    for (const Figure& f : figures) {
-        const double ours = reporter.nanoseconds[f.ours];
-        const double floor = reporter.nanoseconds[f.floor];
-        if (ours <= 0 || floor <= 0) {
-            continue;  // filtered out
-        }
-        const double ratio = ours / floor;
-        std::printf("%-58s %12.0f %12.0f %7.2f %6s %s\n", f.what, ours, floor, ratio,
-                    f.goal > 0 ? QByteArray::number(f.goal, 'f', 1).constData() : "-",
-                    f.goal <= 0       ? ""
-                    : ratio <= f.goal ? "met"
-                                      : "MISSED");
-    }
-
-    std::printf("\n%-58s %9s %9s %7s %13s %9s %7s %6s\n", "paired rounds (median of 11)",
-                "ours (ms)", "floor", "ratio", "min-max", "ns/file", "/tight", "goal");
-    for (const char* name : {"ShowOpenDialog", "ChangeIntoDirectory"}) {
-        for (const char* files : {"1000", "10000", "100000"}) {
-            const std::string key = std::string(name) + "/" + files + "/iterations:1/manual_time";
-            if (!reporter.counters.count(key)) {
-                continue;
-            }
-            auto& c = reporter.counters[key];
-            const bool judged = std::strcmp(files, "100000") == 0;
-            const double ratio = c["ratio"];
-            const double spread = c["ratio_max"] - c["ratio_min"];
-            std::printf("%-58s %9.2f %9.2f %7.2f %6.2f-%-6.2f %9.0f %7.2f %6s %s%s\n",
-                        (std::string(name) + ", " + files + " files / QDir + QListWidget").c_str(),
-                        double(c["ours_ms"]), double(c["floor_ms"]), ratio, double(c["ratio_min"]),
-                        double(c["ratio_max"]), double(c["ours_ns_per_file"]),
-                        double(c["ratio_tight"]), judged ? "1.5" : "-",
-                        !judged        ? ""
-                        : ratio <= 1.5 ? "met"
-                                       : "MISSED",
-                        judged && spread / 2 > 1.5 - ratio && ratio <= 1.5
-                            ? " (spread wider than the margin)"
-                            : "");
+    std::string markdown;
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            g_quick = true;
+        } else if (std::strncmp(argv[i], "--markdown=", 11) == 0) {
+            markdown = argv[i] + 11;
+        } else {
+            kept.push_back(argv[i]);
         }
     }
-    const std::string check = "CheckManyFiles/10000/iterations:1/manual_time";
-    if (reporter.counters.count(check)) {
-        auto& c = reporter.counters[check];
-        std::printf("%-58s %9.2f %9.2f %7.2f %6.2f-%-6.2f %9.0f %7s %6s %s\n",
-                    "frntline check, 10000 files / cat of the same files", double(c["ours_ms"]),
-                    double(c["floor_ms"]), double(c["ratio"]), double(c["ratio_min"]),
-                    double(c["ratio_max"]), double(c["ours_ns_per_file"]), "-", "10",
-                    c["ratio"] <= 10 ? "met" : "MISSED");
+    int keptCount = int(kept.size());
+    QApplication app(keptCount, kept.data());
+    if (keptCount == 3 && std::strcmp(kept[1], "--save-once") == 0) {  // for counting system calls
+        return FrontLineFile::save(fullTable(), QString::fromLocal8Bit(kept[2])) ? 0 : 1;
+    }
+    benchmark::Initialize(&keptCount, kept.data());
+    benchmark::RunSpecifiedBenchmarks();
+
+    const std::string report = table();
+    std::printf("\n%s", report.c_str());
+    if (!markdown.empty()) {
+        std::ofstream out(markdown);
+        char date[32];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+        out << "# Performance\n\n"
+            << "Written by `scripts/bench" << (g_quick ? " --quick" : "") << "` on " << date
+            << ", on " << machine() << "; release build, `QT_QPA_PLATFORM=offscreen`.\n\n"
+            << "Each figure runs ours and its floor (the least code that does the same "
+               "unavoidable work) in alternating rounds, 11 of them, in one process; the ratio "
+               "is the median of the per-round ratios, with the smallest and largest. Goals are "
+               "judged on the median; where the largest ratio passes the goal, the table says "
+               "so.\n\n"
+            << report << "\n";
+        std::ifstream notes(NOTES);
+        out << notes.rdbuf();
     }
     benchmark::Shutdown();
     return 0;

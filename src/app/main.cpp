@@ -1,10 +1,28 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
+#include <QEvent>
 
 #include "editor/Form1.h"
 #include "ui/Windows.h"
+
+namespace {
+
+// For timing the start-up from outside (scripts/bench): ends the program once the editor has
+// been painted for the first time.
+class QuitOnFirstPaint : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QCoreApplication::exit(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Without a display Qt would abort with a plugin error; say what is wrong instead.
@@ -16,6 +34,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    QuitOnFirstPaint quit;
+    if (argc > 1 && std::strcmp(argv[1], "--quit-after-paint") == 0) {
+        Windows::Form1().installEventFilter(&quit);
+    }
     Windows::Form1().show();
     return app.exec();
 }

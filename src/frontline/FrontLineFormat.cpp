@@ -55,26 +55,31 @@ std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table) {
 
 Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
                                           const std::function<void(int)>& progress) {
-    if (const std::optional<UnsavablePoint> bad = findUnsavablePoint(table)) {
-        return failed(*bad);
-    }
+    // One pass: the conversions are made once, and the first point that the file cannot hold
+    // (in line and slot order, as findUnsavablePoint finds it) stops the encode.
     QByteArray area(kAreaBytes, '\0');
+    char* const bytes = area.data();
     for (int line = 0; line < kLines; ++line) {
         bool ended = false;
         for (int slot = 0; slot < kRecordsPerLine; ++slot) {
-            char* record = area.data() + recordOffset(line, slot);
+            char* record = bytes + recordOffset(line, slot);
             const FrontPoint& p = table.at(line, slot);
             if (!p.isEmpty()) {
-                FrontLineRecord::point(*UnitConversion::GridToFileX(p.x),
-                                       *UnitConversion::GridToFileY(p.y), p.paint)
-                    .write(record);
+                const NumberText::Int16Result x = UnitConversion::GridToFileX(p.x);
+                const NumberText::Int16Result y = UnitConversion::GridToFileY(p.y);
+                if (!x || !y) {
+                    return failed(UnsavablePoint{line, slot, p, !x, !y});
+                }
+                FrontLineRecord::point(*x, *y, p.paint).write(record);
             } else if (!ended) {
                 ended = true;
                 FrontLineRecord::end().write(record);
             }  // any later empty slot stays a blank record of zeros
-            if (progress) {
-                progress(kRecordBytes * (kRecordsPerLine * line + slot + 1) + 1);
-            }
+        }
+    }
+    if (progress) {
+        for (int k = 1; k <= kLines * kRecordsPerLine; ++k) {
+            progress(kRecordBytes * k + 1);
         }
     }
     return area;

@@ -40,9 +40,10 @@ struct UnsavablePoint {
 // The first point of lines 0..19 (slots 0..29) that cannot be written, if any.
 std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table);
 
-// The 12000-byte record area written from lines 0..19 of the table. After each of the 600
-// records, progress gets the 1-based byte position of the next record (21, 41, ..., 12001).
-// Fails, reporting no progress, with the first point that the file cannot hold.
+// The 12000-byte record area written from lines 0..19 of the table. Once it is complete,
+// progress gets, for each of the 600 records in order, the 1-based byte position of the next
+// record (21, 41, ..., 12001). Fails, reporting no progress, with the first point that the file
+// cannot hold.
 Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
                                           const std::function<void(int)>& progress = {});
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QtGlobal>
 
 // One 20-byte record of a front-line file's record area: five little-endian signed 32-bit
@@ -22,12 +23,35 @@ struct FrontLineRecord {
     qint32 fixed2 = 0;
     qint32 paint = 0;
 
-    static FrontLineRecord read(const char* bytes);
-    void write(char* bytes) const;
+    // The offsets of the five fields.
+    static constexpr int kX = 0;
+    static constexpr int kY = 4;
+    static constexpr int kFixed1 = 8;
+    static constexpr int kFixed2 = 12;
+    static constexpr int kPaint = 16;
+
+    // Inline: the encoder writes 600 of these for every save.
+    static FrontLineRecord read(const char* bytes) {
+        return {qFromLittleEndian<qint32>(bytes + kX), qFromLittleEndian<qint32>(bytes + kY),
+                qFromLittleEndian<qint32>(bytes + kFixed1),
+                qFromLittleEndian<qint32>(bytes + kFixed2),
+                qFromLittleEndian<qint32>(bytes + kPaint)};
+    }
+    void write(char* bytes) const {
+        qToLittleEndian<qint32>(xField, bytes + kX);
+        qToLittleEndian<qint32>(yField, bytes + kY);
+        qToLittleEndian<qint32>(fixed1, bytes + kFixed1);
+        qToLittleEndian<qint32>(fixed2, bytes + kFixed2);
+        qToLittleEndian<qint32>(paint, bytes + kPaint);
+    }
     QByteArray bytes() const;
 
-    static FrontLineRecord point(qint16 fileX, qint16 fileY, qint32 paint);
-    static FrontLineRecord end();
+    // A point record: X and Y in the high halves of their fields.
+    static FrontLineRecord point(qint16 fileX, qint16 fileY, qint32 paint) {
+        return {qint32(quint32(quint16(fileX)) << 16), qint32(quint32(quint16(fileY)) << 16), -1,
+                -1, paint};
+    }
+    static FrontLineRecord end() { return {-1, -1, -1, -1, 0}; }
     static FrontLineRecord blank() { return {}; }
 
     // What a reader takes: the low half of the X field ends the line when it is -1; the high

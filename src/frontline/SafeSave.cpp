@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -106,6 +107,33 @@ Outcome success(Method method) {
     return method;
 }
 
+// What the save needs to know of a file: its type and mode, links, owner, group, inode and
+// size. Asked for with statx and only these fields, because a full stat of a file that was
+// just synced costs as much as a third of an in-place save here (ext4 works out its blocks and
+// times).
+int statOf(int dirFd, const char* name, int flags, struct stat* out) {
+    struct statx x {};
+    if (::statx(
+            dirFd, name, flags,
+            STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE,
+            &x) != 0) {
+        return errno;
+    }
+    *out = {};
+    out->st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    out->st_ino = x.stx_ino;
+    out->st_mode = x.stx_mode;
+    out->st_nlink = x.stx_nlink;
+    out->st_uid = x.stx_uid;
+    out->st_gid = x.stx_gid;
+    out->st_size = off_t(x.stx_size);
+    return 0;
+}
+
+int statOf(int fd, struct stat* out) {
+    return statOf(fd, "", AT_EMPTY_PATH, out);
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -156,27 +184,32 @@ int readAt(int fd, char* data, size_t size, off_t offset, size_t* got) {
     return 0;
 }
 
-// Writes the record area a line at a time, so that progress follows what reached the file.
+// Writes the record area in one call where the system takes it whole; progress gets the values
+// of the records that each write actually put into the file, so after a short write (a full
+// disk, a file-size limit) the bar shows how far the bytes got.
 int writeArea(int fd, QByteArrayView area, const Progress& progress, size_t* written) {
     *written = 0;
     const auto size = size_t(area.size());
+    int error = 0;
     while (*written < size) {
-        const size_t chunk = std::min<size_t>(FrontLineFormat::kLineBytes, size - *written);
-        size_t done = 0;
-        const int error = writeAt(fd, area.data() + *written, chunk, off_t(*written), &done);
+        const ssize_t n = ::pwrite(fd, area.data() + *written, size - *written, off_t(*written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
         const size_t before = *written;
-        *written += done;
+        *written += size_t(n);
         if (progress) {
             for (size_t r = before / FrontLineFormat::kRecordBytes;
                  r < *written / FrontLineFormat::kRecordBytes; ++r) {
                 progress(int(FrontLineFormat::kRecordBytes * (r + 1) + 1));
             }
         }
-        if (error) {
-            return error;
-        }
     }
-    return 0;
+    return error;
 }
 
 int syncFile(int fd, bool dataOnly) {
@@ -337,7 +370,7 @@ unsigned fileFlags(int fd) {
 // whether it now carries exactly them.
 bool carryOver(int oldFd, const struct stat& old, int copyFd) {
     struct stat copy {};
-    if (::fstat(copyFd, &copy) != 0) {
+    if (statOf(copyFd, &copy) != 0) {
         return false;
     }
     // Owner first: a change of owner clears the set-id bits, which the mode below puts back.
@@ -379,7 +412,7 @@ bool carryOver(int oldFd, const struct stat& old, int copyFd) {
     }
 
     // Check the result rather than trust each step: the system may quietly drop a set-id bit.
-    if (::fstat(copyFd, &copy) != 0) {
+    if (statOf(copyFd, &copy) != 0) {
         return false;
     }
     return copy.st_uid == old.st_uid && copy.st_gid == old.st_gid &&
@@ -623,7 +656,7 @@ Attempt replace(Target& target, QByteArrayView area, const Progress& progress,
     }
     // The name must still be the file we copied, or we would replace someone else's.
     struct stat now {};
-    if (::fstatat(folder, target.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (statOf(folder, target.name.constData(), AT_SYMLINK_NOFOLLOW, &now) != 0 ||
         !sameFile(now, target.info)) {
         *outcome = failure(Step::Changed, 0);
         return Attempt::Done;
@@ -681,6 +714,24 @@ Outcome writeInPlace(Target& target, QByteArrayView area, const Progress& progre
     return failure(step, error, restoreError == 0, restoreError);
 }
 
+// The path of the file an open descriptor refers to, at the end of any chain of symbolic links:
+// as the kernel names it in /proc, else as realpath finds it.
+std::optional<QByteArray> resolvedPath(int fd, const QByteArray& given) {
+    QByteArray link(PATH_MAX, '\0');
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(self.c_str(), link.data(), size_t(link.size()));
+    if (size > 0 && link.startsWith('/') && !link.left(size).endsWith(" (deleted)")) {
+        link.resize(size);
+        return link;
+    }
+    if (char* resolved = ::realpath(given.constData(), nullptr)) {
+        const QByteArray real(resolved);
+        std::free(resolved);
+        return real;
+    }
+    return std::nullopt;
+}
+
 // Opens the folder that holds the file's own name (the end of any chain of symbolic links).
 int openFolder(Target& target, const QByteArray& resolved) {
     const Place place = split(resolved);
@@ -689,8 +740,8 @@ int openFolder(Target& target, const QByteArray& resolved) {
     if (!target.folder.valid()) {
         return errno;
     }
-    if (::fstat(target.folder.get(), &target.folderInfo) != 0) {
-        return errno;
+    if (const int error = statOf(target.folder.get(), &target.folderInfo)) {
+        return error;
     }
     target.folderOpen = true;
     return 0;
@@ -776,40 +827,38 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
     const FileSizeSignalBlock noSignal;
     const QByteArray native = QFile::encodeName(path);
 
-    // What the path names, looked at without opening it: a device or a FIFO is never opened.
+    // One open, without waiting (a FIFO) and without taking a terminal; anything that is not a
+    // regular file is refused before a byte is written. (Looking the name up a second time
+    // costs as much as a third of the whole in-place save right after a sync.)
     Target target;
-    {
-        const Fd probe(::open(native.constData(), O_PATH | O_CLOEXEC));
-        if (!probe.valid()) {
-            if (errno == ENOENT) {
-                return create(native, area, progress);
-            }
-            return failure(Step::Open, errno);
+    target.fd = Fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!target.fd.valid()) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return create(native, area, progress);
         }
-        if (::fstat(probe.get(), &target.info) != 0) {
-            return failure(Step::Open, errno);
+        struct stat info {};
+        if ((error == EISDIR || error == ENXIO) && ::stat(native.constData(), &info) == 0) {
+            return failed(Failure{Step::NotRegular, 0, info.st_mode, true, 0});
         }
+        return failure(Step::Open, error);
+    }
+    if (const int error = statOf(target.fd.get(), &target.info)) {
+        return failure(Step::Open, error);
     }
     if (!S_ISREG(target.info.st_mode)) {
         return failed(Failure{Step::NotRegular, 0, target.info.st_mode, true, 0});
     }
-    const struct stat probed = target.info;
-    target.fd = Fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!target.fd.valid()) {
-        return failure(Step::Open, errno);
-    }
-    if (::fstat(target.fd.get(), &target.info) != 0) {
-        return failure(Step::Open, errno);
-    }
-    if (!sameFile(target.info, probed)) {
-        return failure(Step::Changed, 0);
-    }
 
-    // The folder of the file's own name, for a copy to replace it.
-    if (char* resolved = ::realpath(native.constData(), nullptr)) {
-        const QByteArray real(resolved);
-        std::free(resolved);
-        openFolder(target, real);
+    // The folder of the file's own name, for a copy to replace it; a file that no copy could
+    // stand in for is written in place without looking further.
+    const uid_t me = ::geteuid();
+    const bool copyMayDo = target.info.st_nlink == 1 && (me == 0 || target.info.st_uid == me);
+    if (!copyMayDo) {
+        return writeInPlace(target, area, progress);
+    }
+    if (const std::optional<QByteArray> real = resolvedPath(target.fd.get(), native)) {
+        openFolder(target, *real);
     }
     if (target.folderOpen && mayReplace(target.info, target.folderInfo)) {
         std::optional<Outcome> outcome;

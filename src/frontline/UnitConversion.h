@@ -16,8 +16,29 @@ constexpr int kMaxGridYToFile = 8511;
 
 qint16 FileToGridX(qint16 fileX);
 qint16 FileToGridY(qint16 fileY);
-// An overflow when a step leaves 16 bits.
-NumberText::Int16Result GridToFileX(qint16 gridX);
-NumberText::Int16Result GridToFileY(qint16 gridY);
+// An overflow when a step leaves 16 bits. Inline: a save converts 1200 coordinates.
+inline bool fits16(int value) {
+    return value >= -32768 && value <= 32767;
+}
+
+inline NumberText::Int16Result GridToFileX(qint16 gridX) {
+    const int product = gridX * 4;
+    const int result = product - 640;
+    if (!fits16(product) || !fits16(result)) {
+        return failed(NumberText::Failure::Overflow);
+    }
+    return static_cast<qint16>(result);
+}
+
+inline NumberText::Int16Result GridToFileY(qint16 gridY) {
+    // Three steps, each of which must fit 16 bits; they give the upper limit 8511.
+    const int difference = gridY - 320;
+    const int product = difference * 4;
+    const int result = product - 5760;
+    if (!fits16(difference) || !fits16(product) || !fits16(result)) {
+        return failed(NumberText::Failure::Overflow);
+    }
+    return static_cast<qint16>(result);
+}
 
 }  // namespace UnitConversion
