@@ -395,26 +395,26 @@ FIGURES(Commands) {
                {QStringLiteral("dump"), QStringLiteral("--json"), QStringLiteral("a.dat")});
     dump.waitForFinished();
     scratchFile(QStringLiteral("a.json"), dump.readAllStandardOutput());
+    const char* const started = "a program linking the same Qt libraries that exits";
     const struct {
         const char* what;
         QStringList args;
-        bool gui;
+        const char* floor;
+        QStringList floorArgs;
     } commands[] = {
-        {"frntline dump", {"dump", "a.dat"}, false},
-        {"frntline dump --json", {"dump", "--json", "a.dat"}, false},
-        {"frntline check", {"check", "a.dat"}, false},
-        {"frntline diff", {"diff", "a.dat", "b.dat"}, false},
-        {"frntline build", {"build", "a.json", "built.dat"}, false},
-        {"frntline render (PNG)", {"render", "a.dat", "a.png"}, true},
+        {"frntline dump", {"dump", "a.dat"}, started, {}},
+        {"frntline dump --json", {"dump", "--json", "a.dat"}, started, {}},
+        {"frntline check", {"check", "a.dat"}, started, {}},
+        {"frntline diff", {"diff", "a.dat", "b.dat"}, started, {}},
+        {"frntline build", {"build", "a.json", "built.dat"},
+         "the same, then the POSIX save of 12000 bytes", {"--save", "floor.dat"}},
+        {"frntline render (PNG)", {"render", "a.dat", "a.png"},
+         "Qt Gui, the same segments, points and labels drawn, the PNG saved",
+         {"--picture", "floor.png", "20", "29"}},
     };
     for (const auto& c : commands) {
-        const QStringList floorArgs = c.gui ? QStringList{QStringLiteral("--text")} : QStringList{};
-        paired(
-            {c.what,
-             c.gui ? "Qt Gui started, one text drawn into an image"
-                   : "a program linking the same Qt libraries that exits",
-             1.2},
-            1, [&] { runIn(here, FRNTLINE, c.args); }, [&] { runIn(here, FLOOR_QT, floorArgs); });
+        paired({c.what, c.floor, 1.2}, 1, [&] { runIn(here, FRNTLINE, c.args); },
+               [&] { runIn(here, FLOOR_QT, c.floorArgs); });
     }
 }
 
