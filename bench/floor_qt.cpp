@@ -33,8 +33,9 @@ bool save(const std::string& target, const char* bytes, size_t size) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--picture") == 0) {
-        // As many segments (every other one dashed), points and labels as the file to render
-        // has: 20 lines of 29 points.
+        // The segments, points and labels of the benchmark's file: 20 lines of 29 points at
+        // x = 10 + 20 k + line, y = 10 + (37 k + 11 line) mod 300, every other one visible (so
+        // that every segment has a visible end and is solid).
         const int lines = argc > 3 ? std::atoi(argv[3]) : 1;
         const int points = argc > 4 ? std::atoi(argv[4]) : 1;
         QGuiApplication app(argc, argv);
@@ -47,19 +48,22 @@ int main(int argc, char** argv) {
         font.setPixelSize(12);
         font.setBold(true);
         painter.setFont(font);
+        const auto at = [](int line, int k) {
+            return QPoint(20 + 10 + k * 20 + line, 20 + 10 + (k * 37 + line * 11) % 300);
+        };
         for (int line = 0; line < lines; ++line) {
-            for (int k = 0; k + 1 < points; ++k) {
-                painter.setPen(QPen(QColor(128, 128, 0), 2, k % 2 ? Qt::DashLine : Qt::SolidLine,
-                                    Qt::FlatCap));
-                painter.drawLine(QPoint(30 + k * 20, 30 + line * 15), QPoint(50 + k * 20, 40 + line * 15));
+            const QColor colour(128, 128, line * 10 % 256);
+            painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::FlatCap));
+            for (int k = 1; k < points; ++k) {
+                painter.drawLine(at(line, k - 1), at(line, k));
             }
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(128, 128, 0));
+            painter.setBrush(colour);
             for (int k = 0; k < points; ++k) {
-                painter.drawEllipse(QPointF(30 + k * 20, 30 + line * 15), 2.5, 2.5);
+                painter.drawEllipse(QPointF(at(line, k)), 2.5, 2.5);
             }
-            painter.setPen(QColor(128, 128, 0));
-            painter.drawText(QPoint(34, 26 + line * 15), QString::number(line + 1));
+            painter.setPen(colour);
+            painter.drawText(at(line, 0) + QPoint(4, -4), QString::number(line + 1));
         }
         painter.end();
         QByteArray png;

@@ -265,6 +265,9 @@ FIGURES(LineSwitch) {
     int shown = 0;
     const auto floor = [&] {
         shown = 1 - shown;
+        // The line shown agrees with the texts set, so that no field is tinted as uncommitted:
+        // the switch itself never leaves one tinted either.
+        Windows::module().currentLine = qint16(shown + 1);
         for (int i = 0; i < PointGrid::kRows; ++i) {
             xs[i]->setText(rows[shown][i].x);
             ys[i]->setText(rows[shown][i].y);
@@ -379,10 +382,43 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
 
 FIGURES(StartUp) {
     const QString here = scratch().path();
-    paired(
-        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2}, 1,
-        [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
-        [&] { runIn(here, FLOOR_WINDOW, {}); });
+    paired({"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2},
+           1, [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+           [&] { runIn(here, FLOOR_WINDOW, {}); });
+
+    // The same start-up against a program that shows the editor's 127 children, as they are.
+    QFile list(scratch().filePath(QStringLiteral("children.txt")));
+    list.open(QIODevice::WriteOnly);
+    Module1 module;
+    Form1 form(module);
+    const auto place = [](const QRect& r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    list.write(QStringLiteral("window\t%1\t\t\n").arg(place(QRect(QPoint(), form.size()))).toUtf8());
+    for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QString kind = QStringLiteral("field");
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            kind = QStringLiteral("label");
+            text = l->text();
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            kind = QStringLiteral("check");
+            text = c->text();
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            kind = QStringLiteral("button");
+            text = b->text();
+        } else if (qobject_cast<QComboBox*>(w)) {
+            kind = QStringLiteral("combo");
+        }
+        list.write(QStringLiteral("%1\t%2\t%3\t%4\n")
+                       .arg(kind, place(w->geometry()), w->font().toString(), text)
+                       .toUtf8());
+    }
+    list.close();
+    paired({"korvane, start to first painted window",
+            "a Qt Widgets program showing the editor's children, placed the same", 1.2},
+           1, [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+           [&] { runIn(here, FLOOR_WINDOW, {QStringLiteral("--children"), list.fileName()}); });
 }
 
 FIGURES(Commands) {
@@ -538,7 +574,7 @@ std::string table() {
         std::snprintf(buffer, sizeof buffer,
                       "| %s | %s | %.1f µs | %.1f µs | %.2f | %.2f | %.2f | %s | %s |\n",
                       f.what.c_str(), f.floor.c_str(), f.oursUs, f.floorUs, f.ratio, f.lowest,
-                      f.highest, f.goal > 0 ? std::to_string(f.goal).substr(0, 3).c_str() : "-",
+                      f.highest, f.goal > 0 ? QByteArray::number(f.goal, 'g', 3).constData() : "-",
                       f.goal <= 0 ? ""
                       : !met      ? "**missed**"
                       : spread    ? "met; its spread reaches past the goal"

@@ -9,6 +9,7 @@ namespace StrictJson {
 namespace {
 
 constexpr int kMaxDepth = 32;
+constexpr std::size_t kSmallObject = 16;
 
 class Reader {
   public:
