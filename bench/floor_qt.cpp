@@ -1,8 +1,8 @@
 // The floors of the frntline commands: a program linking the same Qt libraries that exits at
 // once. With --save FILE it also saves 12000 bytes as build must; with --picture FILE it starts
 // Qt Gui, draws as many segments, points and labels into an image of the render's size as the
-// file has, and saves it as PNG, as render must. A save here is the physical limit in plain POSIX: a temporary file, write, fdatasync,
-// rename, fsync of the folder.
+// file has, and saves it as PNG, as render must. A save here is the physical limit in plain POSIX:
+// a temporary file, write, fdatasync, rename, fsync of the folder.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -382,9 +382,10 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
 
 FIGURES(StartUp) {
     const QString here = scratch().path();
-    paired({"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2},
-           1, [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
-           [&] { runIn(here, FLOOR_WINDOW, {}); });
+    paired(
+        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2}, 1,
+        [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+        [&] { runIn(here, FLOOR_WINDOW, {}); });
 
     // The same start-up against a program that shows the editor's 127 children, as they are.
     QFile list(scratch().filePath(QStringLiteral("children.txt")));
@@ -394,7 +395,8 @@ FIGURES(StartUp) {
     const auto place = [](const QRect& r) {
         return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    list.write(QStringLiteral("window\t%1\t\t\n").arg(place(QRect(QPoint(), form.size()))).toUtf8());
+    list.write(
+        QStringLiteral("window\t%1\t\t\n").arg(place(QRect(QPoint(), form.size()))).toUtf8());
     for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QString kind = QStringLiteral("field");
         QString text;
@@ -415,10 +417,13 @@ FIGURES(StartUp) {
                        .toUtf8());
     }
     list.close();
-    paired({"korvane, start to first painted window",
-            "a Qt Widgets program showing the editor's children, placed the same", 1.2},
-           1, [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
-           [&] { runIn(here, FLOOR_WINDOW, {QStringLiteral("--children"), list.fileName()}); });
+    paired(
+        {"korvane, start to first painted window",
+         "a Qt Widgets program showing the editor's children, placed the same", 1.2},
+        1, [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+        [&] {
+            runIn(here, FLOOR_WINDOW, {QStringLiteral("--children"), list.fileName()});
+        });
 }
 
 FIGURES(Commands) {
@@ -442,15 +447,19 @@ FIGURES(Commands) {
         {"frntline dump --json", {"dump", "--json", "a.dat"}, started, {}},
         {"frntline check", {"check", "a.dat"}, started, {}},
         {"frntline diff", {"diff", "a.dat", "b.dat"}, started, {}},
-        {"frntline build", {"build", "a.json", "built.dat"},
-         "the same, then the POSIX save of 12000 bytes", {"--save", "floor.dat"}},
-        {"frntline render (PNG)", {"render", "a.dat", "a.png"},
+        {"frntline build",
+         {"build", "a.json", "built.dat"},
+         "the same, then the POSIX save of 12000 bytes",
+         {"--save", "floor.dat"}},
+        {"frntline render (PNG)",
+         {"render", "a.dat", "a.png"},
          "Qt Gui, the same segments, points and labels drawn, the PNG saved",
          {"--picture", "floor.png", "20", "29"}},
     };
     for (const auto& c : commands) {
-        paired({c.what, c.floor, 1.2}, 1, [&] { runIn(here, FRNTLINE, c.args); },
-               [&] { runIn(here, FLOOR_QT, c.floorArgs); });
+        paired(
+            {c.what, c.floor, 1.2}, 1, [&] { runIn(here, FRNTLINE, c.args); },
+            [&] { runIn(here, FLOOR_QT, c.floorArgs); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/JsonLines.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "cli/StrictJson.h"
@@ -23,6 +24,10 @@ namespace {
 using StrictJson::Value;
 using Kind = Value::Kind;
 
+// What a part of the input is called in a message ("line 3, point 7"), made only for a message:
+// a valid file of 580 points is read without formatting a single text.
+using Name = std::function<QString()>;
+
 // Checks as they go; the first error is kept with where it stands.
 class Schema {
   public:
@@ -38,11 +43,11 @@ class Schema {
     }
 
     // An object with exactly these keys.
-    Result<void> keys(const Value& object, const QString& what,
+    Result<void> keys(const Value& object, const Name& what,
                       std::initializer_list<const char*> allowed) const {
         if (object.kind != Kind::Object) {
             return error(object.at, QStringLiteral("%1 must be an object, not %2")
-                                        .arg(what, Value::kindName(object.kind)));
+                                        .arg(what(), Value::kindName(object.kind)));
         }
         for (const StrictJson::Member& m : object.members) {
             bool known = false;
@@ -50,25 +55,25 @@ class Schema {
                 known = known || m.key == QLatin1String(key);
             }
             if (!known) {
-                return error(m.at, QStringLiteral("unknown key \"%1\" in %2").arg(m.key, what));
+                return error(m.at, QStringLiteral("unknown key \"%1\" in %2").arg(m.key, what()));
             }
         }
         for (const char* key : allowed) {
             if (!object.member(QLatin1String(key))) {
                 return error(object.at,
-                             QStringLiteral("%1 has no \"%2\"").arg(what, QLatin1String(key)));
+                             QStringLiteral("%1 has no \"%2\"").arg(what(), QLatin1String(key)));
             }
         }
         return {};
     }
 
-    Result<int> wholeNumber(const StrictJson::Member& m, const QString& what, int low,
+    Result<int> wholeNumber(const StrictJson::Member& m, const Name& what, int low,
                             int high) const {
         const Value& v = m.value;
         if (v.kind != Kind::Number || std::floor(v.number) != v.number || v.number < low ||
             v.number > high) {
             return error(v.at, QStringLiteral("%1 \"%2\" must be a whole number from %3 to %4")
-                                   .arg(what, m.key)
+                                   .arg(what(), m.key)
                                    .arg(low)
                                    .arg(high));
         }
@@ -80,7 +85,7 @@ class Schema {
     QString m_source;
 };
 
-Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const QString& what) {
+Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const Name& what) {
     if (const Result<void> ok = schema.keys(value, what, {"x", "y", "visible"}); !ok) {
         return failed(ok.error());
     }
@@ -97,13 +102,13 @@ Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const QS
         return failed(y.error());
     }
     if (*x == 0 && *y == 0) {
-        return schema.error(value.at, what + QStringLiteral(" is at (0, 0), which cannot be "
-                                                            "stored: it would end the line"));
+        return schema.error(value.at, what() + QStringLiteral(" is at (0, 0), which cannot be "
+                                                              "stored: it would end the line"));
     }
     const Value& visible = value.member(QStringLiteral("visible"))->value;
     if (visible.kind != Kind::Bool) {
         return schema.error(visible.at,
-                            what + QStringLiteral(" \"visible\" must be true or false"));
+                            what() + QStringLiteral(" \"visible\" must be true or false"));
     }
     return FrontPoint{static_cast<qint16>(*x), static_cast<qint16>(*y),
                       static_cast<qint16>(visible.boolean ? 1 : 0)};
@@ -111,7 +116,7 @@ Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const QS
 
 Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index,
                        std::set<int>& seen, FrontLineTable& table) {
-    const QString entry = QStringLiteral("entry %1 of \"lines\"").arg(index + 1);
+    const Name entry = [index] { return QStringLiteral("entry %1 of \"lines\"").arg(index + 1); };
     if (const Result<void> ok = schema.keys(value, entry, {"line", "points"}); !ok) {
         return ok;
     }
@@ -138,8 +143,10 @@ Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index
                                            .arg(points.items.size()));
     }
     for (std::size_t k = 0; k < points.items.size(); ++k) {
-        const Result<FrontPoint> point = parsePoint(
-            schema, points.items[k], QStringLiteral("line %1, point %2").arg(*number).arg(k + 1));
+        const int line = *number;
+        const Result<FrontPoint> point = parsePoint(schema, points.items[k], [line, k] {
+            return QStringLiteral("line %1, point %2").arg(line).arg(k + 1);
+        });
         if (!point) {
             return failed(point.error());
         }
@@ -156,7 +163,8 @@ Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
     if (!document) {
         return schema.error(document.error().at, document.error().message);
     }
-    if (const Result<void> ok = schema.keys(*document, QStringLiteral("the document"), {"lines"});
+    if (const Result<void> ok =
+            schema.keys(*document, [] { return QStringLiteral("the document"); }, {"lines"});
         !ok) {
         return failed(ok.error());
     }

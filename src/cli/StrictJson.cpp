@@ -154,6 +154,18 @@ class Reader {
 
     Result<QString, Error> parseString() {
         ++m_at;  // the opening quote
+        // Most strings have no escapes: one conversion of the bytes between the quotes.
+        for (qsizetype end = m_at; end < m_text.size(); ++end) {
+            const char c = m_text[end];
+            if (c == '"') {
+                const QString text = QString::fromUtf8(m_text.data() + m_at, end - m_at);
+                m_at = end + 1;
+                return text;
+            }
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+                break;
+            }
+        }
         QByteArray utf8;
         QString text;
         const auto flush = [&] {
@@ -221,6 +233,7 @@ class Reader {
 
     Result<Value, Error> parseArray(Value value, int depth) {
         value.kind = Value::Kind::Array;
+        value.items.reserve(32);  // a line's points
         ++m_at;
         skipBlanks();
         if (peek() == ']') {
@@ -249,6 +262,7 @@ class Reader {
 
     Result<Value, Error> parseObject(Value value, int depth) {
         value.kind = Value::Kind::Object;
+        value.members.reserve(4);  // a point has three
         QSet<QString> keys;
         ++m_at;
         skipBlanks();
@@ -268,11 +282,20 @@ class Reader {
                 return failed(key.error());
             }
             member.key = *std::move(key);
-            if (keys.contains(member.key)) {
+            // A few keys are compared one by one; a hash pays for itself only in a large object.
+            const bool large = value.members.size() >= kSmallObject;
+            if (large ? keys.contains(member.key) : value.member(member.key) != nullptr) {
                 return failed(
                     Error{member.at, QStringLiteral("duplicate key \"%1\"").arg(member.key)});
             }
-            keys.insert(member.key);
+            if (value.members.size() + 1 == kSmallObject) {
+                for (const Member& m : value.members) {
+                    keys.insert(m.key);
+                }
+            }
+            if (value.members.size() + 1 >= kSmallObject) {
+                keys.insert(member.key);
+            }
             skipBlanks();
             if (peek() != ':') {
                 return fail(QStringLiteral("a colon was expected here"));

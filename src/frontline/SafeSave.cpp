@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -77,11 +78,20 @@ class Fd {
 class FileSizeSignalBlock {
   public:
     FileSizeSignalBlock() {
+        rlimit limit{};
+        // Without a limit there is no signal to fear, and three system calls are saved.
+        m_active = ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY;
+        if (!m_active) {
+            return;
+        }
         sigemptyset(&m_signal);
         sigaddset(&m_signal, SIGXFSZ);
         pthread_sigmask(SIG_BLOCK, &m_signal, &m_previous);
     }
     ~FileSizeSignalBlock() {
+        if (!m_active) {
+            return;
+        }
         if (!sigismember(&m_previous, SIGXFSZ)) {
             sigset_t pending;
             if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ)) {
@@ -95,6 +105,7 @@ class FileSizeSignalBlock {
     FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
 
   private:
+    bool m_active = false;
     sigset_t m_signal;
     sigset_t m_previous;
 };
@@ -682,12 +693,14 @@ Attempt replace(Target& target, QByteArrayView area, const Progress& progress,
 Outcome writeInPlace(Target& target, QByteArrayView area, const Progress& progress) {
     const int fd = target.fd.get();
     const off_t oldSize = target.info.st_size;
-    QByteArray old(qsizetype(std::min<off_t>(oldSize, kAreaBytes)), '\0');
+    // On the stack, not zeroed first: it is read over at once.
+    char oldBytes[kAreaBytes];
     size_t got = 0;
-    if (const int error = readAt(fd, old.data(), size_t(old.size()), 0, &got)) {
+    if (const int error =
+            readAt(fd, oldBytes, size_t(std::min<off_t>(oldSize, kAreaBytes)), 0, &got)) {
         return failure(Step::Read, error);
     }
-    old.resize(qsizetype(got));
+    const QByteArrayView old(oldBytes, qsizetype(got));
 
     size_t written = 0;
     Step step = Step::Write;
@@ -704,7 +717,7 @@ Outcome writeInPlace(Target& target, QByteArrayView area, const Progress& progre
     }
     // Only what was written goes back: with a file-size limit, the bytes beyond it were never
     // reached, and writing them again would fail the same way.
-    int restoreError = writeAt(fd, old.constData(), std::min(size_t(old.size()), written), 0);
+    int restoreError = writeAt(fd, old.data(), std::min(size_t(old.size()), written), 0);
     if (!restoreError && oldSize < kAreaBytes && ::ftruncate(fd, oldSize) != 0) {
         restoreError = errno;
     }
