@@ -11,6 +11,7 @@
 #include "dialogs/DriveList.h"
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileList.h"
+#include "ui/AppIcon.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
 
@@ -78,6 +79,7 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
       m_layout(layout) {
     setObjectName(QLatin1String(layout.name));
     setWindowTitle(layout.caption);
+    setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);  // closing unloads: the next showing starts afresh
     const QSize client = Twips::size(layout.clientTwips.width(), layout.clientTwips.height());
     setFixedSize(client);

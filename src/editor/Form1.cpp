@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "editor/GridField.h"
+#include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
@@ -66,6 +67,7 @@ constexpr Block kBlocks[] = {
 Form1::Form1(Module1& module) : m_module(module) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvane v1.00   (Build 0023)"));
+    setWindowIcon(appIcon());
     resize(Twips::size(10215, 6375));
 
     // Widgets are created in tab order, so Qt's default focus chain is already the right one.

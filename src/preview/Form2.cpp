@@ -3,11 +3,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "ui/AppIcon.h"
 #include "ui/Twips.h"
 
 Form2::Form2() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Front Line"));
+    setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);  // the close box ends the window and its image
     resize(Twips::size(6420, 3495));
     growImageTo(size());
