@@ -1,10 +1,10 @@
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <QApplication>
 #include <QEvent>
 
+#include "app/DisplayCheck.h"
 #include "editor/Form1.h"
 #include "ui/Windows.h"
 
@@ -25,12 +25,10 @@ class QuitOnFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Without a display Qt would abort with a plugin error; say what is wrong instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr,
-                     "korvane: no display found (DISPLAY is not set); the editor needs "
-                     "a graphical session.\n");
+    // Without a display, or with a dead one, Qt would abort with a plugin error; say what is
+    // wrong instead, in one line.
+    if (const QString problem = DisplayCheck::problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "korvane: %s\n", problem.toLocal8Bit().constData());
         return 1;
     }
     QApplication app(argc, argv);
