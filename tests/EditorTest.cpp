@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -130,6 +131,30 @@ TEST_F(Editor, TheLineChangesWhenTheSelectorLosesTheFocusNotWhenAnItemIsChosen) 
     EXPECT_EQ(x(0)->text(), "30");
     EXPECT_EQ(y(0)->text(), "33");
     EXPECT_TRUE(paint(0)->isChecked());
+}
+
+TEST_F(Editor, OpeningAndClosingTheDropDownSwitchesNothing) {
+    module().table.at(3, 0) = {40, 44, 0};
+    combo()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return combo()->hasFocus(); }));
+    QTest::keyClick(combo(), Qt::Key_F4);  // opens the drop-down: the focus goes to its list
+    QAbstractItemView* list = combo()->view();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    list->setCurrentIndex(list->model()->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Return);  // chosen in the drop-down, which closes
+    ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }));
+    EXPECT_EQ(combo()->currentText(), "4");
+    EXPECT_EQ(module().currentLine, 0);  // chosen, not switched
+    EXPECT_EQ(x(0)->text(), "");
+
+    combo()->showPopup();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    combo()->hidePopup();
+    EXPECT_EQ(module().currentLine, 0);
+
+    QTest::keyClick(combo(), Qt::Key_Tab);  // leaving the selector switches
+    EXPECT_EQ(module().currentLine, 4);
+    EXPECT_EQ(x(0)->text(), "40");
 }
 
 TEST_F(Editor, EditsAreKeptAcrossASwitchAwayAndBack) {

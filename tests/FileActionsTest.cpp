@@ -57,7 +57,7 @@ class FileActions : public EditorInTempDir {
     // Opens the file through the open dialog, as a user would.
     void load(const QString& name) {
         FileDialog* d = openDialog();
-        select(d, name);
+        ASSERT_NO_FATAL_FAILURE(select(d, name));
         pressOk(d);
     }
     void saveAs(const QString& name) {
@@ -90,7 +90,7 @@ TEST_F(FileActions, OpenReadsTheSelectedFileAndShowsLineOne) {
     write("other.dat", QByteArray(12000, '\0'));
     module().table.at(0, 5) = {7, 7, 1};  // a load replaces the lines whole
     FileDialog* d = openDialog();
-    select(d, "FRNTLINE.DAT");
+    ASSERT_NO_FATAL_FAILURE(select(d, "FRNTLINE.DAT"));
     d->Text1()->setText("other.dat");  // a typed name is never opened
     pressOk(d);
     expectClosingSteps();
@@ -118,7 +118,7 @@ TEST_F(FileActions, CraftedFilesLoadAsTheReaderTakesThem) {
     putRecord(area, 0, 3, end);                   // an end record with garbage behind
     putRecord(area, 0, 4, point(1000, 1000, 1));  // behind the end: never read
     write("crafted.dat", area + QByteArray(8000, '\x55'));
-    load("crafted.dat");
+    ASSERT_NO_FATAL_FAILURE(load("crafted.dat"));
     expectClosingSteps();
     EXPECT_EQ(module().table.at(0, 0), (FrontPoint{0, 0, 1}));
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{2, 0, 0}));
@@ -135,7 +135,7 @@ TEST_F(FileActions, NoFileNameGivesTheMessageAndStillShowsLineOne) {
     const FrontLineTable before = module().table;
     MessageBoxCatcher boxes;
     FileDialog* d = openDialog();
-    select(d, "FRNTLINE.DAT");
+    ASSERT_NO_FATAL_FAILURE(select(d, "FRNTLINE.DAT"));
     d->Text1()->clear();
     pressOk(d);
     ASSERT_EQ(boxes.seen.size(), 1u);
@@ -247,6 +247,24 @@ TEST_F(FailedLoad, EnterThreeTimesFromTheGridKeepsTheTypedRow) {
     EXPECT_TRUE(boxes.seen[0].text.contains("No file is selected"));
     EXPECT_TRUE(d->isVisible());
     expectEverythingKept("Enter, Enter, Enter");
+}
+
+TEST_F(FileActions, ATextOfBlanksIsANameNotAnEmptyOne) {
+    write("FRNTLINE.DAT", recordArea(sample()));
+    MessageBoxCatcher boxes;
+    FileDialog* d = openDialog();
+    ASSERT_NO_FATAL_FAILURE(select(d, "FRNTLINE.DAT"));
+    d->Text1()->setText("   ");
+    pressOk(d);  // the selected file is read
+    expectClosingSteps();
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{10, 20, 1}));
+
+    FileDialog* s = saveDialog();
+    s->Text1()->setText("  ");
+    pressOk(s);  // a file named by the blanks is written
+    EXPECT_TRUE(boxes.seen.empty()) << boxes.seen.front().text.toStdString();
+    EXPECT_EQ(read("  "), recordArea(sample()));
+    EXPECT_TRUE(waitUntil([] { return Windows::existingDialog1() == nullptr; }));
 }
 
 TEST_F(FileActions, EditsNotYetInTheTableAreTintedUntilStoredOrReplaced) {
@@ -376,7 +394,7 @@ TEST_F(FileActions, ASaveCutShortShowsWhyAndEmptiesTheBar) {
 
 TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {
     write("FRNTLINE.DAT", recordArea(sample()));
-    load("FRNTLINE.DAT");
+    ASSERT_NO_FATAL_FAILURE(load("FRNTLINE.DAT"));
     expectClosingSteps();
     auto* x1 = control<QLineEdit>(form, "x(1)");
     auto* y1 = control<QLineEdit>(form, "y(1)");
@@ -393,7 +411,7 @@ TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {
     saveAs("FRNTLINE.DAT");
 
     module().table = FrontLineTable{};
-    load("FRNTLINE.DAT");
+    ASSERT_NO_FATAL_FAILURE(load("FRNTLINE.DAT"));
     expectClosingSteps();
     EXPECT_EQ(gridX(0), "10");
     EXPECT_EQ(gridX(1), "77");

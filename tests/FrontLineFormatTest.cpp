@@ -86,6 +86,39 @@ TEST(FrontLineFormat, AFullLineEndsAtRecord29AndReadsBackWhole) {
     EXPECT_EQ(*F::decode(area), table);
 }
 
+TEST(FrontLineFormat, Record29IsNeverReadAndASaveEndsTheLineThere) {
+    // Thirty point records in line 1, as another tool or a damaged file may have them.
+    QByteArray area = emptyArea();
+    for (int r = 0; r < 30; ++r) {
+        putRecord(area, 0, r, RawRecord{0, qint16(-636 + 4 * r), 0, -7036, -1, -1, 1, 0}.bytes());
+    }
+    const FrontLineTable read = *F::decode(area);
+    for (int r = 0; r < 29; ++r) {
+        ASSERT_EQ(read.at(0, r), (FrontPoint{qint16(1 + r), 1, 1})) << r;
+    }
+    EXPECT_EQ(read.at(0, 29), FrontPoint{});  // record 29 was not read
+    EXPECT_EQ(F::pointsRead(area)[0], 29);
+    const QByteArray saved = encodeOrDie(read);
+    EXPECT_EQ(record(saved, 0, 29), kEndRecord);
+    EXPECT_EQ(record(saved, 0, 28), record(area, 0, 28));
+}
+
+TEST(FrontLineFormat, ThePaintFieldIsWrittenSignExtended) {
+    const struct {
+        qint16 paint;
+        QByteArray field;
+    } cases[] = {
+        {1, bytes({0x01, 0x00, 0x00, 0x00})},  {0, bytes({0x00, 0x00, 0x00, 0x00})},
+        {2, bytes({0x02, 0x00, 0x00, 0x00})},  {-1, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {-2, bytes({0xFE, 0xFF, 0xFF, 0xFF})}, {-32768, bytes({0x00, 0x80, 0xFF, 0xFF})},
+    };
+    for (const auto& c : cases) {
+        FrontLineTable table;
+        table.at(3, 0) = {1, 1, c.paint};
+        EXPECT_EQ(record(encodeOrDie(table), 3, 0).mid(16, 4), c.field) << c.paint;
+    }
+}
+
 TEST(FrontLineFormat, ProgressAfterEveryRecord) {
     std::vector<int> values;
     ASSERT_TRUE(F::encode(FrontLineTable{}, [&](int v) { values.push_back(v); }));

@@ -43,6 +43,9 @@ inline bool makeActive(QWidget* window) {
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.
 class MessageBoxCatcher {
   public:
+    // How many catchers live now: a box that appears while none does was not expected.
+    static inline int alive = 0;
+
     struct Seen {
         QString title;
         QString text;
@@ -67,7 +70,11 @@ class MessageBoxCatcher {
             }
         });
         m_timer.start(5);
+        ++alive;
     }
+    ~MessageBoxCatcher() { --alive; }
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
 
     std::vector<Seen> seen;
 
@@ -87,13 +94,31 @@ class EditorTest : public ::testing::Test {
     Form1* form = nullptr;
 
     void SetUp() override {
+        // A message box that no test is waiting for would block the test until ctest kills it;
+        // fail the test at once instead, say what the box said, and dismiss it.
+        QObject::connect(&m_unexpectedBoxes, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || MessageBoxCatcher::alive > 0) {
+                return;
+            }
+            ADD_FAILURE() << "unexpected message box \"" << box->windowTitle().toStdString()
+                          << "\": " << box->text().toStdString();
+            box->reject();
+        });
+        m_unexpectedBoxes.start(20);
         Windows::reset();
         form = &Windows::Form1();
         form->show();
         ASSERT_TRUE(makeActive(form));
     }
-    void TearDown() override { Windows::reset(); }
+    void TearDown() override {
+        m_unexpectedBoxes.stop();
+        Windows::reset();
+    }
     static Module1& module() { return Windows::module(); }
+
+  private:
+    QTimer m_unexpectedBoxes;
 };
 
 // The same, in a fresh temporary folder that is also the working directory, where the
