@@ -220,9 +220,28 @@ FIGURES(SaveInPlace) {
         ::fdatasync(fd);
         ::close(fd);
     };
-    paired(
-        {"save in place (a hard-linked file)", "open + pwrite + fdatasync", 1.1}, g_quick ? 5 : 20,
-        [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path))); }, floor);
+    const auto ours = [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path))); };
+    paired({"save in place (a hard-linked file)", "open + pwrite + fdatasync", 1.1},
+           g_quick ? 5 : 20, ours, floor);
+    // What a save that can put the old bytes back must do besides: learn what the file is
+    // (statx) and keep the bytes that it overwrites (pread).
+    const auto careful = [&] {
+        const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
+        struct statx about {};
+        ::statx(
+            fd, "", AT_EMPTY_PATH,
+            STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE,
+            &about);
+        char old[FrontLineFormat::kAreaBytes];
+        benchmark::DoNotOptimize(::pread(fd, old, sizeof old, 0));
+        benchmark::DoNotOptimize(
+            ::pwrite(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes, 0));
+        ::fdatasync(fd);
+        ::close(fd);
+    };
+    paired({"save in place (a hard-linked file)",
+            "open + statx + pread of the old bytes + pwrite + fdatasync", 0},
+           g_quick ? 5 : 20, ours, careful);
 }
 
 // ---- 3. a line switch as the user sees it: both windows repainted
@@ -353,6 +372,11 @@ FIGURES(CreateEditor) {
 
 // ---- 5. whole processes: start-up, and every frntline command
 
+// Runs of a whole program per round: one start-up varies by a tenth from the next.
+int processRuns() {
+    return g_quick ? 1 : 5;
+}
+
 int runIn(const QString& folder, const QByteArray& program, const QStringList& args) {
     std::vector<QByteArray> storage{program};
     for (const QString& a : args) {
@@ -383,8 +407,8 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
 FIGURES(StartUp) {
     const QString here = scratch().path();
     paired(
-        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2}, 1,
-        [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2},
+        processRuns(), [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
         [&] { runIn(here, FLOOR_WINDOW, {}); });
 
     // The same start-up against a program that shows the editor's 127 children, as they are.
@@ -420,7 +444,7 @@ FIGURES(StartUp) {
     paired(
         {"korvane, start to first painted window",
          "a Qt Widgets program showing the editor's children, placed the same", 1.2},
-        1, [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
+        processRuns(), [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
         [&] {
             runIn(here, FLOOR_WINDOW, {QStringLiteral("--children"), list.fileName()});
         });
@@ -458,7 +482,7 @@ FIGURES(Commands) {
     };
     for (const auto& c : commands) {
         paired(
-            {c.what, c.floor, 1.2}, 1, [&] { runIn(here, FRNTLINE, c.args); },
+            {c.what, c.floor, 1.2}, processRuns(), [&] { runIn(here, FRNTLINE, c.args); },
             [&] { runIn(here, FLOOR_QT, c.floorArgs); });
     }
 }

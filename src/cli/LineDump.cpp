@@ -9,22 +9,31 @@ ReadLines read(const QByteArray& area) {
     return {*FrontLineFormat::decode(area), FrontLineFormat::pointsRead(area)};
 }
 
+// Both forms are appended piece by piece: a chain of arg() calls scans the text once per
+// argument, and that was a fifth of what the whole command executed.
 QString text(const ReadLines& lines) {
     const FrontLineTable& table = lines.table;
     QString out;
+    out.reserve(20000);
     for (int line = 0; line < FrontLineFormat::kLines; ++line) {
         const int count = lines.count(line);
         if (count == 0) {
             continue;
         }
-        out += QStringLiteral("line %1\n").arg(line + 1);
+        out += u"line ";
+        out += QString::number(line + 1);
+        out += u'\n';
         for (int slot = 0; slot < count; ++slot) {
             const FrontPoint& p = table.at(line, slot);
-            out += QStringLiteral("  %1 %2 %3 %4\n")
-                       .arg(PointGrid::rowLabel(slot))
-                       .arg(p.x, 6)
-                       .arg(p.y, 6)
-                       .arg(p.paint == 1 ? QStringLiteral("visible") : QStringLiteral("-"));
+            out += u"  ";
+            out += PointGrid::rowLabel(slot);
+            out += u' ';
+            out += QString::number(p.x).rightJustified(6);
+            out += u' ';
+            out += QString::number(p.y).rightJustified(6);
+            out += u' ';
+            out += p.paint == 1 ? u"visible" : u"-";
+            out += u'\n';
         }
     }
     return out;
@@ -38,22 +47,45 @@ QString json(const ReadLines& lines, JsonForm form) {
     const QString lineIndent = compact ? QString() : QStringLiteral("\n    ");
     const QString colon = compact ? QStringLiteral(":") : QStringLiteral(": ");
     const QString comma = compact ? QStringLiteral(",") : QStringLiteral(", ");
-    QString out = compact ? QStringLiteral("{\"lines\":[") : QStringLiteral("{\n  \"lines\": [");
+    QString out;
+    out.reserve(40000);
+    out += compact ? QStringLiteral("{\"lines\":[") : QStringLiteral("{\n  \"lines\": [");
     for (int line = 0; line < FrontLineFormat::kLines; ++line) {
-        out += (line > 0 ? QStringLiteral(",") : QString()) + lineIndent;
-        out += QStringLiteral("{\"line\"%1%2%3\"points\"%1[").arg(colon).arg(line + 1).arg(comma);
+        if (line > 0) {
+            out += u',';
+        }
+        out += lineIndent;
+        out += u"{\"line\"";
+        out += colon;
+        out += QString::number(line + 1);
+        out += comma;
+        out += u"\"points\"";
+        out += colon;
+        out += u'[';
         const int count = lines.count(line);
         for (int slot = 0; slot < count; ++slot) {
             const FrontPoint& p = table.at(line, slot);
-            out += (slot > 0 ? QStringLiteral(",") : QString()) + pointIndent;
-            out += QStringLiteral("{\"x\"%1%2%3\"y\"%1%4%3\"visible\"%1%5}")
-                       .arg(colon)
-                       .arg(p.x)
-                       .arg(comma)
-                       .arg(p.y)
-                       .arg(p.paint == 1 ? QStringLiteral("true") : QStringLiteral("false"));
+            if (slot > 0) {
+                out += u',';
+            }
+            out += pointIndent;
+            out += u"{\"x\"";
+            out += colon;
+            out += QString::number(p.x);
+            out += comma;
+            out += u"\"y\"";
+            out += colon;
+            out += QString::number(p.y);
+            out += comma;
+            out += u"\"visible\"";
+            out += colon;
+            out += p.paint == 1 ? u"true" : u"false";
+            out += u'}';
         }
-        out += (count > 0 ? lineIndent : QString()) + QStringLiteral("]}");
+        if (count > 0) {
+            out += lineIndent;
+        }
+        out += u"]}";
     }
     out += compact ? QStringLiteral("]}\n") : QStringLiteral("\n  ]\n}\n");
     return out;
