@@ -5,8 +5,27 @@
 #include <cstring>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/UnitConversion.h"
 
 namespace F = FrontLineFormat;
+
+namespace {
+
+// Checked apart from the encoder: whether any point's coordinates leave the file's range.
+bool holdsUnsavablePoint(const FrontLineTable& table) {
+    for (int line = 0; line < F::kLines; ++line) {
+        for (int slot = 0; slot < F::kRecordsPerLine; ++slot) {
+            const FrontPoint& p = table.at(line, slot);
+            if (!p.isEmpty() &&
+                (!UnitConversion::GridToFileX(p.x) || !UnitConversion::GridToFileY(p.y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView raw(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -20,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto written = F::encode(table);
     if (!written) {
-        if (!F::findUnsavablePoint(table)) {
+        if (!holdsUnsavablePoint(table)) {
             std::abort();  // encode refused a table that holds nothing unsavable
         }
         return 0;

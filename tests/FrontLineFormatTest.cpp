@@ -119,31 +119,20 @@ TEST(FrontLineFormat, ThePaintFieldIsWrittenSignExtended) {
     }
 }
 
-TEST(FrontLineFormat, ProgressAfterEveryRecord) {
-    std::vector<int> values;
-    ASSERT_TRUE(F::encode(FrontLineTable{}, [&](int v) { values.push_back(v); }));
-    ASSERT_EQ(values.size(), 600u);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        ASSERT_EQ(values[i], 20 * static_cast<int>(i + 1) + 1);
-    }
-    EXPECT_EQ(values.back(), 12001);
-}
-
 TEST(FrontLineFormat, AnUnsavablePointStopsTheEncodeAndIsNamed) {
     FrontLineTable table;
     table.at(2, 6) = {8192, 5, 0};
-    int calls = 0;
-    EXPECT_FALSE(F::encode(table, [&](int) { ++calls; }));
-    EXPECT_EQ(calls, 0);
-    const auto bad = F::findUnsavablePoint(table);
-    ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->lineSlot, 2);
-    EXPECT_EQ(bad->pointSlot, 6);
-    EXPECT_TRUE(bad->xOutOfRange);
-    EXPECT_FALSE(bad->yOutOfRange);
-    EXPECT_TRUE(bad->message().contains("Line 3, row 07")) << bad->message().toStdString();
+    table.at(4, 0) = {8192, 5, 0};  // a later one is not the one named
+    const Result<QByteArray, F::UnsavablePoint> refused = F::encode(table);
+    ASSERT_FALSE(refused);
+    const F::UnsavablePoint& bad = refused.error();
+    EXPECT_EQ(bad.lineSlot, 2);
+    EXPECT_EQ(bad.pointSlot, 6);
+    EXPECT_TRUE(bad.xOutOfRange);
+    EXPECT_FALSE(bad.yOutOfRange);
+    EXPECT_TRUE(bad.message().contains("Line 3, row 07")) << bad.message().toStdString();
     table.at(2, 6) = {5, 8512, 0};
-    EXPECT_TRUE(F::findUnsavablePoint(table)->yOutOfRange);
+    EXPECT_TRUE(F::encode(table).error().yOutOfRange);
 }
 
 TEST(FrontLineFormat, TheReaderStopsAtFFFFWhateverTheRecordHolds) {

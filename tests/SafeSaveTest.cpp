@@ -664,7 +664,15 @@ TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
     std::vector<int> seen;
     const auto record = [&](int value) { seen.push_back(value); };
     ASSERT_TRUE(FrontLineFile::save(table(), scene.path("new.dat"), record));
-    EXPECT_EQ(seen, values(21, 12001));
+    EXPECT_EQ(seen, values(21, 12001));  // after each of the 600 records
+
+    // A table that the file cannot hold reports no progress and writes nothing.
+    seen.clear();
+    FrontLineTable unsavable = table();
+    unsavable.at(2, 6) = {8192, 5, 0};
+    EXPECT_FALSE(FrontLineFile::save(unsavable, scene.path("refused.dat"), record));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(QFileInfo::exists(scene.path("refused.dat")));
 
     // Written in place up to the limit of 4000 bytes: the bar stops at the 200th record.
     seen.clear();

@@ -36,27 +36,9 @@ QString UnsavablePoint::message() const {
         .arg(PointGrid::rowLabel(pointSlot), problem);
 }
 
-std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table) {
-    for (int line = 0; line < kLines; ++line) {
-        for (int slot = 0; slot < kRecordsPerLine; ++slot) {
-            const FrontPoint& p = table.at(line, slot);
-            if (p.isEmpty()) {
-                continue;
-            }
-            const bool xBad = !UnitConversion::GridToFileX(p.x);
-            const bool yBad = !UnitConversion::GridToFileY(p.y);
-            if (xBad || yBad) {
-                return UnsavablePoint{line, slot, p, xBad, yBad};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
-                                          const std::function<void(int)>& progress) {
+Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table) {
     // One pass: the conversions are made once, and the first point that the file cannot hold
-    // (in line and slot order, as findUnsavablePoint finds it) stops the encode.
+    // (in line and slot order) stops the encode.
     QByteArray area(kAreaBytes, '\0');
     char* const bytes = area.data();
     for (int line = 0; line < kLines; ++line) {
@@ -75,11 +57,6 @@ Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
                 ended = true;
                 FrontLineRecord::end().write(record);
             }  // any later empty slot stays a blank record of zeros
-        }
-    }
-    if (progress) {
-        for (int k = 1; k <= kLines * kRecordsPerLine; ++k) {
-            progress(kRecordBytes * k + 1);
         }
     }
     return area;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
-#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,15 +35,9 @@ struct UnsavablePoint {
     QString message() const;
 };
 
-// The first point of lines 0..19 (slots 0..29) that cannot be written, if any.
-std::optional<UnsavablePoint> findUnsavablePoint(const FrontLineTable& table);
-
-// The 12000-byte record area written from lines 0..19 of the table. Once it is complete,
-// progress gets, for each of the 600 records in order, the 1-based byte position of the next
-// record (21, 41, ..., 12001). Fails, reporting no progress, with the first point that the file
-// cannot hold.
-Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table,
-                                          const std::function<void(int)>& progress = {});
+// The 12000-byte record area written from lines 0..19 of the table. Fails with the first point
+// of lines 0..19 (slots 0..29, in order) that the file cannot hold.
+Result<QByteArray, UnsavablePoint> encode(const FrontLineTable& table);
 
 // Reads lines 0..19 from the first kAreaBytes of area into a fresh table; every slot that no
 // record fills stays empty and not visible. Fails when area is shorter than that.
