@@ -152,8 +152,10 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // The helpers around system calls return 0 or an errno, as the calls themselves do.
 
 // Writes all of `size` bytes at `offset`; 0, or the errno of the call that failed. `done`
-// gets the number of bytes that did reach the file.
-int writeAt(int fd, const char* data, size_t size, off_t offset, size_t* done = nullptr) {
+// gets the number of bytes that did reach the file; `reached`, if given, hears that number
+// after every write that added to it.
+int writeAt(int fd, const char* data, size_t size, off_t offset, size_t* done = nullptr,
+            const std::function<void(size_t)>& reached = {}) {
     size_t written = 0;
     int error = 0;
     while (written < size) {
@@ -170,6 +172,9 @@ int writeAt(int fd, const char* data, size_t size, off_t offset, size_t* done = 
             break;
         }
         written += size_t(n);
+        if (reached) {
+            reached(written);
+        }
     }
     if (done) {
         *done = written;
@@ -199,28 +204,14 @@ int readAt(int fd, char* data, size_t size, off_t offset, size_t* got) {
 // of the records that each write actually put into the file, so after a short write (a full
 // disk, a file-size limit) the bar shows how far the bytes got.
 int writeArea(int fd, QByteArrayView area, const Progress& progress, size_t* written) {
-    *written = 0;
-    const auto size = size_t(area.size());
-    int error = 0;
-    while (*written < size) {
-        const ssize_t n = ::pwrite(fd, area.data() + *written, size - *written, off_t(*written));
-        if (n < 0 && errno == EINTR) {
-            continue;
+    size_t reported = 0;  // records
+    const auto reached = [&](size_t bytes) {
+        for (; reported < bytes / FrontLineFormat::kRecordBytes; ++reported) {
+            progress(int(FrontLineFormat::kRecordBytes * (reported + 1) + 1));
         }
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        const size_t before = *written;
-        *written += size_t(n);
-        if (progress) {
-            for (size_t r = before / FrontLineFormat::kRecordBytes;
-                 r < *written / FrontLineFormat::kRecordBytes; ++r) {
-                progress(int(FrontLineFormat::kRecordBytes * (r + 1) + 1));
-            }
-        }
-    }
-    return error;
+    };
+    return writeAt(fd, area.data(), size_t(area.size()), 0, written,
+                   progress ? std::function<void(size_t)>(reached) : nullptr);
 }
 
 int syncFile(int fd, bool dataOnly) {
@@ -597,20 +588,18 @@ bool noRoomForACopy(int error) {
            error == ENAMETOOLONG || error == EMLINK || error == EROFS;
 }
 
-// Whether a copy can stand in for the file without a trace, as far as can be told before
-// making one: one link, an owner that the copy can carry, a folder that lets us rename.
-bool mayReplace(const struct stat& file, const struct stat& folder) {
-    if (file.st_nlink != 1) {
-        return false;  // the other names would keep the old contents
-    }
+// Whether a copy can carry what the file's name stands for, as far as can be told before making
+// one: a single link (other names would keep the old contents), and an owner that we can give
+// the copy (only root can give it another).
+bool copyCanCarry(const struct stat& file) {
     const uid_t me = ::geteuid();
-    if (me != 0 && file.st_uid != me) {
-        return false;  // only root can give the copy another owner
-    }
-    if ((folder.st_mode & S_ISVTX) && me != 0 && me != folder.st_uid && me != file.st_uid) {
-        return false;  // a sticky folder lets only owners rename
-    }
-    return true;
+    return file.st_nlink == 1 && (me == 0 || file.st_uid == me);
+}
+
+// Whether the folder lets us rename the copy over the file: a sticky folder lets only owners.
+bool folderLetsUsRename(const struct stat& file, const struct stat& folder) {
+    const uid_t me = ::geteuid();
+    return !(folder.st_mode & S_ISVTX) || me == 0 || me == folder.st_uid || me == file.st_uid;
 }
 
 struct Target {
@@ -622,17 +611,14 @@ struct Target {
     bool folderOpen = false;
 };
 
-enum class Attempt { Done, InPlace };
-
-// Replaces the file with a copy made beside it; InPlace when that turns out not to be possible
-// without a trace, before anything of the file was touched.
-Attempt replace(Target& target, QByteArrayView area, const Progress& progress,
-                std::optional<Outcome>* outcome) {
+// Replaces the file with a copy made beside it. Nothing when that turns out not to be possible
+// without a trace, before anything of the file was touched: then the file is written in place.
+std::optional<Outcome> replace(Target& target, QByteArrayView area, const Progress& progress) {
     const int folder = target.folder.get();
     removeStaleTemps(folder);
     TempCopy copy(folder, 0600);
     if (copy.fd() < 0) {
-        return Attempt::InPlace;
+        return std::nullopt;
     }
     size_t written = 0;
     int error = writeArea(copy.fd(), area, progress, &written);
@@ -640,52 +626,45 @@ Attempt replace(Target& target, QByteArrayView area, const Progress& progress,
         error = copyTail(target.fd.get(), copy.fd(), kAreaBytes, target.info.st_size);
     }
     if (error == ENOSPC || error == EDQUOT) {
-        return Attempt::InPlace;  // the file itself needs no more room
+        return std::nullopt;  // the file itself needs no more room
     }
     if (error) {
-        *outcome = failure(Step::Write, error);
-        return Attempt::Done;
+        return failure(Step::Write, error);
     }
     if (!carryOver(target.fd.get(), target.info, copy.fd())) {
-        return Attempt::InPlace;
+        return std::nullopt;
     }
     error = syncFile(copy.fd(), false);
     if (error == ENOSPC || error == EDQUOT) {
-        return Attempt::InPlace;
+        return std::nullopt;
     }
     if (error) {
-        *outcome = failure(Step::Sync, error);
-        return Attempt::Done;
+        return failure(Step::Sync, error);
     }
     error = copy.name();
     if (error) {
         if (noRoomForACopy(error)) {
-            return Attempt::InPlace;
+            return std::nullopt;
         }
-        *outcome = failure(Step::Publish, error);
-        return Attempt::Done;
+        return failure(Step::Publish, error);
     }
     // The name must still be the file we copied, or we would replace someone else's.
     struct stat now {};
     if (statOf(folder, target.name.constData(), AT_SYMLINK_NOFOLLOW, &now) != 0 ||
         !sameFile(now, target.info)) {
-        *outcome = failure(Step::Changed, 0);
-        return Attempt::Done;
+        return failure(Step::Changed, 0);
     }
     error = copy.publishOver(target.name);
     if (error) {
         if (error == EPERM || error == EACCES || error == EBUSY) {
-            return Attempt::InPlace;
+            return std::nullopt;
         }
-        *outcome = failure(Step::Publish, error);
-        return Attempt::Done;
+        return failure(Step::Publish, error);
     }
     if (const int syncError = syncFile(folder, false)) {
-        *outcome = failure(Step::SyncFolder, syncError, false);
-        return Attempt::Done;
+        return failure(Step::SyncFolder, syncError, false);
     }
-    *outcome = success(Method::Replaced);
-    return Attempt::Done;
+    return success(Method::Replaced);
 }
 
 // Writes the record area over the file's first bytes. If that cannot be finished, the old
@@ -865,18 +844,15 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
 
     // The folder of the file's own name, for a copy to replace it; a file that no copy could
     // stand in for is written in place without looking further.
-    const uid_t me = ::geteuid();
-    const bool copyMayDo = target.info.st_nlink == 1 && (me == 0 || target.info.st_uid == me);
-    if (!copyMayDo) {
+    if (!copyCanCarry(target.info)) {
         return writeInPlace(target, area, progress);
     }
     if (const std::optional<QByteArray> real = resolvedPath(target.fd.get(), native)) {
         openFolder(target, *real);
     }
-    if (target.folderOpen && mayReplace(target.info, target.folderInfo)) {
-        std::optional<Outcome> outcome;
-        if (replace(target, area, progress, &outcome) == Attempt::Done) {
-            return *std::move(outcome);
+    if (target.folderOpen && folderLetsUsRename(target.info, target.folderInfo)) {
+        if (std::optional<Outcome> replaced = replace(target, area, progress)) {
+            return *std::move(replaced);
         }
     }
     return writeInPlace(target, area, progress);
