@@ -11,11 +11,6 @@
 
 namespace {
 
-Module1& state() {
-    static Module1 module;
-    return module;
-}
-
 // The four windows; a QPointer turns null when its window is deleted (closing a dialog does).
 QPointer<::Form1> g_form1;
 QPointer<::Form2> g_form2;
@@ -27,6 +22,15 @@ void connectModule(Module1& module) {
     module.drawPreview = [](const PointGrid& grid) {
         DrawPreview(grid, Windows::Form1().showAllLines());
     };
+}
+
+Module1& state() {
+    static Module1 module = [] {
+        Module1 fresh;
+        connectModule(fresh);
+        return fresh;
+    }();
+    return module;
 }
 
 FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout,
@@ -47,11 +51,6 @@ void show(QWidget& window) {
 }  // namespace
 
 Module1& Windows::module() {
-    static const bool connected = [] {
-        connectModule(state());
-        return true;
-    }();
-    Q_UNUSED(connected);
     return state();
 }
 

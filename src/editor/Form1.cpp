@@ -155,13 +155,21 @@ GridRow Form1::row(int i) const {
 }
 
 void Form1::setRow(int i, const GridRow& row) {
+    // The row is compared with the table once, after all three controls are set, rather than
+    // on each of their change signals; the current line may have changed even where the texts
+    // did not.
+    m_settingRow = true;
     m_x.at(i)->setText(row.x);
     m_y.at(i)->setText(row.y);
     m_paint.at(i)->setChecked(row.visible);
-    markUncommitted(i);  // the current line may have changed even where the texts did not
+    m_settingRow = false;
+    markUncommitted(i);
 }
 
 void Form1::markUncommitted(int i) {
+    if (m_settingRow) {
+        return;
+    }
     const GridRow stored = m_module.shownRow(m_module.currentLine, i);
     const GridRow shown = row(i);
     const std::pair<QWidget*, bool> fields[] = {{m_x.at(i), shown.x != stored.x},

@@ -58,4 +58,5 @@ class Form1 : public QWidget, public PointGrid {
     QPushButton* m_open = nullptr;
     bool m_switching = false;  // a failed switch's message box must not start another
     bool m_exiting = false;
+    bool m_settingRow = false;  // setRow marks the row itself, once
 };
