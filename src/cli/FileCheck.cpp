@@ -12,18 +12,9 @@ namespace FileCheck {
 
 namespace {
 
-// A record's place: its line as the editor numbers it (1..20), its record and byte offset as
-// the file format numbers them (from 0).
-QString where(int line, int record) {
-    return QStringLiteral("line %1, record %2 (offset %3)")
-        .arg(line + 1)
-        .arg(record)
-        .arg(F::recordOffset(line, record));
-}
-
-// The record's 20 bytes, as a hex dump shows them.
+// The record's bytes, bracketed at the end of a finding.
 QString hex(const FrontLineRecord& record) {
-    return QStringLiteral(" [%1]").arg(QString::fromLatin1(record.bytes().toHex(' ').toUpper()));
+    return QStringLiteral(" [%1]").arg(hexBytes(record.bytes()));
 }
 
 bool looksLikePoint(const FrontLineRecord& r) {
@@ -116,7 +107,7 @@ void checkLine(const QByteArray& area, int line, QStringList& out) {
     for (int r = 0; r < F::kRecordsPerLine; ++r) {
         const FrontLineRecord record =
             FrontLineRecord::read(area.constData() + F::recordOffset(line, r));
-        const Place at = [line, r] { return where(line, r); };
+        const Place at = [line, r] { return recordPlace(line, r); };
         if (end < 0 && r < F::kRecordsRead && !record.isEnd()) {
             for (const QString& odd : pointRecordOddities(record)) {
                 out << at() + QStringLiteral(": ") + odd + hex(record);
@@ -138,6 +129,17 @@ void checkLine(const QByteArray& area, int line, QStringList& out) {
 }
 
 }  // namespace
+
+QString recordPlace(int line, int record) {
+    return QStringLiteral("line %1, record %2 (offset %3)")
+        .arg(line + 1)
+        .arg(record)
+        .arg(F::recordOffset(line, record));
+}
+
+QString hexBytes(const QByteArray& record) {
+    return QString::fromLatin1(record.toHex(' ').toUpper());
+}
 
 QStringList findings(const QByteArray& area, qint64 size) {
     QStringList out;

@@ -13,4 +13,11 @@ namespace FileCheck {
 // finding is one line of text, naming the line and record where there is one.
 QStringList findings(const QByteArray& area, qint64 size);
 
+// A record's place in a finding: its line as the editor numbers it (1..20), its record and
+// byte offset as the file format numbers them (from 0).
+QString recordPlace(int line, int record);
+
+// A record's 20 bytes as a hex dump shows them: "FF FF 00 ...".
+QString hexBytes(const QByteArray& record);
+
 }  // namespace FileCheck

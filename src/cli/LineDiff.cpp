@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "cli/FileCheck.h"
 #include "cli/LineDump.h"
 #include "frontline/FrontLineFormat.h"
-#include "frontline/FrontLineRecord.h"
 #include "frontline/PointGrid.h"
 
 namespace LineDiff {
@@ -22,10 +22,6 @@ QString shown(const FrontPoint& p) {
 
 bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
     return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
-}
-
-QString hex(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
 }  // namespace
@@ -61,13 +57,9 @@ QStringList differences(const QByteArray& before, const QByteArray& after, bool 
             const QByteArray recordA = before.mid(offset, F::kRecordBytes);
             const QByteArray recordB = after.mid(offset, F::kRecordBytes);
             if (recordA != recordB && !reported.count(r)) {
-                out << QStringLiteral(
-                           "line %1, record %2 (offset %3): bytes that a reader ignores "
-                           "differ: [%4] -> [%5]")
-                           .arg(line + 1)
-                           .arg(r)
-                           .arg(offset)
-                           .arg(hex(recordA), hex(recordB));
+                out << QStringLiteral("%1: bytes that a reader ignores differ: [%2] -> [%3]")
+                           .arg(FileCheck::recordPlace(line, r), FileCheck::hexBytes(recordA),
+                                FileCheck::hexBytes(recordB));
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <QBuffer>
 #include <QFile>
@@ -98,6 +99,10 @@ const char* const kBuildHelpEnd =
     "JSON file itself. Errors in the JSON name its line and column.\n"
     "Exit status 0, 1 when the JSON is refused (nothing is written), 2 on a usage error or when\n"
     "a file cannot be read or written.\n";
+
+QByteArray buildHelp() {
+    return QByteArray(kBuildHelpStart) + JsonLines::kSchema + kBuildHelpEnd;
+}
 
 const char* const kRenderHelp =
     "Usage: frntline render [--line N] [--background IMAGE] [--format png|svg] FILE OUT\n"
@@ -237,15 +242,24 @@ Result<FrontLineFile::RawArea> readArea(const QString& name) {
     return FrontLineFile::RawArea{all->left(FrontLineFormat::kAreaBytes), all->size()};
 }
 
-Result<LineDump::ReadLines> readLines(const QString& name) {
-    const Result<FrontLineFile::RawArea> raw = readArea(name);
+// The whole record area; a shorter file is refused, as the editor refuses it.
+Result<QByteArray> readWholeArea(const QString& name) {
+    Result<FrontLineFile::RawArea> raw = readArea(name);
     if (!raw) {
         return failed(raw.error());
     }
     if (raw->area.size() < FrontLineFormat::kAreaBytes) {
         return failed(FrontLineFile::shortFileMessage(name, raw->area.size()));
     }
-    return LineDump::read(raw->area);
+    return std::move(*raw).area;
+}
+
+Result<LineDump::ReadLines> readLines(const QString& name) {
+    const Result<QByteArray> area = readWholeArea(name);
+    if (!area) {
+        return failed(area.error());
+    }
+    return LineDump::read(*area);
 }
 
 // Whether two names lead to the same file (both exist, and have one device and inode).
@@ -390,15 +404,11 @@ int diff(const QStringList& args) {
     }
     QByteArray areas[2];
     for (int i = 0; i < 2; ++i) {
-        const Result<FrontLineFile::RawArea> raw = readArea(o.operands[i]);
-        if (!raw) {
-            return fail(kUnusable, raw.error());
+        Result<QByteArray> area = readWholeArea(o.operands[i]);
+        if (!area) {
+            return fail(kUnusable, area.error());
         }
-        if (raw->area.size() < FrontLineFormat::kAreaBytes) {
-            return fail(kUnusable,
-                        FrontLineFile::shortFileMessage(o.operands[i], raw->area.size()));
-        }
-        areas[i] = raw->area;
+        areas[i] = *std::move(area);
     }
     const QStringList found =
         LineDiff::differences(areas[0], areas[1], o.flags.contains(QStringLiteral("--bytes")));
@@ -407,11 +417,10 @@ int diff(const QStringList& args) {
 }
 
 int build(const QStringList& args) {
-    const QByteArray help = QByteArray(kBuildHelpStart) + JsonLines::kSchema + kBuildHelpEnd;
     const Options o = options(args, {}, {});
     if (!o.error.isEmpty() || o.operands.size() != 2) {
         return usageError(o.error.isEmpty() ? QStringLiteral("build takes JSON and OUT") : o.error,
-                          help);
+                          buildHelp());
     }
     const QString& input = o.operands[0];
     const QString& target = o.operands[1];
@@ -562,34 +571,23 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         QByteArray help;
+        std::function<int()> run;
     } commands[] = {
-        {"dump", kDumpHelp},
-        {"check", kCheckHelp},
-        {"diff", kDiffHelp},
-        {"build", QByteArray(kBuildHelpStart) + JsonLines::kSchema + kBuildHelpEnd},
-        {"render", kRenderHelp},
+        {"dump", kDumpHelp, [&] { return dump(args); }},
+        {"check", kCheckHelp, [&] { return check(args); }},
+        {"diff", kDiffHelp, [&] { return diff(args); }},
+        {"build", buildHelp(), [&] { return build(args); }},
+        {"render", kRenderHelp, [&] { return render(argc, argv, args); }},
     };
     for (const auto& c : commands) {
-        if (command == QLatin1String(c.name) &&
-            (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))) {
+        if (command != QLatin1String(c.name)) {
+            continue;
+        }
+        if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
             out(c.help + '\n' + kVersion);
             return finish(0);
         }
-    }
-    if (command == u"dump") {
-        return dump(args);
-    }
-    if (command == u"check") {
-        return check(args);
-    }
-    if (command == u"diff") {
-        return diff(args);
-    }
-    if (command == u"build") {
-        return build(args);
-    }
-    if (command == u"render") {
-        return render(argc, argv, args);
+        return c.run();
     }
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command), kUsage);
 }
