@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 #include "TestFiles.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
+#include "ui/ErrorBox.h"
 #include "ui/Windows.h"
 
 // Finds a control by its object name; fails the test when it is missing.
@@ -40,6 +44,57 @@ inline bool makeActive(QWidget* window) {
     return waitUntil([window] { return QApplication::activeWindow() == window; });
 }
 
+// Lets GoogleTest print texts in its failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Why a message box does not show its whole text to the user, or nothing when it does: the
+// label's text, laid out at the label's width as the label wraps it, must fit the label in both
+// directions, the label must lie inside the box, and the box on the screen.
+inline QString whyTextIsCut(const QMessageBox* box) {
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) {
+        return QStringLiteral("the box has no text label");
+    }
+    const QRect room = label->contentsRect();
+    if (label->wordWrap() && label->heightForWidth(label->width()) > label->height()) {
+        return QStringLiteral("the label needs %1 pixels of height at its width, and has %2")
+            .arg(label->heightForWidth(label->width()))
+            .arg(label->height());
+    }
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        height += line.height();
+        if (line.naturalTextWidth() > room.width() + 0.5) {
+            return QStringLiteral("a line of %1 pixels in a label of %2: \"%3\"")
+                .arg(line.naturalTextWidth())
+                .arg(room.width())
+                .arg(label->text().mid(line.textStart(), line.textLength()));
+        }
+    }
+    layout.endLayout();
+    if (height > room.height() + 0.5) {
+        return QStringLiteral("the lines need %1 pixels of height, the label has %2")
+            .arg(height)
+            .arg(room.height());
+    }
+    if (!box->rect().contains(label->geometry())) {
+        return QStringLiteral("the label reaches outside the box");
+    }
+    const QRect screen = box->screen()->availableGeometry();
+    if (!screen.contains(box->frameGeometry())) {
+        return QStringLiteral("the box reaches outside the screen");
+    }
+    return {};
+}
+
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.
 class MessageBoxCatcher {
   public:
@@ -52,6 +107,7 @@ class MessageBoxCatcher {
         QMessageBox::Icon icon;
         int buttons;
         int width;
+        QString cut;  // why the text is not shown whole; empty when it is
     };
 
     MessageBoxCatcher() {
@@ -61,8 +117,12 @@ class MessageBoxCatcher {
                 return;
             }
             m_last = box;
-            seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                            static_cast<int>(box->buttons().size()), box->width()});
+            // The text as the user reads it; every box must show it whole.
+            const QString text = ErrorBox::removeBreaks(box->text());
+            seen.push_back({box->windowTitle(), text, box->icon(),
+                            static_cast<int>(box->buttons().size()), box->width(),
+                            whyTextIsCut(box)});
+            EXPECT_EQ(seen.back().cut, QString()) << "in the box \"" << text.toStdString() << '"';
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
                 ok->click();
             } else {
@@ -82,11 +142,6 @@ class MessageBoxCatcher {
     QTimer m_timer;
     QPointer<QMessageBox> m_last;  // a box destroyed makes room for the next, even at its address
 };
-
-// Lets GoogleTest print texts in its failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Each test starts a fresh program, its editor shown and active, and ends it again.
 class EditorTest : public ::testing::Test {
