@@ -131,10 +131,10 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
     }
     tooMany += "]}]}";
     const struct {
-        QString json;
+        QByteArray json;
         const char* reason;
     } cases[] = {
-        {tooMany, "bad.json:1:30: line 2 has 30 points"},
+        {tooMany.toUtf8(), "bad.json:1:30: line 2 has 30 points"},
         {"{\"lines\":[{\"line\":3,\"points\":[{\"x\":1,\"y\":1,\"visible\":true},{\"x\":0,\"y\":0,"
          "\"visible\":true}]}]}",
          "line 3, point 2 is at (0, 0)"},
@@ -162,12 +162,30 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
         {"{\"lines\":[],\"version\":2}", "unknown key \"version\" in the document"},
         {"{\"lines\":\"none\"}", "\"lines\" must be an array, not a string"},
         {"{\"lines\":[]} x", "unexpected text after the end of the JSON"},
+        // Messages that say what is wrong, whole: an escaped NUL or line break in a key, a
+        // number beyond a double on either side, and a byte-order mark.
+        {"{\"lines\":[],\"a\\u0000b\":1}", "unknown key \"a\\u0000b\" in the document"},
+        {"{\"lines\":[],\"a\\nb\":1}", "unknown key \"a\\u000ab\" in the document"},
+        {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":1e-400,\"y\":1,\"visible\":true}]}]}",
+         "bad.json:1:36: a number too small to read"},
+        {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":0.00000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000001,\"y\":1,\"visible\":true}]}]}",
+         "a number too small to read"},
+        {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":-1e400,\"y\":1,\"visible\":true}]}]}",
+         "bad.json:1:36: a number too large to read"},
+        {"\xEF\xBB\xBF{\"lines\":[]}",
+         "bad.json:1:1: the JSON starts with a UTF-8 byte-order mark"},
     };
     for (const auto& c : cases) {
-        write("bad.json", c.json.toUtf8());
+        write("bad.json", c.json);
         const Outcome r = run({"build", path("bad.json"), path("never.dat")});
         EXPECT_EQ(r.status, 1) << c.reason;
         EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith("; nothing was written\n")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("never.dat"))) << c.reason;
     }
 }

@@ -2,6 +2,7 @@
 // block it or fill its memory, '-' in every place, names taken byte for byte, many files at a
 // time, diff, and git showing front-line files as text.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -281,6 +283,114 @@ TEST_F(FrntlineTool, ANameThatIsNotUtf8OpensNothingElse) {
         EXPECT_FALSE(said.contains("line 1")) << "it read the other file";
     }
     ::unlink((dir + "/x\xff.dat").constData());  // a name QTemporaryDir cannot remove
+}
+
+// Runs frntline build on a file, through posix_spawn so that the child starts from this small
+// process: its peak resident size (which the kernel reports as at least this process's own)
+// is then an upper bound of what frntline itself used.
+struct BuildRun {
+    int status = -1;
+    int signal = 0;
+    long maxRssKb = 0;
+    std::string err;
+};
+
+BuildRun buildFrom(const QString& json, const QString& out, const QString& errFile) {
+    const QByteArray program = FRNTLINE;
+    const QByteArray in = QFile::encodeName(json);
+    const QByteArray target = QFile::encodeName(out);
+    const QByteArray err = QFile::encodeName(errFile);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("build"),
+                    const_cast<char*>(in.constData()), const_cast<char*>(target.constData()),
+                    nullptr};
+    BuildRun run;
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.maxRssKb = usage.ru_maxrss;
+    run.err = readFile(errFile).toStdString();
+    return run;
+}
+
+// Writes `head`, then `unit` as often as fits in `size` bytes with `tail`, without holding the
+// whole text in this process.
+void writeRepeated(const QString& path, const QByteArray& head, const QByteArray& unit,
+                   const QByteArray& tail, qint64 size) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    const qint64 count = (size - head.size() - tail.size()) / unit.size();
+    const QByteArray chunk = unit.repeated(4096);
+    for (qint64 i = 0; i < count / 4096; ++i) {
+        file.write(chunk);
+    }
+    file.write(unit.repeated(count % 4096));
+    file.write(tail);
+}
+
+TEST_F(FrntlineTool, NoJsonInputCanExhaustTheMemory) {
+    const struct {
+        const char* name;
+        QByteArray head, unit, tail;
+    } shapes[] = {
+        {"empty arrays", R"({"lines":[)", "[],", "[]]}"},
+        {"empty objects", "[", "{},", "{}]"},
+        {"points", R"({"lines":[{"line":1,"points":[)", R"({"x":1,"y":1,"visible":true},)",
+         R"({"x":1,"y":1,"visible":true}]}]})"},
+        {"numbers", "[", "0,", "0]"},
+        {"one long string", R"([")", "abcdefgh", R"("])"},
+        {"escapes", R"([")", R"(é)", R"("])"},
+        {"nesting", "", "[", ""},
+    };
+    for (const qint64 size : {qint64(1) << 20, (qint64(16) << 20) - 1}) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(size) + " bytes");
+            ASSERT_NO_FATAL_FAILURE(
+                writeRepeated(path("in.json"), shape.head, shape.unit, shape.tail, size));
+            const BuildRun run = buildFrom(path("in.json"), path("out.dat"), path("err.txt"));
+            EXPECT_EQ(run.signal, 0) << run.err;
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_TRUE(QString::fromStdString(run.err).contains(
+                QRegularExpression("in\\.json:\\d+:\\d+: .+; nothing was "
+                                   "written\n$")))
+                << run.err;
+            EXPECT_FALSE(QFile::exists(path("out.dat")));
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory and quarantine count too
+            EXPECT_LE(run.maxRssKb, (64 << 10) + 4 * (size >> 10)) << run.err;
+#endif
+        }
+    }
+}
+
+TEST_F(FrntlineTool, NamesWithLineBreaksStayOnTheirOwnLine) {
+    write("in\nfake: 0 findings.json", "[");
+    write("a\nb.dat", area(sample()) + "tail");
+    const Outcome built = run({"build", "in\nfake: 0 findings.json", "out.dat"});
+    EXPECT_EQ(built.status, 1);
+    EXPECT_EQ(built.err.count(u'\n'), 1) << built.err.toStdString();
+    EXPECT_TRUE(built.err.startsWith("frntline: in\\nfake: 0 findings.json:1:2: "))
+        << built.err.toStdString();
+    const Outcome checked = run({"check", "a\nb.dat", "missing\r.dat"});
+    EXPECT_EQ(checked.status, 2);
+    for (const QString& line : QString::fromUtf8(checked.out).split(u'\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith("a\\nb.dat: ")) << line.toStdString();
+    }
+    EXPECT_TRUE(checked.err.startsWith("frntline: \"missing\\r.dat\" could not be opened"))
+        << checked.err.toStdString();
+    EXPECT_EQ(checked.err.count(u'\n'), 1);
 }
 
 TEST_F(FrntlineTool, ManyFilesInOneRunWithTheWorstStatus) {

@@ -55,7 +55,9 @@ class Schema {
                 known = known || m.key == QLatin1String(key);
             }
             if (!known) {
-                return error(m.at, QStringLiteral("unknown key \"%1\" in %2").arg(m.key, what()));
+                return error(
+                    m.at,
+                    QStringLiteral("unknown key %1 in %2").arg(StrictJson::quoted(m.key), what()));
             }
         }
         for (const char* key : allowed) {

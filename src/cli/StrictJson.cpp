@@ -1,6 +1,7 @@
 #include "cli/StrictJson.h"
 
 #include <charconv>
+#include <climits>
 
 #include <QSet>
 
@@ -10,6 +11,10 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 constexpr std::size_t kSmallObject = 16;
+// A front-line file needs fewer than 2,400 values (20 lines of 29 points of three); the bound
+// keeps the tree of any input in a few megabytes, where a value for every two bytes of a 16 MiB
+// input would take gigabytes.
+constexpr qsizetype kMaxValues = 65536;
 
 class Reader {
   public:
@@ -54,6 +59,11 @@ class Reader {
     Result<Value, Error> parseValue(int depth) {
         if (depth > kMaxDepth) {
             return fail(QStringLiteral("the JSON is nested more than %1 deep").arg(kMaxDepth));
+        }
+        if (++m_values > kMaxValues) {
+            return fail(QStringLiteral("the JSON holds more than %1 values, far more than any "
+                                       "front-line file needs")
+                            .arg(kMaxValues));
         }
         Value value;
         value.at = position();
@@ -128,11 +138,44 @@ class Reader {
         const char* first = m_text.data() + start;
         const auto [end, error] = std::from_chars(first, m_text.data() + m_at, value.number);
         if (error != std::errc() || end != m_text.data() + m_at) {
+            const bool small = decimalExponent(m_text.sliced(start, m_at - start)) < 0;
             m_at = start;
-            return fail(QStringLiteral("a number too large to read"));
+            return fail(small ? QStringLiteral("a number too small to read")
+                              : QStringLiteral("a number too large to read"));
         }
         value.kind = Value::Kind::Number;
         return value;
+    }
+
+    // The power of ten of a number's first significant digit (1.5e3: 3, 0.002: -3), for a
+    // number that does not fit a double.
+    static long long decimalExponent(QByteArrayView number) {
+        qsizetype at = number.startsWith('-') ? 1 : 0;
+        long long exponent = -1;
+        bool significant = false;
+        bool fraction = false;
+        for (; at < number.size() && number[at] != 'e' && number[at] != 'E'; ++at) {
+            if (number[at] == '.') {
+                fraction = true;
+            } else if (!significant && number[at] == '0') {
+                exponent -= fraction ? 1 : 0;
+            } else if (!significant) {
+                significant = true;
+                exponent += fraction ? 0 : 1;
+            } else if (!fraction) {
+                ++exponent;
+            }
+        }
+        long long written = 0;
+        if (at < number.size()) {
+            const char* from = number.data() + at + 1;
+            from += *from == '+' ? 1 : 0;
+            const auto [end, error] = std::from_chars(from, number.data() + number.size(), written);
+            if (error == std::errc::result_out_of_range) {
+                written = *from == '-' ? LLONG_MIN / 2 : LLONG_MAX / 2;
+            }
+        }
+        return exponent + written;
     }
 
     Result<int, Error> hex4() {
@@ -233,7 +276,6 @@ class Reader {
 
     Result<Value, Error> parseArray(Value value, int depth) {
         value.kind = Value::Kind::Array;
-        value.items.reserve(32);  // a line's points
         ++m_at;
         skipBlanks();
         if (peek() == ']') {
@@ -262,7 +304,6 @@ class Reader {
 
     Result<Value, Error> parseObject(Value value, int depth) {
         value.kind = Value::Kind::Object;
-        value.members.reserve(4);  // a point has three
         QSet<QString> keys;
         ++m_at;
         skipBlanks();
@@ -286,7 +327,7 @@ class Reader {
             const bool large = value.members.size() >= kSmallObject;
             if (large ? keys.contains(member.key) : value.member(member.key) != nullptr) {
                 return failed(
-                    Error{member.at, QStringLiteral("duplicate key \"%1\"").arg(member.key)});
+                    Error{member.at, QStringLiteral("duplicate key %1").arg(quoted(member.key))});
             }
             if (value.members.size() + 1 == kSmallObject) {
                 for (const Member& m : value.members) {
@@ -323,6 +364,7 @@ class Reader {
 
     QByteArrayView m_text;
     qsizetype m_at = 0;
+    qsizetype m_values = 0;
 };
 
 }  // namespace
@@ -368,7 +410,29 @@ QString Value::kindName(Kind kind) {
     return {};
 }
 
+QString quoted(const QString& text) {
+    QString shown = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            shown += u'\\';
+            shown += c;
+        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator) {
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown + u'"';
+}
+
 Result<Value, Error> parse(QByteArrayView text) {
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        return failed(Error{{},
+                            QStringLiteral("the JSON starts with a UTF-8 byte-order mark "
+                                           "(EF BB BF), which JSON does not allow; save it "
+                                           "as UTF-8 without one")});
+    }
     if (!text.isValidUtf8()) {
         return failed(Error{{}, QStringLiteral("the JSON is not valid UTF-8")});
     }

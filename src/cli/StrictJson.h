@@ -55,4 +55,8 @@ struct Error {
 
 Result<Value, Error> parse(QByteArrayView text);
 
+// A text in double quotes for a message, as JSON writes it: control characters escaped, so that
+// a key holding "\u0000" or a line break neither cuts a message short nor starts a new line.
+QString quoted(const QString& text);
+
 }  // namespace StrictJson

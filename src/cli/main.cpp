@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include <QBuffer>
 #include <QFile>
@@ -115,8 +116,15 @@ const char* const kRenderHelp =
     "needs --format. OUT is replaced whole, or left as it was when it cannot be written.\n"
     "Exit status 0, or 2 on a usage error or when a file cannot be read or written.\n";
 
+// A name in double quotes, as every message shows it: a name holding a line break cannot forge
+// a line of output.
+QString shown(const QString& name) {
+    return FrontLineFile::quotedName(name);
+}
+
 void complain(const QString& message) {
-    std::fprintf(stderr, "frntline: %s\n", message.toUtf8().constData());
+    const QByteArray line = QByteArrayLiteral("frntline: ") + message.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
 int fail(int status, const QString& message) {
@@ -125,7 +133,8 @@ int fail(int status, const QString& message) {
 }
 
 int usageError(const QString& message, const QByteArray& help) {
-    std::fprintf(stderr, "frntline: %s\n\n%s", message.toUtf8().constData(), help.constData());
+    complain(message);
+    std::fprintf(stderr, "\n%s", help.constData());
     return kUnusable;
 }
 
@@ -213,18 +222,18 @@ Result<QByteArray> readInputFile(const QString& name) {
     const int fd =
         ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return failed(QStringLiteral("\"%1\" could not be opened: %2").arg(name, reason(errno)));
+        return failed(QStringLiteral("%1 could not be opened: %2").arg(shown(name), reason(errno)));
     }
     struct stat info {};
     Result<QByteArray> data = failed(QString());
     if (::fstat(fd, &info) != 0) {
-        data = failed(QStringLiteral("\"%1\" could not be read: %2").arg(name, reason(errno)));
+        data = failed(QStringLiteral("%1 could not be read: %2").arg(shown(name), reason(errno)));
     } else if (!S_ISREG(info.st_mode)) {
-        data = failed(QStringLiteral("\"%1\" is not a regular file (a directory, a device or a "
+        data = failed(QStringLiteral("%1 is not a regular file (a directory, a device or a "
                                      "pipe), so it was not read")
-                          .arg(name));
+                          .arg(shown(name)));
     } else {
-        data = readAll(fd, QStringLiteral("\"%1\"").arg(name), kMaxInput);
+        data = readAll(fd, shown(name), kMaxInput);
     }
     ::close(fd);
     return data;
@@ -280,24 +289,24 @@ Result<void> writeWholeFile(const QString& name, const QByteArray& bytes) {
     struct stat info {};
     if (::stat(QFile::encodeName(name).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return failed(
-            QStringLiteral("\"%1\" is not a regular file, so it was not written").arg(name));
+            QStringLiteral("%1 is not a regular file, so it was not written").arg(shown(name)));
     }
     QSaveFile file(name);
     // Unbuffered, so that a short write shows at once: Qt 6.4 does not report a buffered write
     // that fails inside commit().
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return failed(
-            QStringLiteral("\"%1\" could not be written: %2").arg(name, file.errorString()));
+            QStringLiteral("%1 could not be written: %2").arg(shown(name), file.errorString()));
     }
     errno = 0;
     if (file.write(bytes) != bytes.size()) {
         const QString why = errno != 0 ? reason(errno) : file.errorString();
         file.cancelWriting();
-        return failed(QStringLiteral("\"%1\" could not be written: %2").arg(name, why));
+        return failed(QStringLiteral("%1 could not be written: %2").arg(shown(name), why));
     }
     if (!file.commit()) {
         return failed(
-            QStringLiteral("\"%1\" could not be written: %2").arg(name, file.errorString()));
+            QStringLiteral("%1 could not be written: %2").arg(shown(name), file.errorString()));
     }
     return {};
 }
@@ -324,7 +333,7 @@ Options options(const QStringList& args, const QStringList& flags, const QString
         } else if (valued.contains(a)) {
             o.error = QStringLiteral("%1 needs a value").arg(a);
         } else {
-            o.error = QStringLiteral("unknown option \"%1\"").arg(a);
+            o.error = QStringLiteral("unknown option %1").arg(shown(a));
         }
     }
     return o;
@@ -351,7 +360,8 @@ int dump(const QStringList& args) {
         }
         if (o.operands.size() > 1) {
             outText(QStringLiteral("%1==> %2 <==\n")
-                        .arg(i > 0 ? QStringLiteral("\n") : QString(), name));
+                        .arg(i > 0 ? QStringLiteral("\n") : QString(),
+                             FrontLineFile::printableName(name)));
         }
         outText(json ? LineDump::json(*lines, compact ? LineDump::JsonForm::Compact
                                                       : LineDump::JsonForm::Indented)
@@ -381,10 +391,11 @@ int check(const QStringList& args) {
         if (!quiet) {
             QString report;
             for (const QString& finding : found) {
-                report += name + QStringLiteral(": ") + finding + u'\n';
+                report +=
+                    FrontLineFile::printableName(name) + QStringLiteral(": ") + finding + u'\n';
             }
             report += QStringLiteral("%1: %2 finding%3\n")
-                          .arg(name)
+                          .arg(FrontLineFile::printableName(name))
                           .arg(found.size())
                           .arg(found.size() == 1 ? QString() : QStringLiteral("s"));
             outText(report);
@@ -425,15 +436,16 @@ int build(const QStringList& args) {
     const QString& input = o.operands[0];
     const QString& target = o.operands[1];
     if (sameFile(input, target)) {
-        return fail(kUnusable, QStringLiteral("\"%1\" is the JSON input itself; nothing was "
+        return fail(kUnusable, QStringLiteral("%1 is the JSON input itself; nothing was "
                                               "written")
-                                   .arg(target));
+                                   .arg(shown(target)));
     }
     const Result<QByteArray> json = readInputFile(input);
     if (!json) {
         return fail(kUnusable, json.error());
     }
-    const QString source = input == kStandard ? QStringLiteral("<stdin>") : input;
+    const QString source =
+        input == kStandard ? QStringLiteral("<stdin>") : FrontLineFile::printableName(input);
     const Result<FrontLineTable> parsed = JsonLines::parse(*json, source);
     if (!parsed) {
         return fail(kFound, parsed.error() + QStringLiteral("; nothing was written"));
@@ -483,9 +495,9 @@ int render(int argc, char** argv, const QStringList& args) {
     const QString background = o.values.value(backgroundOption);
     for (const QString& input : {file, background}) {
         if (!input.isEmpty() && sameFile(input, target)) {
-            return fail(kUnusable, QStringLiteral("\"%1\" is an input of the picture; nothing was "
+            return fail(kUnusable, QStringLiteral("%1 is an input of the picture; nothing was "
                                                   "written")
-                                       .arg(target));
+                                       .arg(shown(target)));
         }
     }
     const Result<LineDump::ReadLines> lines = readLines(file);
@@ -505,8 +517,9 @@ int render(int argc, char** argv, const QStringList& args) {
         }
         picture = QImage::fromData(*bytes);
         if (picture.isNull()) {
-            return fail(kUnusable,
-                        QStringLiteral("\"%1\" is not a picture that can be read").arg(background));
+            return fail(
+                kUnusable,
+                QStringLiteral("%1 is not a picture that can be read").arg(shown(background)));
         }
     }
     QByteArray bytes;
@@ -587,7 +600,13 @@ int main(int argc, char** argv) {
             out(c.help + '\n' + kVersion);
             return finish(0);
         }
-        return c.run();
+        // Every input is bounded so that this cannot happen; should the system still refuse
+        // memory, the command ends with a message, not with an abort.
+        try {
+            return c.run();
+        } catch (const std::bad_alloc&) {
+            return fail(kUnusable, QStringLiteral("out of memory; nothing was written"));
+        }
     }
-    return usageError(QStringLiteral("unknown command \"%1\"").arg(command), kUsage);
+    return usageError(QStringLiteral("unknown command %1").arg(shown(command)), kUsage);
 }

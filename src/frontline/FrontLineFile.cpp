@@ -18,7 +18,7 @@ namespace FrontLineFile {
 namespace {
 
 QString quoted(const QString& path) {
-    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+    return quotedName(path);
 }
 
 QString systemReason(int error) {
@@ -85,6 +85,30 @@ Result<QByteArray, int> readUpTo(int fd, qint64 limit) {
 }
 
 }  // namespace
+
+QString printableName(const QString& path) {
+    QString shown;
+    shown.reserve(path.size());
+    for (const QChar c : QDir::toNativeSeparators(path)) {
+        if (c == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (c == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (c == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator) {
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString quotedName(const QString& path) {
+    return u'"' + printableName(path) + u'"';
+}
 
 QString joinPath(const QString& directory, const QString& name) {
     const QChar separator = QDir::separator();

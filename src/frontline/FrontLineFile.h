@@ -13,6 +13,12 @@
 // leaves the file on disk as it was.
 namespace FrontLineFile {
 
+// A file's name as a message or a line of output shows it: control characters (a line break, an
+// escape) written as \n, \t, \r or \uXXXX, so that a name can neither start a line of its own
+// nor hide part of a message. quotedName() puts it in double quotes.
+QString printableName(const QString& path);
+QString quotedName(const QString& path);
+
 // A directory and a name, joined with the platform's separator, which is not doubled after a
 // directory that already ends with one (a drive's root).
 QString joinPath(const QString& directory, const QString& name);
