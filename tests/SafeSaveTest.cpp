@@ -3,20 +3,27 @@
 // length, its inode and links, its owner, group, mode and extended attributes.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -206,6 +213,48 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+// frntline as every user may run it. A checkout may lie in a folder that other users cannot
+// enter (a clone under a mode-0700 folder), so the program is copied once into a folder of its
+// own that everyone may enter, and the cases that act as other users run that copy.
+class RunnableCopy {
+  public:
+    RunnableCopy() {
+        char folder[] = "/tmp/korvane-frntline-XXXXXX";
+        if (!::mkdtemp(folder)) {
+            return;
+        }
+        m_folder = folder;
+        ::chmod(folder, 0755);
+        const QByteArray copy = m_folder + "/frntline";
+        if (QFile::copy(QString::fromUtf8(FRNTLINE), QFile::decodeName(copy)) &&
+            ::chmod(copy.constData(), 0755) == 0) {
+            m_program = copy;
+        }
+    }
+    ~RunnableCopy() {
+        if (!m_program.isEmpty()) {
+            ::unlink(m_program.constData());
+        }
+        if (!m_folder.isEmpty()) {
+            ::rmdir(m_folder.constData());
+        }
+    }
+    RunnableCopy(const RunnableCopy&) = delete;
+    RunnableCopy& operator=(const RunnableCopy&) = delete;
+
+    const QByteArray& program() const { return m_program; }
+
+  private:
+    QByteArray m_folder;
+    QByteArray m_program;
+};
+
+const QByteArray& frntlineForEveryone() {
+    static const RunnableCopy copy;
+    EXPECT_FALSE(copy.program().isEmpty()) << "frntline could not be copied to /tmp";
+    return copy.program();
+}
+
 SaveRun saveWithCore(const QString& path, const Identity& who = {},
                      rlim_t fileSizeLimit = RLIM_INFINITY) {
     return inChild(who, fileSizeLimit, [&](int out) {
@@ -219,7 +268,7 @@ SaveRun saveWithCore(const QString& path, const Identity& who = {},
 
 SaveRun saveWithCli(const QString& json, const QString& path, const Identity& who = {},
                     rlim_t fileSizeLimit = RLIM_INFINITY) {
-    const QByteArray program = FRNTLINE;
+    const QByteArray program = frntlineForEveryone();
     const QByteArray jsonArg = native(json);
     const QByteArray pathArg = native(path);
     return inChild(who, fileSizeLimit, [&](int out) {
@@ -257,10 +306,12 @@ QByteArray accessAcl(uid_t extraUser) {
     return acl;
 }
 
-// A folder for one case, which the unprivileged savers may enter.
+// A folder for one case, which the unprivileged savers may enter: in /tmp, whatever TMPDIR says.
 class Scene {
   public:
-    Scene() { ::chmod(native(m_temp.path()).constData(), 0755); }
+    Scene() : m_temp(QStringLiteral("/tmp/save_tests-XXXXXX")) {
+        ::chmod(native(m_temp.path()).constData(), 0755);
+    }
     QString path(const QString& name) const { return m_temp.filePath(name); }
     QString root() const { return m_temp.path(); }
     QStringList entries(const QString& folder) const {
@@ -451,6 +502,96 @@ Prepared sparseFile(Scene& s) {
     return {file, file, SafeSave::Method::Replaced, {}, {}};
 }
 
+// A file of the saver's, in a folder of its own, that only an in-place write can save (a
+// second link keeps the copy from standing in for it).
+Prepared usersLinkedFile(Scene& s, mode_t mode, gid_t group, std::vector<gid_t> groups) {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    QDir(s.root()).mkdir("own");
+    ::chown(native(s.path("own")).constData(), kUser, kUser);
+    const QString file = s.path("own/f.dat");
+    makeFile(file, 20000, 0644);
+    ::link(native(file).constData(), native(s.path("own/second.dat")).constData());
+    ::chown(native(file).constData(), kUser, group);
+    ::chmod(native(file).constData(), mode);
+    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser, std::move(groups)), {}};
+}
+
+Prepared setUidInPlace(Scene& s) {
+    return usersLinkedFile(s, 04755, kUser, {});
+}
+
+Prepared setGidInPlace(Scene& s) {
+    return usersLinkedFile(s, 02775, kShare, {kShare});
+}
+
+// A file capability (security.capability, version 2): cap_net_bind_service, effective.
+const QByteArray kCapability(
+    "\x01\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00",
+    20);
+
+QString giveCapability(const QString& file) {
+    if (!isRoot()) {
+        return QStringLiteral("only root can give a file a capability");
+    }
+    if (::setxattr(native(file).constData(), "security.capability", kCapability.constData(),
+                   size_t(kCapability.size()), 0) != 0) {
+        return QStringLiteral("file capabilities: %1").arg(std::strerror(errno));
+    }
+    return {};
+}
+
+Prepared capabilityInPlace(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0755);
+    ::link(native(s.path("f.dat")).constData(), native(s.path("second.dat")).constData());
+    return {s.path("f.dat"),
+            s.path("f.dat"),
+            SafeSave::Method::InPlace,
+            {},
+            giveCapability(s.path("f.dat"))};
+}
+
+Prepared capabilityByRename(Scene& s) {
+    makeFile(s.path("f.dat"), 20000, 0755);
+    return {s.path("f.dat"),
+            s.path("f.dat"),
+            SafeSave::Method::Replaced,
+            {},
+            giveCapability(s.path("f.dat"))};
+}
+
+// A sticky folder that everyone may write, as /tmp, and a folder of the saver's with a file.
+void sharedAndHome(Scene& s) {
+    QDir(s.root()).mkdir("shared");
+    ::chmod(native(s.path("shared")).constData(), 01777);
+    QDir(s.root()).mkdir("home");
+    ::chown(native(s.path("home")).constData(), kUser, kUser);
+    makeFile(s.path("home/f.dat"), 20000, 0644);
+    ::chown(native(s.path("home/f.dat")).constData(), kUser, kUser);
+}
+
+// A link at the name that is saved, made by `maker`, in the shared folder.
+Prepared linkInShared(Scene& s, uid_t maker, Identity who, const QString& to = "../home/f.dat") {
+    if (!needsRoot().isEmpty()) {
+        return {{}, {}, {}, {}, needsRoot()};
+    }
+    sharedAndHome(s);
+    const QString link = s.path("shared/FRNTLINE.DAT");
+    ::symlink(native(to).constData(), native(link).constData());
+    ::lchown(native(link).constData(), maker, maker);
+    return {link, s.path("home/f.dat"), SafeSave::Method::Replaced, std::move(who), {}};
+}
+
+Prepared ownLinkInShared(Scene& s) {
+    return linkInShared(s, kUser, user(kUser, kUser));
+}
+
+Prepared folderOwnersLinkInShared(Scene& s) {
+    return linkInShared(s, 0, user(kUser, kUser));  // the folder is root's
+}
+
 const TargetCase kTargets[] = {
     {"NewFile", newFile},
     {"PlainFile", plainFile},
@@ -469,6 +610,12 @@ const TargetCase kTargets[] = {
     {"SymlinkChain40", chainOf40},
     {"DanglingSymlink", danglingLink},
     {"Sparse4GB", sparseFile},
+    {"SetUidInPlaceByOwner", setUidInPlace},
+    {"SetGidInPlaceByOwner", setGidInPlace},
+    {"CapabilityInPlaceByRoot", capabilityInPlace},
+    {"CapabilityByRenameByRoot", capabilityByRename},
+    {"OwnLinkInASharedFolder", ownLinkInShared},
+    {"FolderOwnersLinkInASharedFolder", folderOwnersLinkInShared},
 };
 
 class SaveTarget : public ::testing::TestWithParam<std::tuple<TargetCase, Via>> {};
@@ -574,10 +721,64 @@ Prepared readOnlyForUser(Scene& s) {
     return {s.path("f.dat"), s.path("f.dat"), {}, user(kUser, kUser), {}};
 }
 
+Prepared plantedInSticky(Scene& s) {
+    Prepared p = linkInShared(s, kOther, user(kUser, kUser));
+    p.method.reset();
+    return p;
+}
+
+Prepared plantedInGroupFolder(Scene& s) {
+    Prepared p = linkInShared(s, kOther, user(kUser, kUser, {kShare}));
+    if (p.skip.isEmpty()) {
+        ::chown(native(s.path("shared")).constData(), 0, kShare);
+        ::chmod(native(s.path("shared")).constData(), 02775);
+    }
+    p.method.reset();
+    return p;
+}
+
+Prepared plantedDangling(Scene& s) {
+    Prepared p = linkInShared(s, kOther, user(kUser, kUser), "../home/new.dat");
+    p.file = s.path("home/new.dat");
+    p.method.reset();
+    return p;
+}
+
+Prepared plantedForRoot(Scene& s) {
+    Prepared p = linkInShared(s, kOther, {}, "../root-file.dat");
+    makeFile(s.path("root-file.dat"), 20000, 0600);
+    p.file = s.path("root-file.dat");
+    p.method.reset();
+    return p;
+}
+
+Prepared capabilityOfAUsersFile(Scene& s) {
+    Prepared p = usersLinkedFile(s, 0755, kUser, {});
+    if (p.skip.isEmpty()) {
+        p.skip = giveCapability(p.file);
+    }
+    p.method.reset();
+    return p;
+}
+
+Prepared deviceNode(Scene& s) {
+    if (!isRoot() ||
+        ::mknod(native(s.path("null.dat")).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        return {{}, {}, {}, {}, "needs root to make a device node"};
+    }
+    return {s.path("null.dat"), s.path("null.dat"), {}, {}, {}};
+}
+
 const RefusalCase kRefusals[] = {
     {"SymlinkChain45", chainOf45, "Too many levels of symbolic links"},
     {"SymlinkLoop", linkLoop, "Too many levels of symbolic links"},
     {"ReadOnlyFileOfTheSaver", readOnlyForUser, "Permission denied"},
+    {"LinkPlantedInAStickyFolder", plantedInSticky, "symbolic link in a folder that other users"},
+    {"LinkPlantedInAGroupFolder", plantedInGroupFolder, "it was not followed"},
+    {"DanglingLinkPlanted", plantedDangling, "it was not followed"},
+    {"LinkPlantedForRoot", plantedForRoot, "it was not followed"},
+    {"CapabilityOnlyRootCanPutBack", capabilityOfAUsersFile, "a file capability"},
+    {"DeviceNode", deviceNode, "is not a regular file"},
 };
 
 class SaveRefusal : public ::testing::TestWithParam<std::tuple<RefusalCase, Via>> {};
@@ -688,31 +889,295 @@ TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
     EXPECT_EQ(seen, values(21, 4001));
 }
 
-TEST(SaveTemporaries, ALaterSaveRemovesOnlyItsOwnStaleLeftovers) {
+TEST(SaveTemporaries, TheNextSaveRemovesALeftoverOfItsFileAndNothingElse) {
     Scene scene;
-    makeFile(scene.path("f.dat"), 12000, 0644);
-    const char* stale = ".korvane-save-Ab12Cd";
-    const QStringList kept = {".korvane-save-Xy34Zw",      // a save running now
-                              ".korvane-save-Ab12C",       // not our pattern
-                              ".korvane-save-Ab1-Cd",      //
-                              ".korvane-save-Ab12Cd.bak",  //
-                              "korvane-save-Ab12Cd"};      //
-    const QStringList all = QStringList(kept) << stale;
-    for (const QString& name : all) {
+    makeFile(scene.path("f.dat"), 20000, 0644);
+    const QString leftover = QString::fromUtf8(SafeSave::temporaryNameFor("f.dat"));
+    // A killed save's leftover, and names that are not that one: a user's own file, another
+    // file's leftover, the form of an older version.
+    const QStringList kept = {".korvane-save-backup",
+                              QString::fromUtf8(SafeSave::temporaryNameFor("other.dat")),
+                              ".korvane-save-Ab12Cd", "korvane-save-f.dat"};
+    const QStringList made = QStringList(kept) << leftover;
+    for (const QString& name : made) {
         makeFile(scene.path(name), 10, 0600);
     }
-    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-    const QStringList aged = QStringList(kept.mid(1)) << stale;
-    for (const QString& name : aged) {
-        ::utimensat(AT_FDCWD, native(scene.path(name)).constData(), old, 0);
-    }
-    EXPECT_TRUE(SafeSave::isTemporaryName(stale));
-    EXPECT_FALSE(SafeSave::isTemporaryName(".korvane-save-Ab12Cd.bak"));
+    EXPECT_TRUE(SafeSave::isTemporaryName(native(leftover).constData()));
+    EXPECT_FALSE(SafeSave::isTemporaryName(".korvane-save-backup"));
+    EXPECT_NE(SafeSave::temporaryNameFor("f.dat"), SafeSave::temporaryNameFor("g.dat"));
 
     ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));
-    QStringList expected = QStringList(kept) << "f.dat";
-    expected.sort();
-    EXPECT_EQ(scene.entries(scene.root()), expected);
+    EXPECT_EQ(sorted(scene.entries(scene.root())), sorted(QStringList(kept) << "f.dat"));
+
+    // Another user's file at that name stays too (a root save in a shared folder); the save
+    // then writes in place.
+    if (isRoot()) {
+        makeFile(scene.path(leftover), 10, 0600);
+        ::chown(native(scene.path(leftover)).constData(), kOther, kOther);
+        const ino_t inode = stateOf(scene.path("f.dat")).ino;
+        ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));
+        EXPECT_EQ(stateOf(scene.path("f.dat")).ino, inode);
+        EXPECT_EQ(readFile(scene.path(leftover)).size(), 10);
+        EXPECT_EQ(readFile(scene.path("f.dat")).left(12000), newArea());
+    }
+}
+
+// Other programs at work on the same file while it is saved.
+
+// Appends numbered records to a file, opening it anew for each, until told to stop.
+class Appender {
+  public:
+    explicit Appender(const QString& path) : m_path(native(path)) {
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (fd < 0) {
+                    continue;
+                }
+                const std::string record = "<record " + std::to_string(m_count) + ">";
+                if (::write(fd, record.data(), record.size()) == ssize_t(record.size())) {
+                    ++m_count;
+                }
+                ::close(fd);
+            }
+        });
+    }
+    ~Appender() { stop(); }
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+
+    int stop() {
+        m_stop.store(true);
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return m_count;
+    }
+
+  private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    int m_count = 0;
+    std::thread m_thread;
+};
+
+TEST(SaveBesideOtherPrograms, AppendsToTheTailAreNeverLost) {
+    Scene scene;
+    const QString file = scene.path("f.dat");
+    makeFile(file, 20000, 0644);
+
+    // A program that keeps the file open: its later records go where the file is.
+    const int held = ::open(native(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(FrontLineFile::save(table(), file));
+    ASSERT_EQ(::write(held, "<late record>", 13), 13);
+    ::close(held);
+    EXPECT_EQ(readFile(file).left(12000), newArea());
+    EXPECT_TRUE(readFile(file).endsWith("<late record>"));
+
+    // A program that opens the file for each record, while it is saved again and again.
+    Appender appender(file);
+    constexpr int kSaves = 60;
+    int saved = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        saved += FrontLineFile::save(table(), file) ? 1 : 0;
+    }
+    const int records = appender.stop();
+    EXPECT_EQ(saved, kSaves);
+    const QByteArray tail = readFile(file).mid(20000);
+    int lost = 0;
+    for (int k = 0; k < records; ++k) {
+        lost += tail.contains(QByteArray("<record ") + QByteArray::number(k) + ">") ? 0 : 1;
+    }
+    std::cout << "appender: " << records << " records during " << kSaves << " saves, " << lost
+              << " lost\n";
+    EXPECT_GT(records, 0);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(readFile(file).left(12000), newArea());
+}
+
+TEST(SaveBesideOtherPrograms, TwoSavesAtOnceTakeTurns) {
+    // The first save writes in place, is cut short by a file-size limit and dawdles before it
+    // puts the old bytes back; the second must not run in between, or the first would put the
+    // old bytes back over the second's.
+    Scene scene;
+    const QString file = scene.path("f.dat");
+    const QByteArray old = pattern(20000, 9);
+    writeFile(file, old);
+    ::link(native(file).constData(), native(scene.path("second.dat")).constData());
+    writeFile(scene.path("in.json"), kJson);
+    int started[2];
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        const rlimit limit{4000, 4000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FrontLineTable other;
+        other.at(5, 5) = {5, 5, 1};
+        bool told = false;
+        const Result<void> saved = FrontLineFile::save(other, file, [&](int) {
+            if (!told) {
+                told = ::write(started[1], "s", 1) == 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+        ::_exit(saved ? 0 : 1);
+    }
+    ::close(started[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1) << "the first save did not start";
+    ::close(started[0]);
+    const SaveRun second = saveWithCli(scene.path("in.json"), file);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the first save should have failed";
+    EXPECT_TRUE(second.ok) << second.message;
+    EXPECT_EQ(readFile(file), newArea() + old.mid(12000));
+}
+
+TEST(SaveLimits, AFileSizeLimitAboveTheAreaSavesInPlaceWhereNoCopyFits) {
+    for (const Via via : {Via::Core, Via::Cli}) {
+        SCOPED_TRACE(via == Via::Core ? "core" : "frntline build");
+        Scene scene;
+        const QString file = scene.path("f.dat");
+        const QByteArray old = pattern(32000, 4);
+        writeFile(file, old);
+        writeFile(scene.path("in.json"), kJson);
+        const ino_t inode = stateOf(file).ino;
+        const SaveRun run = via == Via::Core ? saveWithCore(file, {}, 20000)
+                                             : saveWithCli(scene.path("in.json"), file, {}, 20000);
+        EXPECT_TRUE(run.ok) << run.message;
+        EXPECT_EQ(readFile(file), newArea() + old.mid(12000));
+        EXPECT_EQ(stateOf(file).ino, inode);
+        EXPECT_EQ(scene.entries(scene.root()), (QStringList{"f.dat", "in.json"}));
+    }
+}
+
+TEST(SaveFolders, AnAppendOnlyFolderIsWrittenInPlaceAndLeftAsItWas) {
+    Scene scene;
+    QDir(scene.root()).mkdir("log");
+    const QString folder = scene.path("log");
+    const QString file = folder + "/f.dat";
+    const QByteArray old = pattern(20000, 2);
+    writeFile(file, old);
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool made = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags |= FS_APPEND_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    const int why = errno;
+    if (!made) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system or user cannot make a folder append-only: "
+                     << std::strerror(why);
+    }
+    const ino_t inode = stateOf(file).ino;
+    const Result<void> saved = FrontLineFile::save(table(), file);
+    const Result<void> again = FrontLineFile::save(table(), file);
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_TRUE(saved) << saved.error().toStdString();
+    EXPECT_TRUE(again) << again.error().toStdString();
+    EXPECT_EQ(readFile(file), newArea() + old.mid(12000));
+    EXPECT_EQ(stateOf(file).ino, inode);
+    EXPECT_EQ(scene.entries(folder), QStringList{"f.dat"});
+}
+
+TEST(SaveFolders, WhatIsNoRegularFileIsNotEvenOpened) {
+    // A FIFO with a reader waiting: opening it for writing would let the reader go on.
+    Scene scene;
+    const QString fifo = scene.path("pipe.dat");
+    ASSERT_EQ(::mkfifo(native(fifo).constData(), 0600), 0);
+    int opened[2];
+    ASSERT_EQ(::pipe2(opened, O_CLOEXEC), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        const int fd = ::open(native(fifo).constData(), O_RDONLY);  // waits for a writer
+        ::write(opened[1], "o", 1);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    ::close(opened[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader waits in open
+    const Result<void> saved = FrontLineFile::save(table(), fifo);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().indexOf("is not a regular file"), -1) << saved.error().toStdString();
+    pollfd wait{opened[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&wait, 1, 200), 0) << "the save opened the FIFO";
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+    ::close(opened[0]);
+}
+
+TEST(SaveFolders, AFolderSwappedDuringASaveNeverGetsTheCopy) {
+    // While root saves a user's file, the user swaps the file's folder with another folder of
+    // hers again and again: root's copy of the file must never appear in that other folder.
+    if (!needsRoot().isEmpty()) {
+        GTEST_SKIP() << needsRoot().toStdString();
+    }
+    Scene scene;
+    QDir(scene.root()).mkpath("home/b");
+    QDir(scene.root()).mkpath("home/evil/f.dat");  // there, the name is a folder: no file
+    for (const char* folder : {"home", "home/b", "home/evil", "home/evil/f.dat"}) {
+        ::chown(native(scene.path(folder)).constData(), kUser, kUser);
+    }
+    const QString file = scene.path("home/b/f.dat");
+    makeFile(file, 20000, 0644);
+    ::chown(native(file).constData(), kUser, kUser);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, native(scene.path("home/evil")).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+    int stop[2];
+    int started[2];
+    ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        ::close(stop[1]);
+        if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) {
+            ::_exit(90);
+        }
+        const QByteArray b = native(scene.path("home/b"));
+        const QByteArray evil = native(scene.path("home/evil"));
+        pollfd told{stop[0], POLLIN, 0};
+        bool first = true;
+        while (::poll(&told, 1, 0) == 0) {
+            if (::renameat2(AT_FDCWD, b.constData(), AT_FDCWD, evil.constData(), RENAME_EXCHANGE) ==
+                    0 &&
+                first) {
+                first = ::write(started[1], "s", 1) != 1;
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(started[1]);
+    const QByteArray area = newArea();
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1) << "the user did not start swapping";
+    // Most attempts find the folder named f.dat and are refused at once; a hundred get through.
+    int saved = 0;
+    for (int i = 0; i < 20000 && saved < 100; ++i) {
+        saved += SafeSave::write(area, file) ? 1 : 0;
+    }
+    ::close(stop[1]);
+    int status = 0;
+    ::waitpid(swapper, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    int copies = 0;
+    alignas(inotify_event) char events[65536];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            copies += event->len > 0 && std::strncmp(event->name, ".korvane-save-", 14) == 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    ::close(started[0]);
+    EXPECT_EQ(saved, 100);
+    EXPECT_EQ(copies, 0) << "root's copy appeared in the other folder";
 }
 
 // A small file system of its own, filled to the last block.
@@ -789,7 +1254,7 @@ struct KillTally {
 };
 
 pid_t startBuild(const QString& json, const QString& target) {
-    const QByteArray program = FRNTLINE;
+    const QByteArray program = frntlineForEveryone();
     const QByteArray jsonArg = native(json);
     const QByteArray targetArg = native(target);
     const pid_t pid = ::fork();
@@ -850,15 +1315,22 @@ KillTally killRepeatedly(Scene& scene, bool inPlace, int runs, unsigned seed) {
             ADD_FAILURE() << "run " << i << ": the file is " << now.size()
                           << " bytes, neither the old nor the new one";
         }
+        // At most the file's one temporary name is left, and the next save removes it.
         for (const QString& name : scene.entries(scene.root())) {
             if (name.startsWith('.')) {
-                EXPECT_TRUE(SafeSave::isTemporaryName(native(name).constData()))
-                    << name.toStdString();
-                QFile::remove(scene.path(name));
+                EXPECT_EQ(native(name), SafeSave::temporaryNameFor("t.dat"));
                 ++tally.strays;
             }
         }
     }
+    reset();
+    ::waitpid(startBuild(json, target), &status, 0);
+    EXPECT_EQ(readFile(target), newBytes);
+    QStringList expected = {"in.json", "t.dat"};
+    if (inPlace) {
+        expected << "second-link.dat";
+    }
+    EXPECT_EQ(scene.entries(scene.root()), sorted(expected));
     return tally;
 }
 

@@ -186,6 +186,13 @@ QString saveMessage(const SafeSave::Failure& outcome, const QString& path) {
                    "power failure the old file may come back; save again to be sure.")
             .arg(file, reason);
     }
+    if (outcome.failedAt == Step::KeepPrivileges) {
+        return QStringLiteral(
+                   "%1 was saved, but the set-user-ID or set-group-ID bit or the file capability "
+                   "that writing it cleared could not be put back: %2. Set them again (chmod, "
+                   "setcap) before the file is used.")
+            .arg(file, reason);
+    }
     if (!outcome.untouched) {
         return QStringLiteral(
                    "%1 could not be written: %2, and putting its old contents back failed "
@@ -196,6 +203,27 @@ QString saveMessage(const SafeSave::Failure& outcome, const QString& path) {
     switch (outcome.failedAt) {
         case Step::NotRegular:
             return *notARegularFile(path, outcome.fileType) + nothing;
+        case Step::UnsafeLink:
+            return QStringLiteral(
+                       "%1 is a symbolic link in a folder that other users may write, and it "
+                       "belongs neither to you nor to the folder's owner, so it may have been "
+                       "put there to make you overwrite another file; it was not followed. "
+                       "Save under another name, or remove the link.")
+                       .arg(file) +
+                   nothing;
+        case Step::Busy:
+            return QStringLiteral(
+                       "%1 is being saved by another program (the lock on it was not released "
+                       "within 10 seconds). Try again in a moment.")
+                       .arg(file) +
+                   nothing;
+        case Step::Privileges:
+            return QStringLiteral(
+                       "%1 has a set-user-ID or set-group-ID bit or a file capability, which "
+                       "writing the file would clear, and you may not set it again; ask the "
+                       "file's owner or an administrator to save it.")
+                       .arg(file) +
+                   nothing;
         case Step::Changed:
             return QStringLiteral("%1 was changed by another program during the save.").arg(file) +
                    nothing;
@@ -214,6 +242,7 @@ QString saveMessage(const SafeSave::Failure& outcome, const QString& path) {
         case Step::Write:
         case Step::None:
         case Step::SyncFolder:
+        case Step::KeepPrivileges:
             break;
     }
     return QStringLiteral("%1 could not be written: %2.").arg(file, reason) + nothing;

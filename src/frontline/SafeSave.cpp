@@ -1,10 +1,10 @@
 #include "frontline/SafeSave.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,12 +33,14 @@ namespace {
 
 using FrontLineFormat::kAreaBytes;
 
-// The temporary names: this prefix and six letters or digits. Short, so that a name of 255
-// bytes can still be saved, and exact, so that a later save removes only its own leftovers.
+// The temporary names: this prefix and eleven letters or digits that stand for the file's name.
+// Short, so that a name of 255 bytes can still be saved; one per file, so that a later save of
+// the file finds a leftover at once and removes nothing else.
 constexpr char kTempPrefix[] = ".korvane-save-";
 constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
-constexpr int kTempRandom = 6;
-constexpr time_t kStaleSeconds = 60;
+constexpr int kTempDigits = 11;
+// How long a save waits for another save of the same file (or of its folder's temporary name).
+constexpr int kLockWaitMs = 10000;
 // Linux resolves at most this many symbolic links in one path; we follow as many.
 constexpr int kMaxSymlinks = 40;
 
@@ -114,41 +115,102 @@ Failed<Failure> failure(Step step, int error, bool untouched = true, int restore
     return failed(Failure{step, error, 0, untouched, restoreError});
 }
 
-Outcome success(Method method) {
-    return method;
+Failed<Failure> notRegular(mode_t type) {
+    return failed(Failure{Step::NotRegular, 0, type, true, 0});
 }
 
-// What the save needs to know of a file: its type and mode, links, owner, group, inode and
-// size. Asked for with statx and only these fields, because a full stat of a file that was
-// just synced costs as much as a third of an in-place save here (ext4 works out its blocks and
-// times).
-int statOf(int dirFd, const char* name, int flags, struct stat* out) {
+// What the save needs to know of a file: its type and mode, links, owner, group, inode, size
+// and times. Asked for with statx and only these fields, because a full stat of a file that was
+// just synced costs as much as a third of an in-place save here (ext4 works out its blocks).
+struct FileInfo {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    off_t size = 0;
+    statx_timestamp modified{};
+    statx_timestamp changed{};
+};
+
+int infoOf(int dirFd, const char* name, int flags, FileInfo* out) {
     struct statx x {};
-    if (::statx(
-            dirFd, name, flags,
-            STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE,
-            &x) != 0) {
+    if (::statx(dirFd, name, flags,
+                STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO |
+                    STATX_SIZE | STATX_MTIME | STATX_CTIME,
+                &x) != 0) {
         return errno;
     }
-    *out = {};
-    out->st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    out->st_ino = x.stx_ino;
-    out->st_mode = x.stx_mode;
-    out->st_nlink = x.stx_nlink;
-    out->st_uid = x.stx_uid;
-    out->st_gid = x.stx_gid;
-    out->st_size = off_t(x.stx_size);
+    out->dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    out->ino = x.stx_ino;
+    out->mode = x.stx_mode;
+    out->links = x.stx_nlink;
+    out->uid = x.stx_uid;
+    out->gid = x.stx_gid;
+    out->size = off_t(x.stx_size);
+    out->modified = x.stx_mtime;
+    out->changed = x.stx_ctime;
     return 0;
 }
 
-int statOf(int fd, struct stat* out) {
-    return statOf(fd, "", AT_EMPTY_PATH, out);
+int infoOf(int fd, FileInfo* out) {
+    return infoOf(fd, "", AT_EMPTY_PATH, out);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+bool sameFile(const FileInfo& a, const FileInfo& b) {
+    return a.dev == b.dev && a.ino == b.ino;
 }
 
+bool sameTime(const statx_timestamp& a, const statx_timestamp& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The same file, of the same size and written or changed at the same moment: nobody has touched
+// it since `before` was taken.
+bool unchanged(const FileInfo& before, const FileInfo& now) {
+    return sameFile(before, now) && before.size == now.size &&
+           sameTime(before.modified, now.modified) && sameTime(before.changed, now.changed);
+}
+
+// Waits for an exclusive lock of ours on an open file or folder, a bounded time: another save
+// of the same file ends within milliseconds, and the editor must not hang on a lock that some
+// other program keeps. 0, or the errno (EWOULDBLOCK when the time ran out).
+int lockExclusively(int fd) {
+    for (int waited = 0;; waited += 5) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
+            return errno;
+        }
+        const timespec pause{0, 5'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// Opens the file that an O_PATH descriptor stands for, so that a name changed meanwhile cannot
+// put another file in its place; where /proc is missing, by its name, checked to be the same.
+int reopen(int pathFd, int folderFd, const QByteArray& name, int flags) {
+    const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+    int fd = ::open(self.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != ENOENT) {
+        return fd;
+    }
+    fd = ::openat(folderFd, name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    FileInfo wanted{};
+    FileInfo got{};
+    if (fd >= 0 &&
+        (infoOf(pathFd, &wanted) != 0 || infoOf(fd, &got) != 0 || !sameFile(wanted, got))) {
+        ::close(fd);
+        errno = EAGAIN;
+        return -1;
+    }
+    return fd;
+}
 // The helpers around system calls return 0 or an errno, as the calls themselves do.
 
 // Writes all of `size` bytes at `offset`; 0, or the errno of the call that failed. `done`
@@ -370,14 +432,13 @@ unsigned fileFlags(int fd) {
 
 // Gives the copy the old file's owner, group, extended attributes, mode and flags, and says
 // whether it now carries exactly them.
-bool carryOver(int oldFd, const struct stat& old, int copyFd) {
-    struct stat copy {};
-    if (statOf(copyFd, &copy) != 0) {
+bool carryOver(int oldFd, const FileInfo& old, int copyFd) {
+    FileInfo copy{};
+    if (infoOf(copyFd, &copy) != 0) {
         return false;
     }
     // Owner first: a change of owner clears the set-id bits, which the mode below puts back.
-    if ((copy.st_uid != old.st_uid || copy.st_gid != old.st_gid) &&
-        ::fchown(copyFd, old.st_uid, old.st_gid) != 0) {
+    if ((copy.uid != old.uid || copy.gid != old.gid) && ::fchown(copyFd, old.uid, old.gid) != 0) {
         return false;
     }
     const Result<std::vector<Attribute>, int> wanted = attributes(oldFd);
@@ -401,7 +462,7 @@ bool carryOver(int oldFd, const struct stat& old, int copyFd) {
     }
     // After the ACL, which sets the permission bits of its own: the exact mode, set-id bits
     // included.
-    if (::fchmod(copyFd, old.st_mode & 07777) != 0) {
+    if (::fchmod(copyFd, old.mode & 07777) != 0) {
         return false;
     }
     const unsigned oldFlags = fileFlags(oldFd);
@@ -414,11 +475,11 @@ bool carryOver(int oldFd, const struct stat& old, int copyFd) {
     }
 
     // Check the result rather than trust each step: the system may quietly drop a set-id bit.
-    if (statOf(copyFd, &copy) != 0) {
+    if (infoOf(copyFd, &copy) != 0) {
         return false;
     }
-    return copy.st_uid == old.st_uid && copy.st_gid == old.st_gid &&
-           (copy.st_mode & 07777) == (old.st_mode & 07777) && attributes(copyFd) == *wanted &&
+    return copy.uid == old.uid && copy.gid == old.gid &&
+           (copy.mode & 07777) == (old.mode & 07777) && attributes(copyFd) == *wanted &&
            fileFlags(copyFd) == oldFlags;
 }
 
@@ -436,50 +497,103 @@ Place split(const QByteArray& path) {
     return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
 }
 
-QByteArray randomTempName() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
-    QByteArray name(kTempPrefix);
-    for (int i = 0; i < kTempRandom; ++i) {
-        name.append(kLetters[pick(engine)]);
+// The folder that holds a file's name, opened once, and that name.
+struct Location {
+    Fd folder;
+    FileInfo folderInfo{};
+    QByteArray name;
+};
+
+int openFolder(Location& at, int fromFd, const QByteArray& folder) {
+    at.folder = Fd(::openat(fromFd, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!at.folder.valid()) {
+        return errno;
     }
-    return name;
+    return infoOf(at.folder.get(), &at.folderInfo);
 }
 
-// Removes temporary files of earlier saves that were killed between naming their copy and
-// renaming it: only our exact names, only regular files with one link, only after a minute,
-// so that a save running at the same moment keeps its own.
-void removeStaleTemps(int folderFd) {
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) {
-        return;
+// Whether users other than the folder's owner may add names to it.
+bool othersMayWrite(const FileInfo& folder) {
+    return (folder.mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// What a name leads to, its symbolic links followed: the folder that holds the final name, and
+// that name, which may be missing. In a folder that others may write, a link is followed only
+// when it belongs to the saver or to the folder's owner, so that nobody can make a save write
+// into a file of the saver's choosing by planting a link at the name being saved (Linux's
+// protected_symlinks rule for sticky folders, for every shared folder).
+Result<Location, Failure> locate(const QByteArray& path) {
+    Location at;
+    Place place = split(path);
+    if (const int error = openFolder(at, AT_FDCWD, place.folder)) {
+        return failure(Step::Open, error);
     }
-    DIR* list = ::fdopendir(listFd);
-    if (!list) {
-        ::close(listFd);
-        return;
-    }
-    const time_t now = ::time(nullptr);
-    while (const dirent* entry = ::readdir(list)) {
-        if (!isTemporaryName(entry->d_name)) {
-            continue;
+    for (int links = 0;; ++links) {
+        at.name = place.name;
+        if (at.name.isEmpty() || at.name == "." || at.name == "..") {
+            return notRegular(S_IFDIR);
         }
-        struct stat info {};
-        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_nlink == 1 && now - info.st_mtime >= kStaleSeconds) {
-            ::unlinkat(folderFd, entry->d_name, 0);
+        FileInfo info{};
+        const int error = infoOf(at.folder.get(), at.name.constData(), AT_SYMLINK_NOFOLLOW, &info);
+        if (error == ENOENT) {
+            return at;
         }
+        if (error) {
+            return failure(Step::Open, error);
+        }
+        if (!S_ISLNK(info.mode)) {
+            return at;
+        }
+        if (links == kMaxSymlinks) {
+            return failure(Step::Open, ELOOP);
+        }
+        const uid_t me = ::geteuid();
+        if (othersMayWrite(at.folderInfo) && info.uid != me && info.uid != at.folderInfo.uid) {
+            return failure(Step::UnsafeLink, 0);
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t size =
+            ::readlinkat(at.folder.get(), at.name.constData(), link.data(), size_t(link.size()));
+        if (size < 0) {
+            return failure(Step::Open, errno);
+        }
+        link.resize(size);
+        place = split(link);
+        Location next;
+        const int from = link.startsWith('/') ? AT_FDCWD : at.folder.get();
+        if (const int folderError = openFolder(next, from, place.folder)) {
+            return failure(Step::Open, folderError);
+        }
+        at.folder = std::move(next.folder);
+        at.folderInfo = next.folderInfo;
     }
-    ::closedir(list);
+}
+
+// The eleven characters of a temporary name: a 64-bit FNV-1a hash of the file's name in base 62.
+QByteArray nameDigits(QByteArrayView name) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    quint64 hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash = (hash ^ quint8(c)) * 1099511628211ull;
+    }
+    QByteArray digits(kTempDigits, '\0');
+    for (char& digit : digits) {
+        digit = kLetters[hash % 62];
+        hash /= 62;
+    }
+    return digits;
 }
 
 // A copy being made beside the file: unnamed (O_TMPFILE) where the file system allows, so that
-// a killed save leaves nothing; named otherwise, and removed again on every failure.
+// a killed save leaves nothing; it takes the file's one temporary name only for the moment
+// before it is renamed, or from the start where the file system has no unnamed files. While it
+// has that name the save holds a lock on the folder, so that whatever another save finds at
+// that name is a leftover of a killed save, which it removes.
 class TempCopy {
   public:
-    TempCopy(int folderFd, mode_t mode) : m_folder(folderFd) {
+    TempCopy(int folderFd, const QByteArray& target, mode_t mode)
+        : m_folder(folderFd), m_name(temporaryNameFor(target)) {
         m_fd = Fd(::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         if (m_fd.valid()) {
             return;
@@ -488,26 +602,20 @@ class TempCopy {
         if (m_error != EOPNOTSUPP && m_error != EISDIR && m_error != EINVAL) {
             return;  // the folder refuses any new file: a named one would fail alike
         }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = randomTempName();
-            m_fd = Fd(::openat(folderFd, name.constData(),
-                               O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode));
-            if (m_fd.valid()) {
-                m_name = name;
-                m_error = 0;
-                return;
-            }
-            m_error = errno;
-            if (m_error != EEXIST) {
-                return;
-            }
+        if ((m_error = takeName())) {
+            return;
         }
+        m_fd = Fd(::openat(folderFd, m_name.constData(),
+                           O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode));
+        m_error = m_fd.valid() ? 0 : errno;
+        m_named = m_fd.valid();
     }
     ~TempCopy() {
         m_fd.reset();
-        if (!m_name.isEmpty()) {
+        if (m_named) {
             ::unlinkat(m_folder, m_name.constData(), 0);
         }
+        releaseName();
     }
     TempCopy(const TempCopy&) = delete;
     TempCopy& operator=(const TempCopy&) = delete;
@@ -515,28 +623,24 @@ class TempCopy {
     int fd() const { return m_fd.get(); }
     int error() const { return m_error; }  // why there is no copy
 
-    // Gives the unnamed copy a name of ours beside the file; 0 or errno.
+    // Gives the unnamed copy the file's temporary name; 0 or errno.
     int name() {
-        if (!m_name.isEmpty()) {
+        if (m_named) {
             return 0;
         }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = randomTempName();
-            const int error = linkUnnamed(name);
-            if (error == 0) {
-                m_name = name;
-                return 0;
-            }
-            if (error != EEXIST) {
-                return error;
-            }
+        if (const int error = takeName()) {
+            return error;
         }
-        return EEXIST;
+        if (const int error = linkUnnamed(m_name)) {
+            return error;
+        }
+        m_named = true;
+        return 0;
     }
 
     // Puts the copy in the place of `target`, which must not exist; 0 or errno.
     int publishNew(const QByteArray& target) {
-        if (m_name.isEmpty()) {
+        if (!m_named) {
             return linkUnnamed(target);
         }
         if (::renameat2(m_folder, m_name.constData(), m_folder, target.constData(),
@@ -550,7 +654,18 @@ class TempCopy {
             }
             ::unlinkat(m_folder, m_name.constData(), 0);
         }
-        m_name.clear();
+        m_named = false;
+        return 0;
+    }
+
+    // Puts the named copy in the place of `target` and the old file under the temporary name,
+    // in one step, so that the old file can still be put back; 0, or errno (EINVAL where the
+    // file system cannot exchange two names).
+    int exchange(const QByteArray& target) {
+        if (::renameat2(m_folder, m_name.constData(), m_folder, target.constData(),
+                        RENAME_EXCHANGE) != 0) {
+            return errno;
+        }
         return 0;
     }
 
@@ -559,11 +674,43 @@ class TempCopy {
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0) {
             return errno;
         }
-        m_name.clear();
+        m_named = false;
         return 0;
     }
 
+    // Removes what the temporary name holds now (after an exchange, the old file).
+    void remove() {
+        if (m_named && ::unlinkat(m_folder, m_name.constData(), 0) == 0) {
+            m_named = false;
+        }
+    }
+
   private:
+    // Locks the folder for the temporary name and removes a leftover there: a regular file of
+    // one link that the saver owns. Anything else at that name stays, and the name is refused.
+    int takeName() {
+        if (const int error = lockExclusively(m_folder)) {
+            return error;
+        }
+        m_folderLocked = true;
+        FileInfo info{};
+        if (infoOf(m_folder, m_name.constData(), AT_SYMLINK_NOFOLLOW, &info) == 0) {
+            if (!S_ISREG(info.mode) || info.links != 1 || info.uid != ::geteuid()) {
+                return EEXIST;
+            }
+            if (::unlinkat(m_folder, m_name.constData(), 0) != 0) {
+                return errno;
+            }
+        }
+        return 0;
+    }
+    void releaseName() {
+        if (m_folderLocked) {
+            ::flock(m_folder, LOCK_UN);
+            m_folderLocked = false;
+        }
+    }
+
     int linkUnnamed(const QByteArray& name) {
         if (::linkat(m_fd.get(), "", m_folder, name.constData(), AT_EMPTY_PATH) == 0) {
             return 0;
@@ -577,61 +724,112 @@ class TempCopy {
     }
 
     int m_folder;
+    QByteArray m_name;  // the file's one temporary name
     Fd m_fd;
     int m_error = 0;
-    QByteArray m_name;  // set while the copy has a name that is not the target's
+    bool m_named = false;  // the copy has the temporary name
+    bool m_folderLocked = false;
 };
 
 // Errors after which a copy cannot be made but the file itself can still be written.
 bool noRoomForACopy(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EACCES || error == EPERM ||
-           error == ENAMETOOLONG || error == EMLINK || error == EROFS;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EACCES ||
+           error == EPERM || error == ENAMETOOLONG || error == EMLINK || error == EROFS ||
+           error == EEXIST;
 }
 
 // Whether a copy can carry what the file's name stands for, as far as can be told before making
 // one: a single link (other names would keep the old contents), and an owner that we can give
 // the copy (only root can give it another).
-bool copyCanCarry(const struct stat& file) {
+bool copyCanCarry(const FileInfo& file) {
     const uid_t me = ::geteuid();
-    return file.st_nlink == 1 && (me == 0 || file.st_uid == me);
+    return file.links == 1 && (me == 0 || file.uid == me);
 }
 
-// Whether the folder lets us rename the copy over the file: a sticky folder lets only owners.
-bool folderLetsUsRename(const struct stat& file, const struct stat& folder) {
+// Whether the folder lets us rename the copy over the file: a sticky folder lets only owners,
+// and an append-only or immutable one nobody (the copy could not even be removed again).
+bool folderLetsUsRename(const FileInfo& file, const Location& at) {
     const uid_t me = ::geteuid();
-    return !(folder.st_mode & S_ISVTX) || me == 0 || me == folder.st_uid || me == file.st_uid;
+    if ((at.folderInfo.mode & S_ISVTX) && me != 0 && me != at.folderInfo.uid && me != file.uid) {
+        return false;
+    }
+    int flags = 0;
+    return ::ioctl(at.folder.get(), FS_IOC_GETFLAGS, &flags) != 0 ||
+           !(unsigned(flags) & (FS_APPEND_FL | FS_IMMUTABLE_FL));
 }
 
+// A read lease on the file while its copy is made: granted only while no other program has the
+// file open for writing, and broken (the kernel then holds back that program's open until we
+// let go) as soon as one opens it. A program that appends to the file therefore never writes
+// into a file that the copy is about to replace. A broken lease is signalled with SIGURG, whose
+// default is to be ignored, instead of SIGIO, which would end the process.
+class WriterWatch {
+  public:
+    explicit WriterWatch(int readOnlyFd) : m_fd(readOnlyFd) {
+        if (::fcntl(m_fd, F_SETSIG, SIGURG) != 0) {
+            return;
+        }
+        if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {
+            m_held = true;
+        } else {
+            m_otherWriter = errno == EAGAIN;
+        }
+    }
+    ~WriterWatch() { release(); }
+    WriterWatch(const WriterWatch&) = delete;
+    WriterWatch& operator=(const WriterWatch&) = delete;
+
+    // Another program had the file open for writing, or opened it since.
+    bool otherWriter() const {
+        return m_otherWriter || (m_held && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK);
+    }
+    void release() {
+        if (m_held) {
+            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+            m_held = false;
+        }
+    }
+
+  private:
+    int m_fd;
+    bool m_held = false;  // where leases are not to be had, the change check below still holds
+    bool m_otherWriter = false;
+};
+
+// An existing regular file, locked against other saves of ours, with what we know of it.
 struct Target {
-    Fd fd;  // open for reading and writing
-    struct stat info {};
-    Fd folder;  // the folder that holds the file's own name
-    struct stat folderInfo {};
-    QByteArray name;  // the file's name in that folder
-    bool folderOpen = false;
+    Location at;
+    Fd path;      // O_PATH: the file itself, whatever its name does meanwhile
+    Fd readOnly;  // holds the lock; the source of a copy
+    Fd readWrite;
+    FileInfo info{};
 };
 
 // Replaces the file with a copy made beside it. Nothing when that turns out not to be possible
 // without a trace, before anything of the file was touched: then the file is written in place.
 std::optional<Outcome> replace(Target& target, QByteArrayView area, const Progress& progress) {
-    const int folder = target.folder.get();
-    removeStaleTemps(folder);
-    TempCopy copy(folder, 0600);
+    const int folder = target.at.folder.get();
+    const int source = target.readOnly.get();
+    WriterWatch writers(source);
+    if (writers.otherWriter()) {
+        return std::nullopt;
+    }
+    TempCopy copy(folder, target.at.name, 0600);
     if (copy.fd() < 0) {
         return std::nullopt;
     }
     size_t written = 0;
     int error = writeArea(copy.fd(), area, progress, &written);
-    if (!error && target.info.st_size > kAreaBytes) {
-        error = copyTail(target.fd.get(), copy.fd(), kAreaBytes, target.info.st_size);
+    if (!error && target.info.size > kAreaBytes) {
+        error = copyTail(source, copy.fd(), kAreaBytes, target.info.size);
     }
-    if (error == ENOSPC || error == EDQUOT) {
+    if (noRoomForACopy(error)) {
         return std::nullopt;  // the file itself needs no more room
     }
     if (error) {
         return failure(Step::Write, error);
     }
-    if (!carryOver(target.fd.get(), target.info, copy.fd())) {
+    if (!carryOver(source, target.info, copy.fd())) {
         return std::nullopt;
     }
     error = syncFile(copy.fd(), false);
@@ -648,13 +846,35 @@ std::optional<Outcome> replace(Target& target, QByteArrayView area, const Progre
         }
         return failure(Step::Publish, error);
     }
-    // The name must still be the file we copied, or we would replace someone else's.
-    struct stat now {};
-    if (statOf(folder, target.name.constData(), AT_SYMLINK_NOFOLLOW, &now) != 0 ||
-        !sameFile(now, target.info)) {
+    // The name must still be the file we copied, or we would replace someone else's; and the
+    // file must be as we copied it, or what was written to it meanwhile would be lost.
+    FileInfo byName{};
+    FileInfo now{};
+    if (infoOf(folder, target.at.name.constData(), AT_SYMLINK_NOFOLLOW, &byName) != 0 ||
+        !sameFile(byName, target.info)) {
         return failure(Step::Changed, 0);
     }
-    error = copy.publishOver(target.name);
+    if (infoOf(source, &now) != 0 || !unchanged(target.info, now) || writers.otherWriter()) {
+        return std::nullopt;
+    }
+    error = copy.exchange(target.at.name);
+    if (!error) {
+        // A program that began to open the old file for writing just before the exchange is
+        // held back by the lease and would write into it: the old file goes back to its name.
+        // (The exchange itself gave the old file a new change time.)
+        if (infoOf(source, &now) != 0 || now.size != target.info.size ||
+            !sameTime(now.modified, target.info.modified) || writers.otherWriter()) {
+            if (copy.exchange(target.at.name) == 0) {
+                return std::nullopt;
+            }
+            return failure(Step::Publish, errno, false);
+        }
+        writers.release();
+        copy.remove();
+    } else if (error == EINVAL) {
+        error = copy.publishOver(target.at.name);
+        writers.release();
+    }
     if (error) {
         if (error == EPERM || error == EACCES || error == EBUSY) {
             return std::nullopt;
@@ -664,22 +884,82 @@ std::optional<Outcome> replace(Target& target, QByteArrayView area, const Progre
     if (const int syncError = syncFile(folder, false)) {
         return failure(Step::SyncFolder, syncError, false);
     }
-    return success(Method::Replaced);
+    return Method::Replaced;
+}
+
+// The file capability of a file (security.capability), empty when it has none.
+QByteArray capabilityOf(int fd) {
+    QByteArray value(256, '\0');
+    const ssize_t size = ::fgetxattr(fd, "security.capability", value.data(), size_t(value.size()));
+    value.resize(std::max<ssize_t>(size, 0));
+    return value;
+}
+
+bool inGroup(gid_t group) {
+    if (group == ::getegid()) {
+        return true;
+    }
+    gid_t groups[NGROUPS_MAX];
+    const int count = ::getgroups(NGROUPS_MAX, groups);
+    return std::find(groups, groups + std::max(count, 0), group) != groups + std::max(count, 0);
+}
+
+// A write into a file clears its set-user-ID bit, its set-group-ID bit (when the group may
+// execute) and its file capability. The owner may put the bits back (the group bit only for a
+// group of its own), and only root the capability.
+bool mayPutBack(const FileInfo& file, bool hasCapability) {
+    const uid_t me = ::geteuid();
+    if (me == 0) {
+        return true;
+    }
+    if (hasCapability) {
+        return false;
+    }
+    if ((file.mode & (S_ISUID | S_ISGID)) && file.uid != me) {
+        return false;
+    }
+    return !(file.mode & S_ISGID) || inGroup(file.gid);
+}
+
+// Gives the file its mode and capability again after a write; 0 or errno.
+int putBack(int fd, const FileInfo& old, const QByteArray& capability) {
+    FileInfo now{};
+    if (const int error = infoOf(fd, &now)) {
+        return error;
+    }
+    if ((now.mode & 07777) != (old.mode & 07777) && ::fchmod(fd, old.mode & 07777) != 0) {
+        return errno;
+    }
+    if (!capability.isEmpty() && capabilityOf(fd) != capability &&
+        ::fsetxattr(fd, "security.capability", capability.constData(), size_t(capability.size()),
+                    0) != 0) {
+        return errno;
+    }
+    if (infoOf(fd, &now) != 0 || (now.mode & 07777) != (old.mode & 07777) ||
+        capabilityOf(fd) != capability) {
+        return EPERM;
+    }
+    return syncFile(fd, false);
 }
 
 // Writes the record area over the file's first bytes. If that cannot be finished, the old
 // bytes go back, and the file is called untouched only when they are back on disk.
 Outcome writeInPlace(Target& target, QByteArrayView area, const Progress& progress) {
-    const int fd = target.fd.get();
-    const off_t oldSize = target.info.st_size;
+    const int fd = target.readWrite.get();
+    const FileInfo& old = target.info;
+    const QByteArray capability = capabilityOf(fd);
+    const bool privileged = (old.mode & (S_ISUID | S_ISGID)) || !capability.isEmpty();
+    if (privileged && !mayPutBack(old, !capability.isEmpty())) {
+        return failure(Step::Privileges, EPERM);
+    }
     // On the stack, not zeroed first: it is read over at once.
     char oldBytes[kAreaBytes];
     size_t got = 0;
     if (const int error =
-            readAt(fd, oldBytes, size_t(std::min<off_t>(oldSize, kAreaBytes)), 0, &got)) {
+            readAt(fd, oldBytes, size_t(std::min<off_t>(old.size, kAreaBytes)), 0, &got)) {
         return failure(Step::Read, error);
     }
-    const QByteArrayView old(oldBytes, qsizetype(got));
+    const QByteArrayView before(oldBytes, qsizetype(got));
 
     size_t written = 0;
     Step step = Step::Write;
@@ -689,122 +969,105 @@ Outcome writeInPlace(Target& target, QByteArrayView area, const Progress& progre
         error = syncFile(fd, true);
     }
     if (!error) {
-        return success(Method::InPlace);
+        if (privileged) {
+            if (const int lost = putBack(fd, old, capability)) {
+                return failure(Step::KeepPrivileges, lost, false);
+            }
+        }
+        return Method::InPlace;
     }
     if (written == 0 && step == Step::Write) {
         return failure(step, error);
     }
     // Only what was written goes back: with a file-size limit, the bytes beyond it were never
     // reached, and writing them again would fail the same way.
-    int restoreError = writeAt(fd, old.data(), std::min(size_t(old.size()), written), 0);
-    if (!restoreError && oldSize < kAreaBytes && ::ftruncate(fd, oldSize) != 0) {
+    int restoreError = writeAt(fd, before.data(), std::min(size_t(before.size()), written), 0);
+    if (!restoreError && old.size < kAreaBytes && ::ftruncate(fd, old.size) != 0) {
         restoreError = errno;
     }
     if (!restoreError) {
         restoreError = syncFile(fd, true);
     }
+    if (!restoreError && privileged) {
+        restoreError = putBack(fd, old, capability);
+    }
     return failure(step, error, restoreError == 0, restoreError);
 }
 
-// The path of the file an open descriptor refers to, at the end of any chain of symbolic links:
-// as the kernel names it in /proc, else as realpath finds it.
-std::optional<QByteArray> resolvedPath(int fd, const QByteArray& given) {
-    QByteArray link(PATH_MAX, '\0');
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t size = ::readlink(self.c_str(), link.data(), size_t(link.size()));
-    if (size > 0 && link.startsWith('/') && !link.left(size).endsWith(" (deleted)")) {
-        link.resize(size);
-        return link;
-    }
-    if (char* resolved = ::realpath(given.constData(), nullptr)) {
-        const QByteArray real(resolved);
-        std::free(resolved);
-        return real;
-    }
-    return std::nullopt;
-}
-
-// Opens the folder that holds the file's own name (the end of any chain of symbolic links).
-int openFolder(Target& target, const QByteArray& resolved) {
-    const Place place = split(resolved);
-    target.name = place.name;
-    target.folder = Fd(::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target.folder.valid()) {
-        return errno;
-    }
-    if (const int error = statOf(target.folder.get(), &target.folderInfo)) {
-        return error;
-    }
-    target.folderOpen = true;
-    return 0;
-}
-
-// Where a missing file is to be made: the path itself, or the end of the chain of symbolic
-// links that it names (a link to a file that does not exist yet is written through).
-Result<QByteArray, int> newFileLocation(QByteArray path) {
-    for (int links = 0; links <= kMaxSymlinks; ++links) {
-        struct stat info {};
-        if (::lstat(path.constData(), &info) != 0) {
-            if (errno == ENOENT) {
-                return path;
-            }
-            return failed(errno);
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            return failed(EEXIST);  // it appeared meanwhile
-        }
-        QByteArray link(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(path.constData(), link.data(), size_t(link.size()));
-        if (size < 0) {
-            return failed(errno);
-        }
-        link.resize(size);
-        path = link.startsWith('/') ? link : split(path).folder + '/' + link;
-    }
-    return failed(ELOOP);
-}
-
-Outcome create(const QByteArray& path, QByteArrayView area, const Progress& progress) {
-    const Result<QByteArray, int> location = newFileLocation(path);
-    if (!location) {
-        const int error = location.error();
-        return failure(error == EEXIST ? Step::Changed : Step::Open, error == EEXIST ? 0 : error);
-    }
-    int error = 0;
-    Target target;
-    if ((error = openFolder(target, *location))) {
-        return failure(Step::Open, error);
-    }
-    if (target.name.isEmpty()) {
-        return failure(Step::Open, EISDIR);
-    }
-    const int folder = target.folder.get();
-    removeStaleTemps(folder);
-    TempCopy copy(folder, 0666);  // as any new file: the umask and a default ACL apply
+Outcome create(Location& at, QByteArrayView area, const Progress& progress) {
+    const int folder = at.folder.get();
+    TempCopy copy(folder, at.name, 0666);  // as any new file: the umask and a default ACL apply
     if (copy.fd() < 0) {
         return failure(Step::Open, copy.error());
     }
     size_t written = 0;
-    if ((error = writeArea(copy.fd(), area, progress, &written))) {
+    if (const int error = writeArea(copy.fd(), area, progress, &written)) {
         return failure(Step::Write, error);
     }
-    if ((error = syncFile(copy.fd(), false))) {
+    if (const int error = syncFile(copy.fd(), false)) {
         return failure(Step::Sync, error);
     }
-    if ((error = copy.publishNew(target.name))) {
+    if (const int error = copy.publishNew(at.name)) {
         return error == EEXIST ? failure(Step::Changed, 0) : failure(Step::Publish, error);
     }
-    if ((error = syncFile(folder, false))) {
+    if (const int error = syncFile(folder, false)) {
         return failure(Step::SyncFolder, error, false);
     }
-    return success(Method::Created);
+    return Method::Created;
+}
+
+// Opens and locks the existing file at `at`. Nothing when its name has meanwhile come to stand
+// for another file (another save replaced it while we waited for the lock): then look again.
+std::optional<Result<Target, Failure>> openTarget(Location&& at) {
+    Target target;
+    target.at = std::move(at);
+    const int folder = target.at.folder.get();
+    const QByteArray& name = target.at.name;
+    // O_PATH opens nothing but the name: a device or a FIFO is found out before it is opened.
+    target.path = Fd(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!target.path.valid()) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        return failure(Step::Open, errno);
+    }
+    if (const int error = infoOf(target.path.get(), &target.info)) {
+        return failure(Step::Open, error);
+    }
+    if (S_ISLNK(target.info.mode)) {
+        return std::nullopt;  // became a link meanwhile: follow it by the rule
+    }
+    if (!S_ISREG(target.info.mode)) {
+        return notRegular(target.info.mode);
+    }
+    target.readOnly = Fd(reopen(target.path.get(), folder, name, O_RDONLY | O_NONBLOCK));
+    if (!target.readOnly.valid()) {
+        return failure(Step::Open, errno);
+    }
+    if (const int error = lockExclusively(target.readOnly.get())) {
+        return failure(error == EWOULDBLOCK ? Step::Busy : Step::Open, error);
+    }
+    FileInfo byName{};
+    if (infoOf(folder, name.constData(), AT_SYMLINK_NOFOLLOW, &byName) != 0 ||
+        !sameFile(byName, target.info)) {
+        return std::nullopt;
+    }
+    // Taken again under the lock: the last save may have changed the file.
+    if (const int error = infoOf(target.readOnly.get(), &target.info)) {
+        return failure(Step::Open, error);
+    }
+    return target;
 }
 
 }  // namespace
 
+QByteArray temporaryNameFor(QByteArrayView name) {
+    return QByteArray(kTempPrefix) + nameDigits(name);
+}
+
 bool isTemporaryName(const char* name) {
     if (std::strncmp(name, kTempPrefix, kTempPrefixLength) != 0 ||
-        std::strlen(name) != kTempPrefixLength + kTempRandom) {
+        std::strlen(name) != kTempPrefixLength + kTempDigits) {
         return false;
     }
     for (const char* c = name + kTempPrefixLength; *c; ++c) {
@@ -818,44 +1081,53 @@ bool isTemporaryName(const char* name) {
 Outcome write(QByteArrayView area, const QString& path, const Progress& progress) {
     const FileSizeSignalBlock noSignal;
     const QByteArray native = QFile::encodeName(path);
-
-    // One open, without waiting (a FIFO) and without taking a terminal; anything that is not a
-    // regular file is refused before a byte is written. (Looking the name up a second time
-    // costs as much as a third of the whole in-place save right after a sync.)
-    Target target;
-    target.fd = Fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!target.fd.valid()) {
-        const int error = errno;
-        if (error == ENOENT) {
-            return create(native, area, progress);
+    // Another program may create, remove or replace the file between our looks at it; each
+    // such race sends us round again, a few times at most.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        Result<Location, Failure> located = locate(native);
+        if (!located) {
+            return failed(located.error());
         }
-        struct stat info {};
-        if ((error == EISDIR || error == ENXIO) && ::stat(native.constData(), &info) == 0) {
-            return failed(Failure{Step::NotRegular, 0, info.st_mode, true, 0});
+        FileInfo info{};
+        const int missing =
+            infoOf(located->folder.get(), located->name.constData(), AT_SYMLINK_NOFOLLOW, &info);
+        if (missing == ENOENT) {
+            Outcome created = create(*located, area, progress);
+            if (!created && created.error().failedAt == Step::Changed) {
+                continue;  // made meanwhile: save over it
+            }
+            return created;
         }
-        return failure(Step::Open, error);
-    }
-    if (const int error = statOf(target.fd.get(), &target.info)) {
-        return failure(Step::Open, error);
-    }
-    if (!S_ISREG(target.info.st_mode)) {
-        return failed(Failure{Step::NotRegular, 0, target.info.st_mode, true, 0});
-    }
-
-    // The folder of the file's own name, for a copy to replace it; a file that no copy could
-    // stand in for is written in place without looking further.
-    if (!copyCanCarry(target.info)) {
+        std::optional<Result<Target, Failure>> opened = openTarget(*std::move(located));
+        if (!opened) {
+            continue;
+        }
+        if (!*opened) {
+            return failed(opened->error());
+        }
+        Target& target = **opened;
+        // Opened for writing only now: while we hold a writable descriptor, the kernel would
+        // count us as a program writing to the file.
+        const auto openForWriting = [&target] {
+            target.readWrite = Fd(reopen(target.path.get(), target.at.folder.get(), target.at.name,
+                                         O_RDWR | O_NONBLOCK));
+            return target.readWrite.valid() ? 0 : errno;
+        };
+        if (const int error = openForWriting()) {
+            return failure(Step::Open, error);
+        }
+        if (copyCanCarry(target.info) && folderLetsUsRename(target.info, target.at)) {
+            target.readWrite.reset();
+            if (std::optional<Outcome> replaced = replace(target, area, progress)) {
+                return *std::move(replaced);
+            }
+            if (const int error = openForWriting()) {
+                return failure(Step::Open, error);
+            }
+        }
         return writeInPlace(target, area, progress);
     }
-    if (const std::optional<QByteArray> real = resolvedPath(target.fd.get(), native)) {
-        openFolder(target, *real);
-    }
-    if (target.folderOpen && folderLetsUsRename(target.info, target.folderInfo)) {
-        if (std::optional<Outcome> replaced = replace(target, area, progress)) {
-            return *std::move(replaced);
-        }
-    }
-    return writeInPlace(target, area, progress);
+    return failure(Step::Changed, 0);
 }
 
 }  // namespace SafeSave
