@@ -244,6 +244,30 @@ FIGURES(SaveInPlace) {
            g_quick ? 5 : 20, ours, careful);
 }
 
+// A save beside 100,000 other files costs what it costs in an empty folder: a later save finds
+// the file's own leftover by its one name, without reading the folder.
+FIGURES(SaveInAFullFolder) {
+    const FrontLineTable table = fullTable();
+    QDir(scratch().path()).mkdir(QStringLiteral("empty"));
+    QDir(scratch().path()).mkdir(QStringLiteral("full"));
+    const QString alone = scratch().filePath(QStringLiteral("empty/f.dat"));
+    const QString crowded = scratch().filePath(QStringLiteral("full/f.dat"));
+    const QByteArray full = QFile::encodeName(scratch().filePath(QStringLiteral("full/")));
+    const int others = g_quick ? 20000 : 100000;
+    for (int i = 0; i < others; ++i) {
+        // Names that look like ours to a sweep that goes by the prefix.
+        const QByteArray name = full + ".korvane-save-" + QByteArray::number(i);
+        ::close(::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    scratchFile(QStringLiteral("empty/f.dat"), sampleArea());
+    scratchFile(QStringLiteral("full/f.dat"), sampleArea());
+    ::sync();  // the writeback of all those new files would otherwise fall into the rounds
+    paired({"save by rename beside 100,000 other files", "the same save in an empty folder", 1.2},
+           g_quick ? 5 : 20,
+           [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, crowded))); },
+           [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, alone))); });
+}
+
 // ---- 3. a line switch as the user sees it: both windows repainted
 
 FIGURES(LineSwitch) {

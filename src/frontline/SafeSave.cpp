@@ -192,25 +192,24 @@ int lockExclusively(int fd) {
     }
 }
 
-// Opens the file that an O_PATH descriptor stands for, so that a name changed meanwhile cannot
-// put another file in its place; where /proc is missing, by its name, checked to be the same.
-int reopen(int pathFd, int folderFd, const QByteArray& name, int flags) {
-    const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
-    int fd = ::open(self.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 || errno != ENOENT) {
-        return fd;
+// Opens the regular file `expected` by its name in a folder, never through a link, and checks
+// that the name still stands for it; -1 with errno set, EAGAIN when the name has come to stand
+// for another file meanwhile.
+int openSame(int folderFd, const QByteArray& name, int flags, const FileInfo& expected) {
+    const int fd = ::openat(folderFd, name.constData(),
+                            flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
     }
-    fd = ::openat(folderFd, name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    FileInfo wanted{};
     FileInfo got{};
-    if (fd >= 0 &&
-        (infoOf(pathFd, &wanted) != 0 || infoOf(fd, &got) != 0 || !sameFile(wanted, got))) {
+    if (infoOf(fd, &got) != 0 || !sameFile(got, expected) || !S_ISREG(got.mode)) {
         ::close(fd);
         errno = EAGAIN;
         return -1;
     }
     return fd;
 }
+
 // The helpers around system calls return 0 or an errno, as the calls themselves do.
 
 // Writes all of `size` bytes at `offset`; 0, or the errno of the call that failed. `done`
@@ -497,11 +496,13 @@ Place split(const QByteArray& path) {
     return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
 }
 
-// The folder that holds a file's name, opened once, and that name.
+// The folder that holds a file's name, opened once, that name, and what it stands for.
 struct Location {
     Fd folder;
     FileInfo folderInfo{};
     QByteArray name;
+    bool exists = false;
+    FileInfo info{};  // of what the name stands for, when it exists
 };
 
 int openFolder(Location& at, int fromFd, const QByteArray& folder) {
@@ -533,7 +534,7 @@ Result<Location, Failure> locate(const QByteArray& path) {
         if (at.name.isEmpty() || at.name == "." || at.name == "..") {
             return notRegular(S_IFDIR);
         }
-        FileInfo info{};
+        FileInfo& info = at.info;
         const int error = infoOf(at.folder.get(), at.name.constData(), AT_SYMLINK_NOFOLLOW, &info);
         if (error == ENOENT) {
             return at;
@@ -542,6 +543,7 @@ Result<Location, Failure> locate(const QByteArray& path) {
             return failure(Step::Open, error);
         }
         if (!S_ISLNK(info.mode)) {
+            at.exists = true;
             return at;
         }
         if (links == kMaxSymlinks) {
@@ -799,9 +801,8 @@ class WriterWatch {
 // An existing regular file, locked against other saves of ours, with what we know of it.
 struct Target {
     Location at;
-    Fd path;      // O_PATH: the file itself, whatever its name does meanwhile
-    Fd readOnly;  // holds the lock; the source of a copy
-    Fd readWrite;
+    Fd readOnly;   // where the file may be replaced: holds the lock, the source of a copy
+    Fd readWrite;  // where it is written in place; holds the lock when there is no readOnly
     FileInfo info{};
 };
 
@@ -1016,45 +1017,41 @@ Outcome create(Location& at, QByteArrayView area, const Progress& progress) {
     return Method::Created;
 }
 
-// Opens and locks the existing file at `at`. Nothing when its name has meanwhile come to stand
-// for another file (another save replaced it while we waited for the lock): then look again.
-std::optional<Result<Target, Failure>> openTarget(Location&& at) {
+// Opens and locks the existing file at `at`, for reading only where a copy may replace it (a
+// writable descriptor of ours would count as a program writing to the file), else for reading
+// and writing. Nothing when its name has meanwhile come to stand for another file (another save
+// replaced it while we waited for the lock): then look again.
+std::optional<Result<Target, Failure>> openTarget(Location&& at, bool forCopy) {
+    // Found out by its name alone: a device or a FIFO is refused before it is opened.
+    if (!S_ISREG(at.info.mode)) {
+        return notRegular(at.info.mode);
+    }
     Target target;
     target.at = std::move(at);
     const int folder = target.at.folder.get();
     const QByteArray& name = target.at.name;
-    // O_PATH opens nothing but the name: a device or a FIFO is found out before it is opened.
-    target.path = Fd(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!target.path.valid()) {
-        if (errno == ENOENT) {
-            return std::nullopt;
+    Fd& locked = forCopy ? target.readOnly : target.readWrite;
+    locked = Fd(
+        ::openat(folder, name.constData(),
+                 (forCopy ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+    if (!locked.valid()) {
+        if (errno == ENOENT || errno == ELOOP) {
+            return std::nullopt;  // gone, or a link now
         }
         return failure(Step::Open, errno);
     }
-    if (const int error = infoOf(target.path.get(), &target.info)) {
-        return failure(Step::Open, error);
-    }
-    if (S_ISLNK(target.info.mode)) {
-        return std::nullopt;  // became a link meanwhile: follow it by the rule
-    }
-    if (!S_ISREG(target.info.mode)) {
-        return notRegular(target.info.mode);
-    }
-    target.readOnly = Fd(reopen(target.path.get(), folder, name, O_RDONLY | O_NONBLOCK));
-    if (!target.readOnly.valid()) {
-        return failure(Step::Open, errno);
-    }
-    if (const int error = lockExclusively(target.readOnly.get())) {
+    if (const int error = lockExclusively(locked.get())) {
         return failure(error == EWOULDBLOCK ? Step::Busy : Step::Open, error);
     }
+    // Taken under the lock: the last save may have changed the file, or replaced it.
     FileInfo byName{};
-    if (infoOf(folder, name.constData(), AT_SYMLINK_NOFOLLOW, &byName) != 0 ||
+    if (infoOf(locked.get(), &target.info) != 0 ||
+        infoOf(folder, name.constData(), AT_SYMLINK_NOFOLLOW, &byName) != 0 ||
         !sameFile(byName, target.info)) {
         return std::nullopt;
     }
-    // Taken again under the lock: the last save may have changed the file.
-    if (const int error = infoOf(target.readOnly.get(), &target.info)) {
-        return failure(Step::Open, error);
+    if (!S_ISREG(target.info.mode)) {
+        return notRegular(target.info.mode);
     }
     return target;
 }
@@ -1088,17 +1085,16 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
         if (!located) {
             return failed(located.error());
         }
-        FileInfo info{};
-        const int missing =
-            infoOf(located->folder.get(), located->name.constData(), AT_SYMLINK_NOFOLLOW, &info);
-        if (missing == ENOENT) {
+        if (!located->exists) {
             Outcome created = create(*located, area, progress);
             if (!created && created.error().failedAt == Step::Changed) {
                 continue;  // made meanwhile: save over it
             }
             return created;
         }
-        std::optional<Result<Target, Failure>> opened = openTarget(*std::move(located));
+        // A file that no copy could stand in for is written in place without looking further.
+        const bool forCopy = copyCanCarry(located->info);
+        std::optional<Result<Target, Failure>> opened = openTarget(*std::move(located), forCopy);
         if (!opened) {
             continue;
         }
@@ -1106,24 +1102,27 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
             return failed(opened->error());
         }
         Target& target = **opened;
-        // Opened for writing only now: while we hold a writable descriptor, the kernel would
-        // count us as a program writing to the file.
         const auto openForWriting = [&target] {
-            target.readWrite = Fd(reopen(target.path.get(), target.at.folder.get(), target.at.name,
-                                         O_RDWR | O_NONBLOCK));
+            if (!target.readWrite.valid()) {
+                target.readWrite =
+                    Fd(openSame(target.at.folder.get(), target.at.name, O_RDWR, target.info));
+            }
             return target.readWrite.valid() ? 0 : errno;
         };
-        if (const int error = openForWriting()) {
-            return failure(Step::Open, error);
-        }
-        if (copyCanCarry(target.info) && folderLetsUsRename(target.info, target.at)) {
-            target.readWrite.reset();
-            if (std::optional<Outcome> replaced = replace(target, area, progress)) {
-                return *std::move(replaced);
-            }
+        if (forCopy) {
+            // Whether it may be written at all, before the copy is made; then closed again.
             if (const int error = openForWriting()) {
                 return failure(Step::Open, error);
             }
+            target.readWrite.reset();
+            if (copyCanCarry(target.info) && folderLetsUsRename(target.info, target.at)) {
+                if (std::optional<Outcome> replaced = replace(target, area, progress)) {
+                    return *std::move(replaced);
+                }
+            }
+        }
+        if (const int error = openForWriting()) {
+            return failure(Step::Open, error);
         }
         return writeInPlace(target, area, progress);
     }
