@@ -1112,6 +1112,9 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
         if (forCopy) {
             // Whether it may be written at all, before the copy is made; then closed again.
             if (const int error = openForWriting()) {
+                if (error == EAGAIN) {
+                    continue;  // the name stands for another file now
+                }
                 return failure(Step::Open, error);
             }
             target.readWrite.reset();
@@ -1122,6 +1125,9 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
             }
         }
         if (const int error = openForWriting()) {
+            if (error == EAGAIN) {
+                continue;
+            }
             return failure(Step::Open, error);
         }
         return writeInPlace(target, area, progress);
