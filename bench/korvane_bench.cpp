@@ -262,10 +262,11 @@ FIGURES(SaveInAFullFolder) {
     scratchFile(QStringLiteral("empty/f.dat"), sampleArea());
     scratchFile(QStringLiteral("full/f.dat"), sampleArea());
     ::sync();  // the writeback of all those new files would otherwise fall into the rounds
-    paired({"save by rename beside 100,000 other files", "the same save in an empty folder", 1.2},
-           g_quick ? 5 : 20,
-           [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, crowded))); },
-           [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, alone))); });
+    paired(
+        {"save by rename beside 100,000 other files", "the same save in an empty folder", 1.2},
+        g_quick ? 5 : 20,
+        [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, crowded))); },
+        [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, alone))); });
 }
 
 // ---- 3. a line switch as the user sees it: both windows repainted
