@@ -2,10 +2,13 @@
 // box that fits on the screen, whatever the platform and its scale. The catcher fails a test on
 // any box whose label cannot hold its text.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "GuiTestSupport.h"
 #include "dialogs/FileDialog.h"
@@ -20,6 +23,43 @@ namespace {
 const QString kDeep = QStringLiteral(
     "Scenarios for the summer campaign/Normandy_front_lines_after_the_landings_final/v2");
 const QString kLongName = QString(251, u'n') + QStringLiteral(".DAT");
+
+// The message of a load that may not read its file. Root reads every file, so as root the
+// load runs in a child process as a user without rights to it.
+QString unreadableMessage(const QString& file) {
+    writeFile(file, QByteArray(12000, '\0'));
+    ::chmod(QFile::encodeName(file).constData(), 0600);
+    const auto message = [&] {
+        const Result<FrontLineTable> loaded = FrontLineFile::load(file);
+        return loaded ? QString() : loaded.error() + QStringLiteral(" Nothing was loaded.");
+    };
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(file).constData(), 0);
+        return message();
+    }
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::setresgid(4242, 4242, 4242) == 0 && ::setresuid(4242, 4242, 4242) == 0) {
+            const QByteArray text = message().toUtf8();
+            ::write(pipeFds[1], text.constData(), size_t(text.size()));
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, n);
+    }
+    ::close(pipeFds[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(text);
+}
 
 class MessagesShownWhole : public EditorInTempDir {
   protected:
@@ -46,6 +86,7 @@ class MessagesShownWhole : public EditorInTempDir {
                 texts << loaded.error() + QStringLiteral(" Nothing was loaded.");
             }
         }
+        texts << unreadableMessage(deep() + "/secret.DAT");
         using SafeSave::Step;
         for (const Step step : {Step::Open, Step::NotRegular, Step::Read, Step::Write, Step::Sync,
                                 Step::Publish, Step::Changed, Step::SyncFolder}) {
@@ -75,6 +116,9 @@ class MessagesShownWhole : public EditorInTempDir {
 TEST_F(MessagesShownWhole, EveryMessageOfTheCoreFitsItsBox) {
     const QStringList texts = coreMessages();
     ASSERT_GE(texts.size(), 25);
+    EXPECT_TRUE(texts.indexOf(QRegularExpression(".*secret.DAT\" could not be opened: "
+                                                 "Permission denied.*")) >= 0)
+        << texts.join('\n').toStdString();
     for (const QString& text : texts) {
         MessageBoxCatcher boxes;
         ErrorBox::show(form, text);
