@@ -902,8 +902,7 @@ TEST(SaveTemporaries, TheNextSaveRemovesALeftoverOfItsFileAndNothingElse) {
     for (const QString& name : made) {
         makeFile(scene.path(name), 10, 0600);
     }
-    EXPECT_TRUE(SafeSave::isTemporaryName(native(leftover).constData()));
-    EXPECT_FALSE(SafeSave::isTemporaryName(".korvane-save-backup"));
+    EXPECT_EQ(leftover.size(), 25);  // short, so that a name of 255 bytes still has one
     EXPECT_NE(SafeSave::temporaryNameFor("f.dat"), SafeSave::temporaryNameFor("g.dat"));
 
     ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));

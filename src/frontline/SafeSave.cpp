@@ -37,7 +37,6 @@ using FrontLineFormat::kAreaBytes;
 // Short, so that a name of 255 bytes can still be saved; one per file, so that a later save of
 // the file finds a leftover at once and removes nothing else.
 constexpr char kTempPrefix[] = ".korvane-save-";
-constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
 constexpr int kTempDigits = 11;
 // How long a save waits for another save of the same file (or of its folder's temporary name).
 constexpr int kLockWaitMs = 10000;
@@ -1060,19 +1059,6 @@ std::optional<Result<Target, Failure>> openTarget(Location&& at, bool forCopy) {
 
 QByteArray temporaryNameFor(QByteArrayView name) {
     return QByteArray(kTempPrefix) + nameDigits(name);
-}
-
-bool isTemporaryName(const char* name) {
-    if (std::strncmp(name, kTempPrefix, kTempPrefixLength) != 0 ||
-        std::strlen(name) != kTempPrefixLength + kTempDigits) {
-        return false;
-    }
-    for (const char* c = name + kTempPrefixLength; *c; ++c) {
-        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 Outcome write(QByteArrayView area, const QString& path, const Progress& progress) {

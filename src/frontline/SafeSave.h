@@ -74,7 +74,4 @@ Outcome write(QByteArrayView area, const QString& path, const Progress& progress
 // file's place. A save killed in that moment leaves it; the next save of that file removes it.
 QByteArray temporaryNameFor(QByteArrayView name);
 
-// Whether `name` has the form of those temporary names.
-bool isTemporaryName(const char* name);
-
 }  // namespace SafeSave
