@@ -39,6 +39,7 @@
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/SafeSave.h"
+#include "frontline/TempCopy.h"
 
 // Names in failure messages as text, not as UTF-16 code units.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -323,11 +324,14 @@ class Scene {
     QTemporaryDir m_temp;
 };
 
+// How a target must end up: a new file, a new inode in place of the old one, or the old inode.
+enum class How { Created, Replaced, InPlace };
+
 // One target: how it is made, who saves it, and how it must be saved.
 struct Prepared {
     QString save;  // the path handed to the save
     QString file;  // the file that must end up holding the record area
-    std::optional<SafeSave::Method> method;
+    std::optional<How> method;
     Identity who;
     QString skip;  // why this case cannot run here
 };
@@ -343,23 +347,23 @@ void makeFile(const QString& path, qsizetype size, mode_t mode) {
 }
 
 Prepared newFile(Scene& s) {
-    return {s.path("new.dat"), s.path("new.dat"), SafeSave::Method::Created, {}, {}};
+    return {s.path("new.dat"), s.path("new.dat"), How::Created, {}, {}};
 }
 
 Prepared plainFile(Scene& s) {
     makeFile(s.path("f.dat"), 20000, 0640);
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 Prepared shortFile(Scene& s) {
     makeFile(s.path("f.dat"), 100, 0600);
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 Prepared hardLinked(Scene& s) {
     makeFile(s.path("f.dat"), 32000, 0644);
     ::link(native(s.path("f.dat")).constData(), native(s.path("other-name.dat")).constData());
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::InPlace, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::InPlace, {}, {}};
 }
 
 Prepared ownedByAnother(Scene& s) {
@@ -367,7 +371,7 @@ Prepared ownedByAnother(Scene& s) {
     if (!isRoot() || ::chown(native(s.path("f.dat")).constData(), kOther, kShare) != 0) {
         return {{}, {}, {}, {}, "only root can give a file to another user"};
     }
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 Prepared readOnlyForRoot(Scene& s) {
@@ -375,12 +379,12 @@ Prepared readOnlyForRoot(Scene& s) {
     if (!isRoot()) {
         return {{}, {}, {}, {}, "only root may write a file of mode 0444"};
     }
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 Prepared setUid(Scene& s) {
     makeFile(s.path("f.dat"), 20000, 04755);
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 Prepared userAttribute(Scene& s) {
@@ -388,7 +392,7 @@ Prepared userAttribute(Scene& s) {
     if (::setxattr(native(s.path("f.dat")).constData(), "user.korvane.note", "kept", 4, 0) != 0) {
         return {{}, {}, {}, {}, QStringLiteral("user. attributes: %1").arg(std::strerror(errno))};
     }
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 Prepared withAcl(Scene& s) {
@@ -398,7 +402,7 @@ Prepared withAcl(Scene& s) {
                    size_t(acl.size()), 0) != 0) {
         return {{}, {}, {}, {}, QStringLiteral("POSIX ACLs: %1").arg(std::strerror(errno))};
     }
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 // The unprivileged cases need root to set them up and to become another user.
@@ -415,7 +419,7 @@ Prepared lockedFolder(Scene& s) {
     makeFile(file, 32000, 0644);
     ::chown(native(file).constData(), kUser, kUser);
     ::chmod(native(s.path("locked")).constData(), 0555);
-    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser), {}};
+    return {file, file, How::InPlace, user(kUser, kUser), {}};
 }
 
 Prepared stickyShared(Scene& s) {
@@ -427,7 +431,7 @@ Prepared stickyShared(Scene& s) {
     makeFile(file, 20000, 0664);
     ::chown(native(file).constData(), kOther, kShare);
     ::chmod(native(s.path("shared")).constData(), 01777);
-    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser, {kShare}), {}};
+    return {file, file, How::InPlace, user(kUser, kUser, {kShare}), {}};
 }
 
 Prepared groupShared(Scene& s) {
@@ -440,7 +444,7 @@ Prepared groupShared(Scene& s) {
     ::chown(native(file).constData(), kOther, kShare);
     ::chown(native(s.path("team")).constData(), 0, kShare);
     ::chmod(native(s.path("team")).constData(), 02775);
-    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser, {kShare}), {}};
+    return {file, file, How::InPlace, user(kUser, kUser, {kShare}), {}};
 }
 
 Prepared ownFileOwnGroup(Scene& s) {
@@ -452,13 +456,13 @@ Prepared ownFileOwnGroup(Scene& s) {
     makeFile(file, 20000, 0660);
     ::chown(native(file).constData(), kUser, kShare);  // a group of the saver, not the first
     ::chown(native(s.path("home")).constData(), kUser, kUser);
-    return {file, file, SafeSave::Method::Replaced, user(kUser, kUser, {kShare}), {}};
+    return {file, file, How::Replaced, user(kUser, kUser, {kShare}), {}};
 }
 
 Prepared longName(Scene& s) {
     const QString name = QString(251, u'n') + ".dat";
     makeFile(s.path(name), 20000, 0644);
-    return {s.path(name), s.path(name), SafeSave::Method::Replaced, {}, {}};
+    return {s.path(name), s.path(name), How::Replaced, {}, {}};
 }
 
 Prepared linkChain(Scene& s, int links) {
@@ -469,7 +473,7 @@ Prepared linkChain(Scene& s, int links) {
         ::symlink(native(previous).constData(), native(s.path(name)).constData());
         previous = name;
     }
-    return {s.path(previous), s.path("end.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path(previous), s.path("end.dat"), How::Replaced, {}, {}};
 }
 
 Prepared chainOf40(Scene& s) {
@@ -478,7 +482,7 @@ Prepared chainOf40(Scene& s) {
 
 Prepared danglingLink(Scene& s) {
     ::symlink("made-through-link.dat", native(s.path("link.dat")).constData());
-    return {s.path("link.dat"), s.path("made-through-link.dat"), SafeSave::Method::Created, {}, {}};
+    return {s.path("link.dat"), s.path("made-through-link.dat"), How::Created, {}, {}};
 }
 
 constexpr off_t kSparseSize = off_t(4) << 30;
@@ -499,7 +503,7 @@ Prepared sparseFile(Scene& s) {
     if (!made) {
         return {{}, {}, {}, {}, "this file system cannot hold a sparse file of 4 GB"};
     }
-    return {file, file, SafeSave::Method::Replaced, {}, {}};
+    return {file, file, How::Replaced, {}, {}};
 }
 
 // A file of the saver's, in a folder of its own, that only an in-place write can save (a
@@ -515,7 +519,7 @@ Prepared usersLinkedFile(Scene& s, mode_t mode, gid_t group, std::vector<gid_t> 
     ::link(native(file).constData(), native(s.path("own/second.dat")).constData());
     ::chown(native(file).constData(), kUser, group);
     ::chmod(native(file).constData(), mode);
-    return {file, file, SafeSave::Method::InPlace, user(kUser, kUser, std::move(groups)), {}};
+    return {file, file, How::InPlace, user(kUser, kUser, std::move(groups)), {}};
 }
 
 Prepared setUidInPlace(Scene& s) {
@@ -546,20 +550,12 @@ QString giveCapability(const QString& file) {
 Prepared capabilityInPlace(Scene& s) {
     makeFile(s.path("f.dat"), 20000, 0755);
     ::link(native(s.path("f.dat")).constData(), native(s.path("second.dat")).constData());
-    return {s.path("f.dat"),
-            s.path("f.dat"),
-            SafeSave::Method::InPlace,
-            {},
-            giveCapability(s.path("f.dat"))};
+    return {s.path("f.dat"), s.path("f.dat"), How::InPlace, {}, giveCapability(s.path("f.dat"))};
 }
 
 Prepared capabilityByRename(Scene& s) {
     makeFile(s.path("f.dat"), 20000, 0755);
-    return {s.path("f.dat"),
-            s.path("f.dat"),
-            SafeSave::Method::Replaced,
-            {},
-            giveCapability(s.path("f.dat"))};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, giveCapability(s.path("f.dat"))};
 }
 
 // A sticky folder that everyone may write, as /tmp, and a folder of the saver's with a file.
@@ -581,7 +577,7 @@ Prepared linkInShared(Scene& s, uid_t maker, Identity who, const QString& to = "
     const QString link = s.path("shared/FRNTLINE.DAT");
     ::symlink(native(to).constData(), native(link).constData());
     ::lchown(native(link).constData(), maker, maker);
-    return {link, s.path("home/f.dat"), SafeSave::Method::Replaced, std::move(who), {}};
+    return {link, s.path("home/f.dat"), How::Replaced, std::move(who), {}};
 }
 
 Prepared ownLinkInShared(Scene& s) {
@@ -642,7 +638,7 @@ TEST_P(SaveTarget, KeepsEverythingButTheRecordArea) {
     const FileState after = stateOf(p.file);
     ASSERT_TRUE(after.exists);
     EXPECT_EQ(bytesAt(p.file, 0, 12000), newArea());
-    if (p.method == SafeSave::Method::Created) {
+    if (p.method == How::Created) {
         const mode_t mask = ::umask(022);
         ::umask(mask);
         EXPECT_EQ(after.size, 12000);
@@ -660,7 +656,7 @@ TEST_P(SaveTarget, KeepsEverythingButTheRecordArea) {
         } else if (before.size > 12000) {
             EXPECT_EQ(readFile(p.file).mid(12000), oldBytes.mid(12000));
         }
-        if (p.method == SafeSave::Method::InPlace) {
+        if (p.method == How::InPlace) {
             EXPECT_EQ(after.ino, before.ino) << "the file was replaced, not written in place";
         } else {
             EXPECT_NE(after.ino, before.ino) << "the file was written in place, not replaced";
@@ -676,7 +672,7 @@ TEST_P(SaveTarget, KeepsEverythingButTheRecordArea) {
         EXPECT_TRUE(QFileInfo(p.save).isSymLink());
     }
     QStringList expected = entriesBefore;
-    if (p.method == SafeSave::Method::Created) {
+    if (p.method == How::Created) {
         expected << QFileInfo(p.file).fileName();
     }
     if (folder == scene.root()) {
@@ -819,7 +815,7 @@ class SaveCutShort : public ::testing::TestWithParam<std::tuple<TargetCase, Via>
 
 Prepared plain32000(Scene& s) {
     makeFile(s.path("f.dat"), 32000, 0644);
-    return {s.path("f.dat"), s.path("f.dat"), SafeSave::Method::Replaced, {}, {}};
+    return {s.path("f.dat"), s.path("f.dat"), How::Replaced, {}, {}};
 }
 
 TEST_P(SaveCutShort, PutsTheOldBytesBackAndSaysWhy) {
@@ -892,18 +888,18 @@ TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
 TEST(SaveTemporaries, TheNextSaveRemovesALeftoverOfItsFileAndNothingElse) {
     Scene scene;
     makeFile(scene.path("f.dat"), 20000, 0644);
-    const QString leftover = QString::fromUtf8(SafeSave::temporaryNameFor("f.dat"));
+    const QString leftover = QString::fromUtf8(TempCopy::nameFor("f.dat"));
     // A killed save's leftover, and names that are not that one: a user's own file, another
     // file's leftover, the form of an older version.
     const QStringList kept = {".korvane-save-backup",
-                              QString::fromUtf8(SafeSave::temporaryNameFor("other.dat")),
+                              QString::fromUtf8(TempCopy::nameFor("other.dat")),
                               ".korvane-save-Ab12Cd", "korvane-save-f.dat"};
     const QStringList made = QStringList(kept) << leftover;
     for (const QString& name : made) {
         makeFile(scene.path(name), 10, 0600);
     }
     EXPECT_EQ(leftover.size(), 25);  // short, so that a name of 255 bytes still has one
-    EXPECT_NE(SafeSave::temporaryNameFor("f.dat"), SafeSave::temporaryNameFor("g.dat"));
+    EXPECT_NE(TempCopy::nameFor("f.dat"), TempCopy::nameFor("g.dat"));
 
     ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));
     EXPECT_EQ(sorted(scene.entries(scene.root())), sorted(QStringList(kept) << "f.dat"));
@@ -1158,7 +1154,7 @@ TEST(SaveFolders, AFolderSwappedDuringASaveNeverGetsTheCopy) {
     // Most attempts find the folder named f.dat and are refused at once; a hundred get through.
     int saved = 0;
     for (int i = 0; i < 20000 && saved < 100; ++i) {
-        saved += SafeSave::write(area, file) ? 1 : 0;
+        saved += SafeSave::write(area, file, SafeSave::Tail::Keep) ? 1 : 0;
     }
     ::close(stop[1]);
     int status = 0;
@@ -1317,7 +1313,7 @@ KillTally killRepeatedly(Scene& scene, bool inPlace, int runs, unsigned seed) {
         // At most the file's one temporary name is left, and the next save removes it.
         for (const QString& name : scene.entries(scene.root())) {
             if (name.startsWith('.')) {
-                EXPECT_EQ(native(name), SafeSave::temporaryNameFor("t.dat"));
+                EXPECT_EQ(native(name), TempCopy::nameFor("t.dat"));
                 ++tally.strays;
             }
         }

@@ -1,8 +1,6 @@
 #include "frontline/FrontLineFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <QFile>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/PosixIo.h"
 #include "frontline/SafeSave.h"
 
 namespace FrontLineFile {
@@ -25,30 +24,6 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// An open file descriptor for reading that closes itself.
-class ReadHandle {
-  public:
-    explicit ReadHandle(const QString& path)
-        // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-        : m_fd(::open(QFile::encodeName(path).constData(),
-                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)),
-          m_error(m_fd < 0 ? errno : 0) {}
-    ~ReadHandle() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-
-    int fd() const { return m_fd; }
-    int error() const { return m_error; }
-
-  private:
-    int m_fd;
-    int m_error;
-};
-
 // What a path holds, for the messages: a regular file passes, everything else is named.
 std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
     if (S_ISREG(mode)) {
@@ -61,27 +36,6 @@ std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
                "%1 is not a regular file (a device, a pipe or a socket), so it was "
                "left alone.")
         .arg(quoted(path));
-}
-
-// Reads up to `limit` bytes from the current position, fewer only at the end of the file.
-Result<QByteArray, int> readUpTo(int fd, qint64 limit) {
-    QByteArray data(limit, '\0');
-    qint64 got = 0;
-    while (got < limit) {
-        const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(limit - got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return failed(errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    data.resize(got);
-    return data;
 }
 
 }  // namespace
@@ -125,29 +79,27 @@ QString shortFileMessage(const QString& path, qint64 size) {
 }
 
 Result<RawArea> readRecordArea(const QString& path) {
-    const ReadHandle file(path);
-    if (file.fd() < 0) {
-        return failed(QStringLiteral("%1 could not be opened: %2.")
-                          .arg(quoted(path), systemReason(file.error())));
-    }
-    struct stat info {};
-    if (::fstat(file.fd(), &info) != 0) {
+    Result<PosixIo::RegularFile, PosixIo::ReadFailure> file =
+        PosixIo::readRegularFile(QFile::encodeName(path), FrontLineFormat::kAreaBytes);
+    if (!file) {
+        const PosixIo::ReadFailure& why = file.error();
+        switch (why.stage) {
+            case PosixIo::ReadFailure::Stage::Open:
+                return failed(QStringLiteral("%1 could not be opened: %2.")
+                                  .arg(quoted(path), systemReason(why.error)));
+            case PosixIo::ReadFailure::Stage::NotRegular:
+                return failed(*notARegularFile(path, why.type));
+            case PosixIo::ReadFailure::Stage::Read:
+                break;
+        }
         return failed(
-            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(errno)));
-    }
-    if (std::optional<QString> refused = notARegularFile(path, info.st_mode)) {
-        return failed(*refused);
-    }
-    Result<QByteArray, int> area = readUpTo(file.fd(), FrontLineFormat::kAreaBytes);
-    if (!area) {
-        return failed(QStringLiteral("%1 could not be read: %2.")
-                          .arg(quoted(path), systemReason(area.error())));
+            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(why.error)));
     }
     RawArea result;
-    result.area = *std::move(area);
+    result.area = std::move(file->bytes);
     // A file that shrank while it was read is as long as what could be read.
-    result.size = result.area.size() < FrontLineFormat::kAreaBytes ? result.area.size()
-                                                                   : qint64(info.st_size);
+    result.size =
+        result.area.size() < FrontLineFormat::kAreaBytes ? result.area.size() : file->size;
     return result;
 }
 
@@ -168,7 +120,15 @@ Result<void> save(const FrontLineTable& table, const QString& path,
     if (!area) {
         return failed(area.error().message());
     }
-    const SafeSave::Outcome saved = SafeSave::write(*area, path, progress);
+    // The bar moves by whole records, as the bytes reach the file.
+    int records = 0;
+    const auto reached = [&](qint64 bytes) {
+        for (; records < bytes / FrontLineFormat::kRecordBytes; ++records) {
+            progress(FrontLineFormat::progressAfter(records + 1));
+        }
+    };
+    const SafeSave::Outcome saved = SafeSave::write(
+        *area, path, SafeSave::Tail::Keep, progress ? SafeSave::Written(reached) : nullptr);
     if (!saved) {
         return failed(saveMessage(saved.error(), path));
     }

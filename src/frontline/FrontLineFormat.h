@@ -25,6 +25,12 @@ constexpr int recordOffset(int line, int record) {
     return line * kLineBytes + record * kRecordBytes;
 }
 
+// What the progress bar shows once the first `records` records of an area have reached the file:
+// the 1-based byte position of the next record (21 after the first, 12001 after the last).
+constexpr int progressAfter(int records) {
+    return records * kRecordBytes + 1;
+}
+
 // A table point whose coordinates cannot be written in file units.
 struct UnsavablePoint {
     int lineSlot = 0;

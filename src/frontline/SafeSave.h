@@ -4,14 +4,13 @@
 
 #include <functional>
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include "frontline/Result.h"
 
-// Puts a new record area into a file on disk so that the file stays the user's file: a failed
-// save leaves it byte for byte as it was, and a good one changes nothing but the record area.
+// Puts new bytes into a file on disk so that the file stays the user's file: a failed save
+// leaves it byte for byte as it was, and a good one changes nothing but those bytes.
 //
 // The name is looked up once: its folder is opened, and every later step works relative to that
 // folder, so that a folder swapped meanwhile cannot move the save elsewhere. A symbolic link is
@@ -23,15 +22,12 @@
 //   place and the folder synced;
 // - an existing file that a copy can stand in for without a trace (one link, an owner, group,
 //   mode, extended attributes and flags that the copy can carry, a folder that lets us rename,
-//   and no other program holding it open for writing) is replaced the same way, its bytes from
-//   12000 on copied in bounded chunks, holes kept; a file that changes meanwhile is not
-//   replaced;
-// - every other existing file is written in place: the old first 12000 bytes are kept in
-//   memory and written back if the new ones cannot be written and synced, and a set-user-ID or
-//   set-group-ID bit or a file capability that the write clears is put back.
+//   and no other program holding it open for writing) is replaced the same way, a kept tail
+//   copied in bounded chunks, holes kept; a file that changes meanwhile is not replaced;
+// - every other existing file is written in place: the old bytes that the write covers are kept
+//   in memory and written back if the new ones cannot be written and synced, and a set-user-ID
+//   or set-group-ID bit or a file capability that the write clears is put back.
 namespace SafeSave {
-
-enum class Method { Created, Replaced, InPlace };
 
 enum class Step {
     None,
@@ -59,19 +55,18 @@ struct Failure {
     int restoreError = 0;   // errno of putting the old bytes back, when that failed too
 };
 
-// How the file was saved, or why it was not.
-using Outcome = Result<Method, Failure>;
+// Whether the bytes of the file after those written stay (a front-line file's tail), or the
+// file ends where the bytes end (a picture).
+enum class Tail { Keep, Drop };
 
-// The 600 progress values of a record area: after each record that has reached the file, the
-// 1-based byte position of the next one (21, 41, ..., 12001).
-using Progress = std::function<void(int)>;
+// Hears, after every write that added to them, how many of the bytes have reached the file.
+using Written = std::function<void(qint64)>;
 
-// Writes `area` (the whole 12000-byte record area) at the start of the file named by `path`.
-// The file's length and every byte from 12000 on stay; a shorter file grows to 12000 bytes.
-Outcome write(QByteArrayView area, const QString& path, const Progress& progress = {});
+using Outcome = Result<void, Failure>;
 
-// The one name that a copy of the file named `name` has beside it, briefly, before it takes the
-// file's place. A save killed in that moment leaves it; the next save of that file removes it.
-QByteArray temporaryNameFor(QByteArrayView name);
+// Writes `bytes` at the start of the file named by `path`. With Tail::Keep the file's length and
+// every byte after `bytes` stay, and a shorter file grows; with Tail::Drop the file holds
+// `bytes` and nothing else.
+Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written = {});
 
 }  // namespace SafeSave
