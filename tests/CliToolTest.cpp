@@ -393,6 +393,45 @@ TEST_F(FrntlineTool, NamesWithLineBreaksStayOnTheirOwnLine) {
     EXPECT_EQ(checked.err.count(u'\n'), 1);
 }
 
+TEST_F(FrntlineTool, OptionsTakeTheirValuesEitherWayAndDoubleDashEndsThem) {
+    write("a.dat", area(sample()));
+    write("-x.dat", area(sample()));  // a name that looks like an option
+    const Outcome joined = run({"render", "--line=3", "--format=svg", "a.dat", "-"});
+    EXPECT_EQ(joined.status, 0) << joined.err.toStdString();
+    EXPECT_TRUE(joined.out.contains(">3</text>")) << joined.out.left(300).toStdString();
+    EXPECT_FALSE(joined.out.contains(">1</text>"));
+    const Outcome apart = run({"render", "--line", "3", "--format", "svg", "a.dat", "-"});
+    EXPECT_EQ(apart.out, joined.out);
+    const Outcome ended = run({"dump", "--", "-x.dat"});
+    EXPECT_EQ(ended.status, 0) << ended.err.toStdString();
+    EXPECT_TRUE(ended.out.startsWith("line 1\n")) << ended.out.toStdString();
+    const Outcome unknown = run({"dump", "-x.dat"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.startsWith("frntline: Unknown option")) << unknown.err.toStdString();
+    const Outcome missing = run({"render", "a.dat", "b.svg", "--line"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains("Missing value after '--line'")) << missing.err.toStdString();
+}
+
+TEST_F(FrntlineTool, APictureIsSavedAsTheEditorSavesAFile) {
+    write("a.dat", area(sample()));
+    write("old.png", QByteArray(200000, 'x'));  // longer than the picture
+    ::chmod(QFile::encodeName(path("old.png")).constData(), 0640);
+    ASSERT_EQ(::link(QFile::encodeName(path("old.png")).constData(),
+                     QFile::encodeName(path("other-name.png")).constData()),
+              0);
+    const Outcome o = run({"render", "a.dat", "old.png"});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const QByteArray picture = read("old.png");
+    EXPECT_TRUE(QImage::fromData(picture).width() > 0);
+    EXPECT_LT(picture.size(), 200000);           // the old bytes behind it are gone
+    EXPECT_EQ(read("other-name.png"), picture);  // one file, written in place: both names see it
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("old.png")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), (QStringList{"a.dat", "old.png", "other-name.png"}));
+}
+
 TEST_F(FrntlineTool, ManyFilesInOneRunWithTheWorstStatus) {
     write("a.dat", area(sample()));
     FrontLineTable behind = sample();

@@ -103,15 +103,23 @@ Result<RawArea> readRecordArea(const QString& path) {
     return result;
 }
 
+Result<QByteArray> wholeArea(RawArea raw, const QString& path) {
+    if (raw.area.size() < FrontLineFormat::kAreaBytes) {
+        return failed(shortFileMessage(path, raw.area.size()));
+    }
+    return std::move(raw.area);
+}
+
 Result<FrontLineTable> load(const QString& path) {
-    const Result<RawArea> raw = readRecordArea(path);
+    Result<RawArea> raw = readRecordArea(path);
     if (!raw) {
         return failed(raw.error());
     }
-    if (raw->area.size() < FrontLineFormat::kAreaBytes) {
-        return failed(shortFileMessage(path, raw->area.size()));
+    const Result<QByteArray> area = wholeArea(*std::move(raw), path);
+    if (!area) {
+        return failed(area.error());
     }
-    return FrontLineFormat::decode(raw->area);
+    return FrontLineFormat::decode(*area);
 }
 
 Result<void> save(const FrontLineTable& table, const QString& path,

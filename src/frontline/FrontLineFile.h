@@ -35,6 +35,10 @@ Result<RawArea> readRecordArea(const QString& path);
 // Why a file of `size` bytes is no front-line file: it is shorter than the record area.
 QString shortFileMessage(const QString& path, qint64 size);
 
+// The whole record area of what was read from `path` (a file, or standard input read
+// elsewhere); a shorter one is refused, as the editor refuses it.
+Result<QByteArray> wholeArea(RawArea raw, const QString& path);
+
 // Reads the first 12000 bytes of a regular file, never more, and decodes them into lines 0..19.
 // Anything that is not a regular file is refused before it is read, so a FIFO cannot hang the
 // program.

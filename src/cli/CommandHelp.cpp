@@ -1,0 +1,196 @@
+#include "cli/CommandHelp.h"
+
+#include <QStringList>
+
+#include "cli/JsonLines.h"
+
+namespace CommandHelp {
+
+namespace {
+
+using Kind = Block::Kind;
+
+constexpr int kWidth = 92;
+
+const char* const kProgram =
+    "Looks at, checks, compares, builds and pictures front-line files (FRNTLINE.DAT) with the "
+    "same reader and writer as the Korvane editor. No command changes its input files. '-' "
+    "stands for standard input or output; a file named '-' is reached as './-'. Every write is "
+    "checked: a command whose output did not fully reach its target fails. Inputs must be "
+    "regular files, or pipes on standard input, of at most 16 MiB; an argument that is not "
+    "valid UTF-8 is refused. Options may be given as --option=value or --option value; -- ends "
+    "the options.";
+
+Block paragraph(const char* text) {
+    return {Kind::Paragraph, QString::fromUtf8(text)};
+}
+
+Block example(const QString& text) {
+    return {Kind::Example, text};
+}
+
+const std::vector<Command>& table() {
+    static const std::vector<Command> commands = {
+        {"dump",
+         "[--json [--compact]] FILE...",
+         "the points that the target program reads",
+         {paragraph("Prints what the target program reads from each FILE ('-' reads standard "
+                    "input). The text form has one block per line that has points: 'line N', "
+                    "then a row per point with its row number (01 to 29), grid x, grid y and "
+                    "'visible' or '-'. --json prints all 20 lines as JSON, one point a line, so "
+                    "that a changed point is a one-line diff; with --compact on one line. "
+                    "Several files are each headed '==> FILE <=='.")},
+         "Exit status 0, or 2 when a FILE cannot be read or is shorter than 12000 bytes."},
+        {"check",
+         "[--quiet] FILE...",
+         "what a reader ignores or a save would change",
+         {paragraph("Reports for each FILE ('-' reads standard input), one finding a line as "
+                    "'FILE: line L, record R (offset B): ...' with the record's bytes: a file "
+                    "shorter than 12000 bytes; points stored behind a line's end record "
+                    "(written, never read back); records whose ignored bytes differ from what "
+                    "the writer produces; coordinates that a save from the editor would change "
+                    "or cannot write; bytes after the 12000-byte record area. Lines are "
+                    "numbered 1 to 20 as the editor shows them; records (0 to 29) and bytes "
+                    "from 0, as the file format does. Each file ends with its count of "
+                    "findings. --quiet prints nothing.")},
+         "Exit status 0 when no file has a finding, 1 when one has, 2 when one cannot be read."},
+        {"diff",
+         "[--bytes] A B",
+         "the points that differ between two files",
+         {paragraph("Prints the points that differ between A and B as a reader takes them, line "
+                    "by line:"),
+          example(QStringLiteral("  line 3, point 07: (120, 40) visible -> (124, 40)\n"
+                                 "  line 3, point 08: added (5, 5)")),
+          paragraph("Two files that differ only in bytes a reader ignores read the same; "
+                    "--bytes also lists each record whose bytes differ.")},
+         "Exit status 0 when they read the same, 1 when they differ, 2 when one cannot be "
+         "read."},
+        {"build",
+         "JSON OUT",
+         "write a front-line file from dump --json's shape",
+         {paragraph("Writes the front-line file OUT from JSON ('-' reads standard input; OUT "
+                    "'-' writes the 12000-byte record area to standard output). JSON has this "
+                    "shape, as dump --json prints it:"),
+          example(QString::fromUtf8(JsonLines::kSchema).chopped(1)),
+          paragraph("An existing OUT keeps its bytes from 12000 on, its owner, group, mode, "
+                    "links and attributes, as the editor saves: replaced by a synced copy where "
+                    "the copy can carry all of them, else written in place and put back as it "
+                    "was if the write fails. OUT must not be the JSON file itself. Errors in the "
+                    "JSON name its line and column.")},
+         "Exit status 0, 1 when the JSON is refused (nothing is written), 2 on a usage error or "
+         "when a file cannot be read or written."},
+        {"render",
+         "[--line N] [--background IMAGE] [--format png|svg] FILE OUT",
+         "draw the lines over the 640 x 320 map area",
+         {paragraph("Draws the lines of FILE over the 640 x 320 map area (one pixel a grid unit, "
+                    "a margin of 20): each line in its own colour, labelled with its number at "
+                    "its first point; segments with a visible end solid, the others dashed. "
+                    "--line N draws line N only; --background draws IMAGE (a picture of the "
+                    "target program's map) scaled to the map area. OUT ending in .png or .svg "
+                    "picks the format, or --format does; OUT '-' writes standard output and "
+                    "needs --format. OUT is saved as the editor saves, its owner, mode and links "
+                    "kept, or left as it was when it cannot be written.")},
+         "Exit status 0, or 2 on a usage error or when a file cannot be read or written."},
+    };
+    return commands;
+}
+
+// Words filled into lines of at most kWidth characters, each line indented by `indent`.
+QString wrapped(const QString& text, int indent = 0) {
+    QString out;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > kWidth) {
+            out += QString(indent, u' ') + line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty()) {
+        out += QString(indent, u' ') + line + u'\n';
+    }
+    return out;
+}
+
+// roff for running text: backslashes, hyphens and lines that begin with a control character.
+QString roff(QString text) {
+    text.replace(u'\\', QStringLiteral("\\e")).replace(u'-', QStringLiteral("\\-"));
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        if (line.startsWith(u'.') || line.startsWith(u'\'')) {
+            line.prepend(QStringLiteral("\\&"));
+        }
+    }
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
+const std::vector<Command>& commands() {
+    return table();
+}
+
+const Command* find(const QString& name) {
+    for (const Command& c : table()) {
+        if (name == QLatin1String(c.name)) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+QString usage() {
+    QString out = QStringLiteral("Usage: frntline COMMAND [OPTIONS] ARGUMENTS\n\n") +
+                  wrapped(QString::fromUtf8(kProgram)) + QStringLiteral("\nCommands:\n");
+    for (const Command& c : table()) {
+        const QString call =
+            QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.synopsis));
+        out += call.size() < 38
+                   ? call.leftJustified(39) + QLatin1String(c.summary) + u'\n'
+                   : call + u'\n' + QString(39, u' ') + QLatin1String(c.summary) + u'\n';
+    }
+    return out + QStringLiteral(
+                     "\nRun 'frntline COMMAND --help' for one command, "
+                     "'frntline --version' for the version.\n");
+}
+
+QString help(const Command& command) {
+    QString out = QStringLiteral("Usage: frntline %1 %2\n\n")
+                      .arg(QLatin1String(command.name), QLatin1String(command.synopsis));
+    for (const Block& b : command.description) {
+        if (b.kind == Kind::Paragraph) {
+            out += wrapped(b.text);
+        } else {
+            out += b.text + u'\n';
+        }
+    }
+    return out + wrapped(QString::fromUtf8(command.exitStatus));
+}
+
+QString manualSections() {
+    QString out = QStringLiteral(".SH SYNOPSIS\n");
+    for (const Command& c : table()) {
+        out += QStringLiteral(".B frntline %1\n%2\n.br\n")
+                   .arg(QLatin1String(c.name), roff(QLatin1String(c.synopsis)));
+    }
+    out += QStringLiteral(".B frntline\n\\-\\-version | \\-\\-help\n");
+    out += QStringLiteral(".SH DESCRIPTION\n") + roff(QString::fromUtf8(kProgram)) + u'\n';
+    out += QStringLiteral(".SH COMMANDS\n");
+    for (const Command& c : table()) {
+        out += QStringLiteral(".TP\n.B %1\n").arg(QLatin1String(c.name));
+        bool first = true;
+        for (const Block& b : c.description) {
+            if (!first) {
+                out += QStringLiteral(".IP\n");
+            }
+            first = false;
+            out += b.kind == Kind::Paragraph
+                       ? roff(b.text) + u'\n'
+                       : QStringLiteral(".EX\n") + roff(b.text) + QStringLiteral("\n.EE\n");
+        }
+        out += QStringLiteral(".IP\n") + roff(QString::fromUtf8(c.exitStatus)) + u'\n';
+    }
+    return out;
+}
+
+}  // namespace CommandHelp

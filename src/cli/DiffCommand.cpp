@@ -1,0 +1,32 @@
+// frntline diff: the points that differ between two files, as a reader takes them.
+#include "cli/CliIo.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LineDiff.h"
+
+namespace Commands {
+
+int diff(const QStringList& args) {
+    const QCommandLineOption bytes(QStringLiteral("bytes"));
+    const CommandLine line(*CommandHelp::find(QStringLiteral("diff")), args, {bytes});
+    if (line.stop()) {
+        return *line.stop();
+    }
+    const QStringList files = line.operands();
+    if (files.size() != 2) {
+        return line.usageError(QStringLiteral("diff takes A and B"));
+    }
+    QByteArray areas[2];
+    for (int i = 0; i < 2; ++i) {
+        Result<QByteArray> area = CliIo::readWholeArea(files[i]);
+        if (!area) {
+            return CliIo::fail(CliIo::kUnusable, area.error());
+        }
+        areas[i] = *std::move(area);
+    }
+    const QStringList found = LineDiff::differences(areas[0], areas[1], line.isSet(bytes));
+    CliIo::outText(found.isEmpty() ? QString() : found.join(u'\n') + u'\n');
+    return CliIo::finish(found.isEmpty() ? 0 : CliIo::kFound);
+}
+
+}  // namespace Commands

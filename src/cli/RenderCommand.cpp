@@ -1,0 +1,95 @@
+// frntline render: the lines drawn over the map area, as PNG or SVG.
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "cli/CliIo.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LineRenderer.h"
+#include "frontline/SafeSave.h"
+
+namespace Commands {
+
+int render(int argc, char** argv, const QStringList& args) {
+    const QCommandLineOption lineOption(QStringLiteral("line"), {}, QStringLiteral("N"));
+    const QCommandLineOption backgroundOption(QStringLiteral("background"), {},
+                                              QStringLiteral("IMAGE"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), {}, QStringLiteral("FORMAT"));
+    const CommandLine line(*CommandHelp::find(QStringLiteral("render")), args,
+                           {lineOption, backgroundOption, formatOption});
+    if (line.stop()) {
+        return *line.stop();
+    }
+    if (line.operands().size() != 2) {
+        return line.usageError(QStringLiteral("render takes FILE and OUT"));
+    }
+    int onlyLine = 0;
+    if (line.isSet(lineOption)) {
+        bool ok = false;
+        onlyLine = line.value(lineOption).toInt(&ok);
+        if (!ok || onlyLine < 1 || onlyLine > 20) {
+            return line.usageError(QStringLiteral("--line takes a line number from 1 to 20"));
+        }
+    }
+    const QString file = line.operands()[0];
+    const QString target = line.operands()[1];
+    QString format = line.value(formatOption).toLower();
+    if (format.isEmpty() && target != CliIo::kStandard) {
+        format = target.section(u'.', -1).toLower();
+    }
+    if (format != u"png" && format != u"svg") {
+        return line.usageError(
+            QStringLiteral("OUT must end in .png or .svg, or --format must say png or svg"));
+    }
+    const QString background = line.value(backgroundOption);
+    for (const QString& input : {file, background}) {
+        if (!input.isEmpty() && CliIo::sameFile(input, target)) {
+            return CliIo::fail(CliIo::kUnusable,
+                               QStringLiteral("%1 is an input of the picture; nothing was written")
+                                   .arg(CliIo::shown(target)));
+        }
+    }
+    const Result<LineDump::ReadLines> lines = CliIo::readLines(file);
+    if (!lines) {
+        return CliIo::fail(CliIo::kUnusable, lines.error());
+    }
+    // Text and pictures need Qt's font and image machinery; no window is ever shown.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication gui(argc, argv);
+    QImage picture;
+    if (!background.isEmpty()) {
+        const Result<QByteArray> bytes = CliIo::readInput(background);
+        if (!bytes) {
+            return CliIo::fail(CliIo::kUnusable, bytes.error());
+        }
+        picture = QImage::fromData(*bytes);
+        if (picture.isNull()) {
+            return CliIo::fail(CliIo::kUnusable,
+                               QStringLiteral("%1 is not a picture that can be read")
+                                   .arg(CliIo::shown(background)));
+        }
+    }
+    QByteArray bytes;
+    if (format == u"svg") {
+        bytes = LineRenderer::svg(*lines, onlyLine, picture).toUtf8();
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        LineRenderer::png(*lines, onlyLine, picture).save(&buffer, "PNG");
+    }
+    if (target == CliIo::kStandard) {
+        CliIo::out(QByteArrayView(bytes));
+        return CliIo::finish(0);
+    }
+    // Saved as every file is saved: whole, or not at all.
+    const SafeSave::Outcome saved = SafeSave::write(bytes, target, SafeSave::Tail::Drop);
+    if (!saved) {
+        return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
+    }
+    return CliIo::finish(0);
+}
+
+}  // namespace Commands
