@@ -12,7 +12,7 @@ class LineSwitch : public ::testing::Test {
     int redraws = 0;
 
     void SetUp() override {
-        module.drawPreview = [this](const PointGrid&) { ++redraws; };
+        module.listen([this](const PointGrid&) { ++redraws; });
     }
     void type(int row, const QString& x, const QString& y, bool visible = false) {
         grid.setRow(row, GridRow{x, y, visible});

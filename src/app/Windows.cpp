@@ -18,10 +18,8 @@ QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
 
 void connectModule(Module1& module) {
-    // The preview draws the grid that ShowLine has just filled, as "Show all lines" says.
-    module.drawPreview = [](const PointGrid& grid) {
-        DrawPreview(grid, Windows::Form1().showAllLines());
-    };
+    // The preview draws the grid that has just been filled, as its "Show all lines" says.
+    module.listen([](const PointGrid& grid) { DrawPreview(grid, grid.showAllLines()); });
 }
 
 Module1& state() {
@@ -87,6 +85,10 @@ FileDialog* Windows::existingDialog() {
 
 FileDialog* Windows::existingDialog1() {
     return g_dialog1.data();
+}
+
+void Windows::showLoadedFile() {
+    Form1().showLoadedFile();
 }
 
 void Windows::showPreview() {

@@ -2,14 +2,7 @@
 
 #include <QDir>
 
-#include "dialogs/SystemDrives.h"
-
 namespace {
-
-std::unique_ptr<DriveSource>& installed() {
-    static std::unique_ptr<DriveSource> source;
-    return source;
-}
 
 bool contains(const QString& root, const QString& path) {
     if (path == root) {
@@ -38,14 +31,4 @@ QString DriveSource::driveOf(const QString& path) const {
 QString DriveSource::currentDirectory(const QString& root) const {
     const QString working = QDir::currentPath();
     return driveOf(working) == root ? working : root;
-}
-
-const DriveSource& DriveSource::current() {
-    static SystemDrives system;
-    const std::unique_ptr<DriveSource>& source = installed();
-    return source ? *source : static_cast<const DriveSource&>(system);
-}
-
-void DriveSource::install(std::unique_ptr<DriveSource> source) {
-    installed() = std::move(source);
 }

@@ -1,6 +1,5 @@
 #include "dialogs/FileActions.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -8,7 +7,6 @@
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
-#include "editor/Form1.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
@@ -52,12 +50,7 @@ void LoadFrontLineFile(FileDialog& dialog) {
 
     // After a load, and after "No file name", the dialog closes and the editor shows line 1.
     dialog.close();
-    Form1& editor = Windows::Form1();
-    editor.Combo1()->setCurrentIndex(editor.Combo1()->findText(QStringLiteral("1")));
-    editor.activateWindow();
-    editor.Combo1()->setFocus(Qt::OtherFocusReason);
-    module.currentLine = 1;
-    editor.ShowLine(1);
+    Windows::showLoadedFile();
 }
 
 void SaveFrontLineFile(FileDialog& dialog) {

@@ -4,6 +4,27 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+// The system's drives are the source until a test installs another; defined here, beside them,
+// so that DriveSource itself knows nothing of them.
+namespace {
+
+std::unique_ptr<DriveSource>& installed() {
+    static std::unique_ptr<DriveSource> source;
+    return source;
+}
+
+}  // namespace
+
+const DriveSource& DriveSource::current() {
+    static SystemDrives system;
+    const std::unique_ptr<DriveSource>& source = installed();
+    return source ? *source : static_cast<const DriveSource&>(system);
+}
+
+void DriveSource::install(std::unique_ptr<DriveSource> source) {
+    installed() = std::move(source);
+}
+
 QStringList SystemDrives::roots() const {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {

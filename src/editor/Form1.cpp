@@ -155,15 +155,17 @@ GridRow Form1::row(int i) const {
 }
 
 void Form1::setRow(int i, const GridRow& row) {
-    // The row is compared with the table once, after all three controls are set, rather than
-    // on each of their change signals; the current line may have changed even where the texts
-    // did not.
+    // The line switch fills a row from the table: what it shows is stored, so no field of it
+    // is tinted, and its controls' change signals need not compare it with the table.
     m_settingRow = true;
     m_x.at(i)->setText(row.x);
     m_y.at(i)->setText(row.y);
     m_paint.at(i)->setChecked(row.visible);
     m_settingRow = false;
-    markUncommitted(i);
+    for (QWidget* field : {static_cast<QWidget*>(m_x.at(i)), static_cast<QWidget*>(m_y.at(i)),
+                           static_cast<QWidget*>(m_paint.at(i))}) {
+        tint(field, false);
+    }
 }
 
 void Form1::markUncommitted(int i) {
@@ -172,26 +174,35 @@ void Form1::markUncommitted(int i) {
     }
     const GridRow stored = m_module.shownRow(m_module.currentLine, i);
     const GridRow shown = row(i);
-    const std::pair<QWidget*, bool> fields[] = {{m_x.at(i), shown.x != stored.x},
-                                                {m_y.at(i), shown.y != stored.y},
-                                                {m_paint.at(i), shown.visible != stored.visible}};
-    for (auto [field, differs] : fields) {
-        if (field->property(kUncommitted).toBool() == differs) {
-            continue;
-        }
-        field->setProperty(kUncommitted, differs);
-        if (differs) {
-            QPalette tinted = field->palette();
-            tinted.setColor(QPalette::Base, kUncommittedTint);
-            field->setPalette(tinted);
-        } else {
-            field->setPalette(QPalette());  // back to the window's own
-        }
+    tint(m_x.at(i), shown.x != stored.x);
+    tint(m_y.at(i), shown.y != stored.y);
+    tint(m_paint.at(i), shown.visible != stored.visible);
+}
+
+void Form1::tint(QWidget* field, bool uncommitted) {
+    if (field->property(kUncommitted).toBool() == uncommitted) {
+        return;
+    }
+    field->setProperty(kUncommitted, uncommitted);
+    if (uncommitted) {
+        QPalette tinted = field->palette();
+        tinted.setColor(QPalette::Base, kUncommittedTint);
+        field->setPalette(tinted);
+    } else {
+        field->setPalette(QPalette());  // back to the window's own
     }
 }
 
 void Form1::ShowLine(qint16 n) {
     m_module.ShowLine(n, *this);
+}
+
+void Form1::showLoadedFile() {
+    m_combo1->setCurrentIndex(m_combo1->findText(QStringLiteral("1")));
+    activateWindow();
+    m_combo1->setFocus(Qt::OtherFocusReason);
+    m_module.currentLine = 1;
+    ShowLine(1);
 }
 
 bool Form1::showAllLines() const {

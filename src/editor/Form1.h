@@ -26,8 +26,12 @@ class Form1 : public QWidget, public PointGrid {
     // Fills the grid from table line n and redraws the preview.
     void ShowLine(qint16 n);
 
+    // The end of a load: the selector shows "1" and has the focus, and line 1 is current and
+    // shown, whatever the grid held.
+    void showLoadedFile();
+
     QComboBox* Combo1() const { return m_combo1; }
-    bool showAllLines() const;
+    bool showAllLines() const override;
 
     // Event handlers.
     void cb_open_Click();
@@ -46,6 +50,7 @@ class Form1 : public QWidget, public PointGrid {
     void SwitchLine();
     // Tints the fields of row i that differ from what the table holds for the current line.
     void markUncommitted(int i);
+    static void tint(QWidget* field, bool uncommitted);
     void buildGrid();
     QPushButton* addButton(const char* name, const QString& caption, int top);
 
@@ -58,5 +63,5 @@ class Form1 : public QWidget, public PointGrid {
     QPushButton* m_open = nullptr;
     bool m_switching = false;  // a failed switch's message box must not start another
     bool m_exiting = false;
-    bool m_settingRow = false;  // setRow marks the row itself, once
+    bool m_settingRow = false;  // setRow clears the row's tint itself
 };

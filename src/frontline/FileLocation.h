@@ -4,7 +4,7 @@
 
 #include "frontline/FileMetadata.h"
 #include "frontline/Result.h"
-#include "frontline/SafeSave.h"
+#include "frontline/SaveFailure.h"
 #include "frontline/UniqueFd.h"
 
 // Where a path leads, looked up once: the folder that holds the final name, opened, so that every

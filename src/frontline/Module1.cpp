@@ -63,8 +63,8 @@ void Module1::ShowLine(qint16 n, PointGrid& grid) {
     for (int i = 0; i < PointGrid::kRows; ++i) {
         grid.setRow(i, shownRow(n, i));
     }
-    if (drawPreview) {
-        drawPreview(grid);
+    for (const Listener& listener : m_listeners) {
+        listener(grid);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -25,9 +26,10 @@ class Module1 {
     FrontLineTable table;
     qint16 currentLine = 0;
 
-    // Called at the end of every ShowLine that filled the grid, with that grid; the preview
-    // hooks in here.
-    std::function<void(const PointGrid&)> drawPreview;
+    // Every window that shows the current line hears here of each change to it, with the grid
+    // that now shows it: a switch, a Refresh, a load. The preview draws it.
+    using Listener = std::function<void(const PointGrid&)>;
+    void listen(Listener listener) { m_listeners.push_back(std::move(listener)); }
 
     // Copies the rows with a non-empty X text into table line `line` (1..20). Every such row is
     // checked first: when one cannot be converted nothing at all is stored and its error is
@@ -46,4 +48,7 @@ class Module1 {
     // chosen the grid is committed into the line about to become current, so points typed
     // early are kept.
     Result<void, CommitError> SwitchLine(PointGrid& grid, const QString& selectorText);
+
+  private:
+    std::vector<Listener> m_listeners;
 };

@@ -22,4 +22,7 @@ class PointGrid {
     virtual ~PointGrid();
     virtual GridRow row(int i) const = 0;
     virtual void setRow(int i, const GridRow& row) = 0;
+
+    // Whether the line is to be drawn whole ("Show all lines") or only where a row is visible.
+    virtual bool showAllLines() const = 0;
 };

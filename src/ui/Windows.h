@@ -24,6 +24,10 @@ class Windows {
     static FileDialog* existingDialog();
     static FileDialog* existingDialog1();
 
+    // The end of a load, in the editor: the selector shows "1" with the focus, and line 1 is
+    // current and shown.
+    static void showLoadedFile();
+
     // Show a window, creating it first when needed; a shown one comes to the front.
     static void showPreview();
     static void showOpenDialog();
