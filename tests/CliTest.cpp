@@ -9,12 +9,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "RawRecord.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 
 #include "frontline/FrontLineFormat.h"
 
 namespace {
 
+// As the program printed them, standard output as text.
 struct Outcome {
     int status;
     QString out;
@@ -27,11 +28,9 @@ class Frntline : public ::testing::Test {
 
     QString path(const QString& name) const { return temp.filePath(name); }
     static Outcome run(const QStringList& args) {
-        QProcess p;
-        p.start(QStringLiteral(FRNTLINE), args);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        const FrntlineRun r = runFrntline(args);
+        EXPECT_TRUE(r.finished);
+        return {r.status, QString::fromUtf8(r.out), r.err};
     }
     void write(const QString& name, const QByteArray& bytes) { writeFile(path(name), bytes); }
     QByteArray read(const QString& name) { return readFile(path(name)); }
@@ -47,7 +46,7 @@ FrontLineTable sample() {
 }
 
 QByteArray area(const FrontLineTable& t) {
-    return *FrontLineFormat::encode(t);
+    return encoded(t);
 }
 
 }  // namespace

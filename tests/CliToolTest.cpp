@@ -19,77 +19,26 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "frontline/FrontLineFormat.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QString err;
-    bool finished = false;
-};
-
-// How a command is run: what its standard input is, where its standard output goes, and the
-// file-size limit it runs under.
-struct RunSetup {
-    QString stdinFile = {};  // relative to the folder; empty: nothing
-    bool closeStdin = false;
-    QString stdoutFile = {};  // relative to the folder; empty: captured
-    rlim_t fileSizeLimit = RLIM_INFINITY;
-};
+using Outcome = FrntlineRun;
 
 class FrntlineTool : public ::testing::Test {
   protected:
     QTemporaryDir temp;
-    QTemporaryDir runtime;
 
     QString path(const QString& name) const { return temp.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) { writeFile(path(name), bytes); }
     QByteArray read(const QString& name) const { return readFile(path(name)); }
-    QStringList entries() const {
-        return QDir(temp.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
+    QStringList entries() const { return entriesOf(temp.path()); }
 
-    // Runs frntline in the folder, never for longer than ten seconds.
-    Outcome run(const QStringList& args, const RunSetup& setup = {}) const {
-        QProcess p;
-        p.setWorkingDirectory(temp.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", runtime.path());  // else Qt warns on standard error
-        p.setProcessEnvironment(env);
-        if (!setup.stdinFile.isEmpty()) {
-            p.setStandardInputFile(setup.stdinFile.startsWith(u'/') ? setup.stdinFile
-                                                                    : path(setup.stdinFile));
-        }
-        if (!setup.stdoutFile.isEmpty()) {
-            p.setStandardOutputFile(path(setup.stdoutFile));
-        }
-        const bool closeStdin = setup.closeStdin;
-        const rlim_t limit = setup.fileSizeLimit;
-        p.setChildProcessModifier([closeStdin, limit] {
-            if (closeStdin) {
-                ::close(STDIN_FILENO);
-            }
-            if (limit != RLIM_INFINITY) {
-                const rlimit l{limit, limit};
-                ::setrlimit(RLIMIT_FSIZE, &l);
-                ::signal(SIGXFSZ, SIG_IGN);
-            }
-        });
-        p.start(QStringLiteral(FRNTLINE), args);
-        Outcome o;
-        o.finished = p.waitForFinished(10000);
-        if (!o.finished) {
-            p.kill();
-            p.waitForFinished();
-        }
-        o.status = p.exitCode();
-        o.out = p.readAllStandardOutput();
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+    // Runs frntline in the folder.
+    Outcome run(const QStringList& args, RunSetup setup = {}) const {
+        setup.folder = temp.path();
+        return runFrntline(args, setup);
     }
 };
 
@@ -102,7 +51,7 @@ FrontLineTable sample() {
 }
 
 QByteArray area(const FrontLineTable& t) {
-    return *FrontLineFormat::encode(t);
+    return encoded(t);
 }
 
 const char kJson[] = R"({"lines": [{"line": 1, "points": [{"x": 10, "y": 20, "visible": true},)"

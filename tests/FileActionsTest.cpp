@@ -27,15 +27,12 @@
 namespace {
 
 QByteArray recordArea(const FrontLineTable& table) {
-    return *FrontLineFormat::encode(table);
+    return encoded(table);
 }
 
 class FileActions : public EditorInTempDir {
   protected:
-    QStringList entries() const {
-        return QDir(home).entryList(
-            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    QStringList entries() const { return entriesOf(home); }
 
     FileDialog* openDialog() {
         QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
@@ -372,14 +369,10 @@ TEST_F(FileActions, ASaveCutShortShowsWhyAndEmptiesTheBar) {
     FileDialog* d = saveDialog();
     QSignalSpy values(d->ProgressBar1(), &QProgressBar::valueChanged);
     MessageBoxCatcher boxes;
-    // The system lets this process write no file beyond 4000 bytes.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    pressOk(d);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        const ScopedFileSizeLimit limit(4000);  // no file of this process beyond 4000 bytes
+        pressOk(d);
+    }
 
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_TRUE(boxes.seen[0].text.contains("File too large")) << boxes.seen[0].text.toStdString();

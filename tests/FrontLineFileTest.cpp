@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include "TestFiles.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +23,7 @@ class FileOnDisk : public ::testing::Test {
 
     static void write(const QString& file, const QByteArray& bytes) { writeFile(file, bytes); }
     static QByteArray read(const QString& file) { return readFile(file); }
-    QStringList entries() const {
-        return QDir(temp.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
+    QStringList entries() const { return entriesOf(temp.path()); }
     static FrontLineTable sampleTable() {
         FrontLineTable table;
         table.at(0, 0) = {1, 1, 1};
@@ -134,16 +131,10 @@ TEST_F(FileOnDisk, ASaveThatIsRefusedWritesNothing) {
 TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     const QByteArray old(15000, '\x42');
     write(path("FRNTLINE.DAT"), old);
-    // The system refuses to let this process grow any file beyond 4000 bytes.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto error = FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
+    const auto error = [&] {
+        const ScopedFileSizeLimit limit(4000);  // no file of this process beyond 4000 bytes
+        return FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
+    }();
 
     ASSERT_FALSE(error);
     EXPECT_TRUE(error.error().contains(path("FRNTLINE.DAT"))) << error.error().toStdString();

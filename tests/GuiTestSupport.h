@@ -17,7 +17,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 #include "ui/ErrorBox.h"
@@ -42,11 +42,6 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
 inline bool makeActive(QWidget* window) {
     window->activateWindow();
     return waitUntil([window] { return QApplication::activeWindow() == window; });
-}
-
-// Lets GoogleTest print texts in its failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
 }
 
 // Why a message box does not show its whole text to the user, or nothing when it does: the

@@ -35,16 +35,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/SafeSave.h"
 #include "frontline/TempCopy.h"
-
-// Names in failure messages as text, not as UTF-16 code units.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -71,7 +66,7 @@ FrontLineTable table() {
 }
 
 QByteArray newArea() {
-    return *FrontLineFormat::encode(table());
+    return encoded(table());
 }
 
 QByteArray pattern(qsizetype size, int seed) {
@@ -285,6 +280,11 @@ SaveRun saveWithCli(const QString& json, const QString& path, const Identity& wh
 
 enum class Via { Core, Cli };
 
+// Cases by their names in the test output, not as bytes.
+void PrintTo(Via via, std::ostream* out) {
+    *out << (via == Via::Core ? "the core" : "frntline build");
+}
+
 // A POSIX access ACL as the kernel stores it: a version, then (tag, permissions, id) entries.
 QByteArray accessAcl(uid_t extraUser) {
     QByteArray acl;
@@ -315,10 +315,7 @@ class Scene {
     }
     QString path(const QString& name) const { return m_temp.filePath(name); }
     QString root() const { return m_temp.path(); }
-    QStringList entries(const QString& folder) const {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot);
-    }
+    QStringList entries(const QString& folder) const { return entriesOf(folder); }
 
   private:
     QTemporaryDir m_temp;
@@ -340,6 +337,10 @@ struct TargetCase {
     const char* name;
     Prepared (*prepare)(Scene&);
 };
+
+void PrintTo(const TargetCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void makeFile(const QString& path, qsizetype size, mode_t mode) {
     writeFile(path, pattern(size, 3));
@@ -697,6 +698,10 @@ struct RefusalCase {
     const char* reason;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 Prepared chainOf45(Scene& s) {
     return linkChain(s, 45);
 }
@@ -874,13 +879,10 @@ TEST(SaveProgress, FollowsTheBytesThatReachedTheFile) {
     // Written in place up to the limit of 4000 bytes: the bar stops at the 200th record.
     seen.clear();
     hardLinked(scene);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Result<void> cut = FrontLineFile::save(table(), scene.path("f.dat"), record);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const Result<void> cut = [&] {
+        const ScopedFileSizeLimit limit(4000);
+        return FrontLineFile::save(table(), scene.path("f.dat"), record);
+    }();
     ASSERT_FALSE(cut);
     EXPECT_EQ(seen, values(21, 4001));
 }
