@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -44,8 +46,10 @@ TEST(RecordProperty, RandomTablesFollowTheRecordRulesAndReadBack) {
         const QByteArray area = *F::encode(table);
         ASSERT_EQ(area.size(), F::kAreaBytes);
         const FrontLineTable back = *F::decode(area);
+        const std::array<int, F::kLines> read = F::pointsRead(area);
         for (int line = 0; line < F::kLines; ++line) {
             int ends = 0;
+            int firstEmpty = -1;
             bool beforeGap = true;
             for (int slot = 0; slot < F::kRecordsPerLine; ++slot) {
                 const FrontPoint& p = table.at(line, slot);
@@ -63,6 +67,7 @@ TEST(RecordProperty, RandomTablesFollowTheRecordRulesAndReadBack) {
                 } else if (ends++ == 0) {
                     ASSERT_EQ(record, endRecord);
                     beforeGap = false;
+                    firstEmpty = slot;
                 } else {
                     ASSERT_EQ(record, RawRecord::blank());
                 }
@@ -71,7 +76,9 @@ TEST(RecordProperty, RandomTablesFollowTheRecordRulesAndReadBack) {
                         << "round " << round << " line " << line << " slot " << slot;
                 }
             }
-            ASSERT_EQ(ends == 0 ? 0 : 1, 1) << "every line has an end record";
+            // A reader takes the points before the end record, and no more than 29.
+            ASSERT_EQ(read[line], std::min(firstEmpty, F::kRecordsRead))
+                << "round " << round << " line " << line;
         }
     }
 }
