@@ -385,13 +385,3 @@ TEST_F(Dialogs, TheFocusedControlIsMarkedInEveryWindow) {
     ASSERT_TRUE(makeActive(form));
     EXPECT_TRUE(marked(control<QWidget>(form, "cb_open"), control<QWidget>(form, "x(0)")));
 }
-
-TEST_F(Dialogs, EveryWindowCarriesTheProgramsIcon) {
-    FileDialog* opened = open();  // shows the preview too
-    FileDialog* saved = save();
-    for (QWidget* w : {static_cast<QWidget*>(form), static_cast<QWidget*>(Windows::existingForm2()),
-                       static_cast<QWidget*>(opened), static_cast<QWidget*>(saved)}) {
-        ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->windowIcon().pixmap(32).isNull()) << w->objectName().toStdString();
-    }
-}

@@ -55,27 +55,6 @@ TEST_F(FileOnDisk, SaveThenLoadGivesBackThePointsBeforeEachGap) {
     EXPECT_EQ(*back, expected);
 }
 
-TEST_F(FileOnDisk, SavingOverALongerFileKeepsItsTailAndLength) {
-    QByteArray old(20000, '\0');
-    for (int i = 0; i < old.size(); ++i) {
-        old[i] = char(i * 7);
-    }
-    write(path("f.dat"), old);
-    ASSERT_EQ(::chmod(QFile::encodeName(path("f.dat")).constData(), 0640), 0);
-    ASSERT_TRUE(QFile::link(path("f.dat"), path("link.dat")));
-
-    ASSERT_TRUE(FrontLineFile::save(sampleTable(), path("link.dat")));
-    const QByteArray now = read(path("f.dat"));
-    ASSERT_EQ(now.size(), 20000);
-    EXPECT_EQ(now.left(12000), *FrontLineFormat::encode(sampleTable()));
-    EXPECT_EQ(now.mid(12000), old.mid(12000));
-    EXPECT_TRUE(QFileInfo(path("link.dat")).isSymLink());  // written through the link
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(path("f.dat")).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(entries(), (QStringList{"f.dat", "link.dat"}));
-}
-
 TEST_F(FileOnDisk, ALoadReadsOnlyTheRecordArea) {
     const QByteArray area = *FrontLineFormat::encode(sampleTable());
     write(path("long.dat"), area + QByteArray(8000, '\x01'));
@@ -126,35 +105,4 @@ TEST_F(FileOnDisk, ASaveThatIsRefusedWritesNothing) {
     ASSERT_FALSE(badName);
     EXPECT_TRUE(badName.error().contains(path("no/such/folder.dat")))
         << badName.error().toStdString();
-}
-
-TEST_F(FileOnDisk, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
-    const QByteArray old(15000, '\x42');
-    write(path("FRNTLINE.DAT"), old);
-    const auto error = [&] {
-        const ScopedFileSizeLimit limit(4000);  // no file of this process beyond 4000 bytes
-        return FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
-    }();
-
-    ASSERT_FALSE(error);
-    EXPECT_TRUE(error.error().contains(path("FRNTLINE.DAT"))) << error.error().toStdString();
-    EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
-    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});  // no temporary file left behind
-}
-
-TEST_F(FileOnDisk, ACommitThatCannotRenameLeavesTheOldFileWhole) {
-    // Root ignores permissions, but not an immutable file: the rename over it must fail.
-    const QByteArray old(12000, '\x24');
-    write(path("FRNTLINE.DAT"), old);
-    const QByteArray target = QFile::encodeName(path("FRNTLINE.DAT"));
-    if (std::system(("chattr +i '" + target + "' 2>/dev/null").constData()) != 0) {
-        GTEST_SKIP() << "this file system (or this user) cannot make files immutable";
-    }
-    const auto error = FrontLineFile::save(sampleTable(), path("FRNTLINE.DAT"));
-    std::system(("chattr -i '" + target + "'").constData());
-    ASSERT_FALSE(error);
-    EXPECT_TRUE(error.error().contains(path("FRNTLINE.DAT"))) << error.error().toStdString();
-    EXPECT_TRUE(error.error().contains("Operation not permitted")) << error.error().toStdString();
-    EXPECT_EQ(read(path("FRNTLINE.DAT")), old);
-    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
 }

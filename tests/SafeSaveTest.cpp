@@ -1177,6 +1177,24 @@ TEST(SaveFolders, AFolderSwappedDuringASaveNeverGetsTheCopy) {
     EXPECT_EQ(copies, 0) << "root's copy appeared in the other folder";
 }
 
+TEST(SaveFolders, AnImmutableFileIsRefusedAndLeftAsItWas) {
+    Scene scene;
+    // Root ignores permissions, but not an immutable file: the rename over it must fail.
+    const QByteArray old(12000, '\x24');
+    writeFile(scene.path("FRNTLINE.DAT"), old);
+    const QByteArray target = QFile::encodeName(scene.path("FRNTLINE.DAT"));
+    if (std::system(("chattr +i '" + target + "' 2>/dev/null").constData()) != 0) {
+        GTEST_SKIP() << "this file system (or this user) cannot make files immutable";
+    }
+    const auto error = FrontLineFile::save(table(), scene.path("FRNTLINE.DAT"));
+    std::system(("chattr -i '" + target + "'").constData());
+    ASSERT_FALSE(error);
+    EXPECT_TRUE(error.error().contains(scene.path("FRNTLINE.DAT"))) << error.error().toStdString();
+    EXPECT_TRUE(error.error().contains("Operation not permitted")) << error.error().toStdString();
+    EXPECT_EQ(readFile(scene.path("FRNTLINE.DAT")), old);
+    EXPECT_EQ(scene.entries(scene.root()), QStringList{"FRNTLINE.DAT"});
+}
+
 // A small file system of its own, filled to the last block.
 class FullDisk : public ::testing::Test {
   protected:

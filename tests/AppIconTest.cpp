@@ -1,0 +1,16 @@
+#include <QPushButton>
+
+#include "GuiTestSupport.h"
+#include "dialogs/FileDialog.h"
+#include "preview/Form2.h"
+
+TEST_F(EditorInTempDir, EveryWindowCarriesTheProgramsIcon) {
+    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);  // and the preview
+    QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+    for (QWidget* w : {static_cast<QWidget*>(form), static_cast<QWidget*>(Windows::existingForm2()),
+                       static_cast<QWidget*>(Windows::existingDialog()),
+                       static_cast<QWidget*>(Windows::existingDialog1())}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->windowIcon().pixmap(32).isNull()) << w->objectName().toStdString();
+    }
+}
