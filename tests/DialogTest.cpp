@@ -1,3 +1,6 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -304,14 +307,45 @@ TEST(SystemDrivesTest, TheMountedFileSystemsAreTheDrives) {
     EXPECT_EQ(drives.currentDirectory(drives.driveOf(working)), working);
 }
 
+// How often a folder is opened from now on, as the kernel reports it (every listing of a folder
+// opens it once). Closes are watched too: the kernel merges an event into an identical one
+// still unread, so opens alone would count as one.
+class FolderOpens {
+  public:
+    explicit FolderOpens(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                      IN_OPEN | IN_CLOSE_NOWRITE),
+                  0);
+    }
+    ~FolderOpens() { ::close(m_fd); }
+    FolderOpens(const FolderOpens&) = delete;
+    FolderOpens& operator=(const FolderOpens&) = delete;
+
+    int count() {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(m_fd, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                m_count += event->len == 0 && (event->mask & IN_OPEN) ? 1 : 0;  // the folder itself
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+  private:
+    int m_fd;
+    int m_count = 0;
+};
+
 TEST_F(Dialogs, EachDirectoryIsReadOnceForBothLists) {
-    const int atStart = DirectoryListing::readCount();
+    FolderOpens homeOpens(home);
     FileDialog* d = open();
-    EXPECT_EQ(DirectoryListing::readCount() - atStart, 1);
+    EXPECT_EQ(homeOpens.count(), 1);
     EXPECT_EQ(files(d), (QStringList{"a.dat", "B.DAT", "c.Dat"}));
-    const int opened = DirectoryListing::readCount();
+    FolderOpens subOpens(home + "/sub2");
     openDirectory(d, home + "/sub2");
-    EXPECT_EQ(DirectoryListing::readCount() - opened, 1);
+    EXPECT_EQ(subOpens.count(), 1);
     EXPECT_EQ(files(d), QStringList{"x.dat"});
     expectAgreement(d);
 }

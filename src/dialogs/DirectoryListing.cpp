@@ -10,8 +10,6 @@
 
 namespace {
 
-int g_reads = 0;
-
 // Sorts by the case-folded name, computed once per name rather than in every comparison, and
 // by the name itself between names that differ only in case.
 QStringList sortedIgnoringCase(std::vector<std::pair<QString, QString>>& keyed) {
@@ -27,7 +25,6 @@ QStringList sortedIgnoringCase(std::vector<std::pair<QString, QString>>& keyed) 
 }  // namespace
 
 DirectoryListing DirectoryListing::read(const QString& path) {
-    ++g_reads;
     std::vector<std::pair<QString, QString>> directories;
     std::vector<std::pair<QString, QString>> files;
     QDirIterator it(path, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
@@ -51,8 +48,4 @@ QString DirectoryListing::startDirectory() {
         return QDir::cleanPath(home);
     }
     return QDir::rootPath();
-}
-
-int DirectoryListing::readCount() {
-    return g_reads;
 }

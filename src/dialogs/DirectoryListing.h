@@ -15,7 +15,4 @@ struct DirectoryListing {
     // Where the dialogs start: the working directory, or, when that has been removed, the home
     // directory, else the root.
     static QString startDirectory();
-
-    // How many directories have been read so far, so that tests can count the reads.
-    static int readCount();
 };
