@@ -36,11 +36,16 @@ class Preview : public EditorTest {
         module().currentLine = 1;
         form->ShowLine(1);
     }
-    QRgb at(QPoint p) { return Windows::existingForm2()->image().pixel(p); }
+    // The preview as it paints itself, shown or not.
+    static QImage shown() { return Windows::existingForm2()->grab().toImage(); }
+    static QRgb background() {
+        return Windows::existingForm2()->palette().color(QPalette::Window).rgb();
+    }
+    QRgb at(QPoint p) { return shown().pixel(p); }
     QRgb at(double gridX, double gridY) { return at(pixelOf(gridX, gridY)); }
     // Pixels of the map area that are not grey.
     int nonGreyInMap() {
-        const QImage& image = Windows::existingForm2()->image();
+        const QImage image = shown();
         int count = 0;
         for (int y = 1; y <= 214; ++y) {
             for (int x = 1; x <= 427; ++x) {
@@ -64,8 +69,8 @@ TEST_F(Preview, TheWindowIsCreatedHiddenByTheFirstDrawing) {
     EXPECT_EQ(preview->parentWidget(), nullptr);
     EXPECT_TRUE(preview->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(nonGreyInMap(), 0);
-    EXPECT_EQ(at(QPoint(0, 0)), 0u) << "outside the map the window's background shows";
-    EXPECT_EQ(at(QPoint(200, 225)), 0u);
+    EXPECT_EQ(at(QPoint(0, 0)), background()) << "outside the map the window's background shows";
+    EXPECT_EQ(at(QPoint(200, 225)), background());
 }
 
 TEST_F(Preview, ASinglePointDrawsNothing) {
@@ -110,7 +115,7 @@ TEST_F(Preview, DrawnWhileHiddenIsOnViewWhenOpened) {
     QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
     Form2* preview = Windows::existingForm2();
     ASSERT_TRUE(preview->isVisible());
-    EXPECT_EQ(preview->grab().toImage().pixel(pixelOf(150, 100)), kYellow);
+    EXPECT_EQ(at(150, 100), kYellow);
 
     preview->resize(300, 150);  // a resize keeps the image
     preview->resize(600, 300);
@@ -129,7 +134,7 @@ TEST_F(Preview, TheCloseBoxDestroysTheImageAndTheNextDrawingStartsAfresh) {
     Form2* second = Windows::existingForm2();
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->isVisible());
-    EXPECT_EQ(at(pixelOf(640, 329)), 0u);
+    EXPECT_EQ(at(pixelOf(640, 329)), background());
     EXPECT_EQ(nonGreyInMap(), 0);
 }
 

@@ -11,8 +11,6 @@ class Form2 : public QWidget {
   public:
     Form2();
 
-    const QImage& image() const { return m_image; }
-
     // In pixels of the client area; solid one-pixel lines, no antialiasing.
     void drawLine(QPoint from, QPoint to, QColor colour);
     void fillBox(QPoint corner1, QPoint corner2, QColor colour);
