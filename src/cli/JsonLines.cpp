@@ -119,7 +119,7 @@ Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const Na
 Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index,
                        std::set<int>& seen, FrontLineTable& table) {
     const Name entry = [index] { return QStringLiteral("entry %1 of \"lines\"").arg(index + 1); };
-    if (const Result<void> ok = schema.keys(value, entry, {"line", "points"}); !ok) {
+    if (Result<void> ok = schema.keys(value, entry, {"line", "points"}); !ok) {
         return ok;
     }
     const StrictJson::Member& lineMember = *value.member(QStringLiteral("line"));

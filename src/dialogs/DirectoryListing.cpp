@@ -39,7 +39,7 @@ DirectoryListing DirectoryListing::read(const QString& path) {
 }
 
 QString DirectoryListing::startDirectory() {
-    const QString working = QDir::currentPath();
+    QString working = QDir::currentPath();
     if (!working.isEmpty() && QFileInfo(working).isDir()) {
         return working;
     }

@@ -32,6 +32,7 @@ class [[nodiscard]] Result {
     T& operator*() & { return *m_value; }
     T&& operator*() && { return std::move(*m_value); }
     const T* operator->() const { return &*m_value; }
+    T* operator->() { return &*m_value; }
     T valueOr(T other) const { return m_value.value_or(std::move(other)); }
     // Why there is no value; a default E when there is one.
     const E& error() const { return m_error; }

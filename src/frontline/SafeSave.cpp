@@ -347,7 +347,7 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
             target.readWrite.reset();
             if (copyCanCarry(target.info) && folderLetsUsRename(target.info, target.at)) {
                 if (std::optional<Outcome> replaced = replace(target, bytes, tail, written)) {
-                    return *std::move(replaced);
+                    return *replaced;
                 }
             }
         }
