@@ -280,11 +280,12 @@ FIGURES(LineSwitch) {
     preview.show();
     QApplication::processEvents();
 
+    auto* selector = form.findChild<QComboBox*>(QStringLiteral("Combo1"));
     // What the switch shows for lines 1 and 2, worked out before, for the floor to set.
     std::vector<GridRow> rows[2];
     std::vector<PreviewPlan::Segment> segments[2];
     for (int which = 0; which < 2; ++which) {
-        form.Combo1()->setCurrentIndex(which);
+        selector->setCurrentIndex(which);
         form.cb_refresh_click();
         for (int i = 0; i < PointGrid::kRows; ++i) {
             rows[which].push_back(form.row(i));
@@ -301,7 +302,7 @@ FIGURES(LineSwitch) {
     int line = 0;
     const auto ours = [&] {
         line = 1 - line;
-        form.Combo1()->setCurrentIndex(line);
+        selector->setCurrentIndex(line);
         form.cb_refresh_click();
         form.repaint();
         preview.repaint();

@@ -60,11 +60,11 @@ class Dialogs : public EditorInTempDir {
 
     FileDialog* open() {
         QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-        return Windows::existingDialog();
+        return existingDialog();
     }
     FileDialog* save() {
         QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
-        return Windows::existingDialog1();
+        return existingDialog1();
     }
     static QStringList files(FileDialog* d) {
         QStringList names;
@@ -115,7 +115,7 @@ TEST_F(Dialogs, AFreshOpenDialog) {
     FileDialog* d = open();
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(makeActive(d));
-    EXPECT_TRUE(Windows::existingForm2()->isVisible());  // Open shows the preview as well
+    EXPECT_TRUE(existingForm2()->isVisible());  // Open shows the preview as well
     EXPECT_EQ(d->windowTitle(), "Open .dat file");
     EXPECT_EQ(d->size(), QSize(472, 295));
     EXPECT_EQ(d->geometry().topLeft(), QPoint(184, 250));
@@ -230,7 +230,7 @@ TEST_F(Dialogs, CancelAndTheCloseBoxDiscardTheDialogAndItsState) {
         EXPECT_EQ(again->Text1()->text(), "*.DAT");
         EXPECT_EQ(again->Dir1()->path(), home);
         again->close();
-        waitUntil([] { return Windows::existingDialog() == nullptr; });
+        waitUntil([] { return existingDialog() == nullptr; });
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(Dialogs, EnterAndEscape) {
             d->close();
         }
     }
-    QPointer<FileDialog> d = Windows::existingDialog1();
+    QPointer<FileDialog> d = existingDialog1();
     control<QWidget>(d, "CancelButton")->setFocus();
     QTest::keyClick(control<QWidget>(d, "CancelButton"), Qt::Key_Return);  // the focused button
     EXPECT_TRUE(waitUntil([&] { return d.isNull(); }));

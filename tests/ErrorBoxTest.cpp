@@ -132,7 +132,7 @@ TEST_F(MessagesShownWhole, TheDialogsMessagesFitTheirBoxes) {
     QDir::setCurrent(deep());  // where the dialogs start
     MessageBoxCatcher boxes;
     QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-    FileDialog* open = Windows::existingDialog();
+    FileDialog* open = existingDialog();
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(control<QPushButton>(open, "OKButton"), Qt::LeftButton);  // none selected
     ASSERT_EQ(boxes.seen.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(MessagesShownWhole, TheDialogsMessagesFitTheirBoxes) {
     open->close();
 
     QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
-    FileDialog* save = Windows::existingDialog1();
+    FileDialog* save = existingDialog1();
     ASSERT_NE(save, nullptr);
     save->Text1()->clear();
     QTest::mouseClick(control<QPushButton>(save, "OKButton"), Qt::LeftButton);

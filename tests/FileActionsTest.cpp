@@ -36,11 +36,11 @@ class FileActions : public EditorInTempDir {
 
     FileDialog* openDialog() {
         QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-        return Windows::existingDialog();
+        return existingDialog();
     }
     FileDialog* saveDialog() {
         QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
-        return Windows::existingDialog1();
+        return existingDialog1();
     }
     static void select(FileDialog* d, const QString& name) {
         const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
@@ -65,9 +65,9 @@ class FileActions : public EditorInTempDir {
     QString gridX(int row) { return control<QLineEdit>(form, QString("x(%1)").arg(row))->text(); }
     // What every OK of the open dialog ends with.
     void expectClosingSteps() {
-        EXPECT_TRUE(waitUntil([] { return Windows::existingDialog() == nullptr; }));
-        EXPECT_EQ(form->Combo1()->currentText(), "1");
-        EXPECT_EQ(form->focusWidget(), form->Combo1());
+        EXPECT_TRUE(waitUntil([] { return existingDialog() == nullptr; }));
+        EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "1");
+        EXPECT_EQ(form->focusWidget(), control<QComboBox>(form, "Combo1"));
         EXPECT_EQ(module().currentLine, 1);
     }
 };
@@ -164,7 +164,7 @@ class FailedLoad : public FileActions {
         FileActions::SetUp();
         module().table = sample();
         before = module().table;
-        form->Combo1()->setCurrentIndex(2);
+        control<QComboBox>(form, "Combo1")->setCurrentIndex(2);
         module().currentLine = 3;
         form->ShowLine(3);
         control<QLineEdit>(form, "x(1)")->setText("100");  // typed, not committed
@@ -174,7 +174,7 @@ class FailedLoad : public FileActions {
         SCOPED_TRACE(what);
         EXPECT_EQ(module().table, before);
         EXPECT_EQ(module().currentLine, 3);
-        EXPECT_EQ(form->Combo1()->currentText(), "3");
+        EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "3");
         EXPECT_EQ(gridX(0), "-99");
         EXPECT_EQ(gridX(1), "100");
         EXPECT_EQ(control<QLineEdit>(form, "y(1)")->text(), "200");
@@ -219,14 +219,14 @@ TEST_F(FailedLoad, KeepsTheDialogTheTableAndTheTypedRows) {
         EXPECT_TRUE(boxes.seen[0].text.contains(c.reason)) << boxes.seen[0].text.toStdString();
         EXPECT_TRUE(boxes.seen[0].text.contains(c.name ? path(c.name) : home));
         // The dialog stays as the user left it, to choose again.
-        EXPECT_EQ(Windows::existingDialog(), d);
+        EXPECT_EQ(existingDialog(), d);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->Dir1()->path(), home);
         EXPECT_EQ(d->Text1()->text(), typed);
         EXPECT_EQ(d->File1()->selectedName(), c.name ? QString(c.name) : QString());
         expectEverythingKept(what);
         d->close();
-        waitUntil([] { return Windows::existingDialog() == nullptr; });
+        waitUntil([] { return existingDialog() == nullptr; });
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(FailedLoad, EnterThreeTimesFromTheGridKeepsTheTypedRow) {
     x1->setFocus();
     MessageBoxCatcher boxes;              // the third Enter: it dismisses the box
     QTest::keyClick(x1, Qt::Key_Return);  // Open, the editor's default
-    FileDialog* d = Windows::existingDialog();
+    FileDialog* d = existingDialog();
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(makeActive(d));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the focused OK
@@ -261,7 +261,7 @@ TEST_F(FileActions, ATextOfBlanksIsANameNotAnEmptyOne) {
     pressOk(s);  // a file named by the blanks is written
     EXPECT_TRUE(boxes.seen.empty()) << boxes.seen.front().text.toStdString();
     EXPECT_EQ(read("  "), recordArea(sample()));
-    EXPECT_TRUE(waitUntil([] { return Windows::existingDialog1() == nullptr; }));
+    EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
 }
 
 TEST_F(FileActions, EditsNotYetInTheTableAreTintedUntilStoredOrReplaced) {
@@ -299,7 +299,7 @@ TEST_F(FileActions, EditsNotYetInTheTableAreTintedUntilStoredOrReplaced) {
 
 TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {
     module().table = sample();
-    form->Combo1()->setCurrentIndex(0);
+    control<QComboBox>(form, "Combo1")->setCurrentIndex(0);
     module().currentLine = 1;
     form->ShowLine(1);
     control<QLineEdit>(form, "x(2)")->setText("123");  // typed, not committed
@@ -309,7 +309,7 @@ TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {
     EXPECT_EQ(d->Text1()->text(), "FRNTLINE.DAT");
     QSignalSpy values(d->ProgressBar1(), &QProgressBar::valueChanged);
     pressOk(d);
-    EXPECT_TRUE(waitUntil([] { return Windows::existingDialog1() == nullptr; }));
+    EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
     EXPECT_EQ(read("FRNTLINE.DAT"), recordArea(sample()));
     ASSERT_EQ(values.size(), 600);
     EXPECT_EQ(values.first().first().toInt(), 21);
@@ -359,7 +359,7 @@ TEST_F(FileActions, ARefusedSaveKeepsTheDialogOpenAndTheDiskAsItWas) {
         EXPECT_EQ(read("FRNTLINE.DAT"), QByteArray(12000, '\x01'));
         EXPECT_EQ(entries(), (QStringList{"FRNTLINE.DAT", "folder.dat"}));
         d->close();
-        waitUntil([] { return Windows::existingDialog1() == nullptr; });
+        waitUntil([] { return existingDialog1() == nullptr; });
     }
 }
 
@@ -397,9 +397,9 @@ TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {
     y1->setFocus();
     y1->selectAll();
     QTest::keyClicks(y1, "88");
-    form->Combo1()->setFocus();
-    QTest::keyClick(form->Combo1(), Qt::Key_Down);  // line 2
-    QTest::keyClick(form->Combo1(), Qt::Key_Tab);
+    control<QComboBox>(form, "Combo1")->setFocus();
+    QTest::keyClick(control<QComboBox>(form, "Combo1"), Qt::Key_Down);  // line 2
+    QTest::keyClick(control<QComboBox>(form, "Combo1"), Qt::Key_Tab);
     EXPECT_EQ(module().currentLine, 2);
     saveAs("FRNTLINE.DAT");
 

@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <QWidget>
 #include "TestSupport.h"
+#include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
+#include "preview/Form2.h"
 #include "ui/ErrorBox.h"
 #include "ui/Windows.h"
 
@@ -29,6 +31,29 @@ T* control(const QObject* window, const QString& name) {
     T* found = window->findChild<T*>(name);
     EXPECT_NE(found, nullptr) << "no control named " << name.toStdString();
     return found;
+}
+
+// A window of the program by its name ("Form2", "dialog", "Dialog1"), or null while it does not
+// exist: found as a user's tools find it, among the application's windows.
+template <class T>
+T* existingWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name)) {
+            if (auto* window = qobject_cast<T*>(w)) {
+                return window;
+            }
+        }
+    }
+    return nullptr;
+}
+inline Form2* existingForm2() {
+    return existingWindow<Form2>("Form2");
+}
+inline FileDialog* existingDialog() {
+    return existingWindow<FileDialog>("dialog");
+}
+inline FileDialog* existingDialog1() {
+    return existingWindow<FileDialog>("Dialog1");
 }
 
 // Processes events until the condition holds (true) or a second has passed (false). Qt Test's

@@ -37,7 +37,7 @@ class HostileInput : public EditorTest {
 TEST_F(HostileInput, TextsThatAreNoNumbersAreRefusedAndNothingIsLost) {
     // Line 4 holds a point; the switches below try to leave it with a bad row typed in.
     Windows::module().table.at(3, 0) = {11, 22, 1};
-    form->Combo1()->setCurrentIndex(3);
+    control<QComboBox>(form, "Combo1")->setCurrentIndex(3);
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
     ASSERT_EQ(field("x", 0)->text(), "11");
     const FrontLineTable before = Windows::module().table;
@@ -64,15 +64,15 @@ TEST_F(HostileInput, TextsThatAreNoNumbersAreRefusedAndNothingIsLost) {
         type(field("x", 6), c.x);
         type(field("y", 6), c.y);
         MessageBoxCatcher boxes;
-        form->Combo1()->setFocus();
-        QTest::keyClick(form->Combo1(), Qt::Key_Down);  // try line 5
-        QTest::keyClick(form->Combo1(), Qt::Key_Tab);
+        control<QComboBox>(form, "Combo1")->setFocus();
+        QTest::keyClick(control<QComboBox>(form, "Combo1"), Qt::Key_Down);  // try line 5
+        QTest::keyClick(control<QComboBox>(form, "Combo1"), Qt::Key_Tab);
         ASSERT_EQ(boxes.seen.size(), 1u) << c.x.toStdString() << "/" << c.y.toStdString();
         EXPECT_EQ(boxes.seen[0].title, "Error");
         EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 07")) << boxes.seen[0].text.toStdString();
         EXPECT_EQ(Windows::module().table, before);
         EXPECT_EQ(Windows::module().currentLine, 4);
-        EXPECT_EQ(form->Combo1()->currentText(), "4");
+        EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "4");
         EXPECT_EQ(field("x", 0)->text(), "11");
         EXPECT_EQ(field("x", 6)->text(), QString(c.shown));
     }
@@ -93,7 +93,7 @@ TEST_F(HostileInput, APastedLongStringIsCutToThreeCharacters) {
     QTest::keyClick(x, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(x->text(), "999");
     type(field("y", 2), "-1");
-    form->Combo1()->setCurrentIndex(0);
+    control<QComboBox>(form, "Combo1")->setCurrentIndex(0);
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
     EXPECT_EQ(Windows::module().table.at(0, 2), (FrontPoint{999, -1, 0}));
 }

@@ -37,10 +37,8 @@ class Preview : public EditorTest {
         form->ShowLine(1);
     }
     // The preview as it paints itself, shown or not.
-    static QImage shown() { return Windows::existingForm2()->grab().toImage(); }
-    static QRgb background() {
-        return Windows::existingForm2()->palette().color(QPalette::Window).rgb();
-    }
+    static QImage shown() { return existingForm2()->grab().toImage(); }
+    static QRgb background() { return existingForm2()->palette().color(QPalette::Window).rgb(); }
     QRgb at(QPoint p) { return shown().pixel(p); }
     QRgb at(double gridX, double gridY) { return at(pixelOf(gridX, gridY)); }
     // Pixels of the map area that are not grey.
@@ -59,9 +57,9 @@ class Preview : public EditorTest {
 }  // namespace
 
 TEST_F(Preview, TheWindowIsCreatedHiddenByTheFirstDrawing) {
-    EXPECT_EQ(Windows::existingForm2(), nullptr);
+    EXPECT_EQ(existingForm2(), nullptr);
     showLine({});
-    Form2* preview = Windows::existingForm2();
+    Form2* preview = existingForm2();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_EQ(preview->windowTitle(), "Front Line");
@@ -113,7 +111,7 @@ TEST_F(Preview, PointsFarOutsideTheMapAreClipped) {
 TEST_F(Preview, DrawnWhileHiddenIsOnViewWhenOpened) {
     showLine({{100, 100, 1}, {200, 100, 0}});
     QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-    Form2* preview = Windows::existingForm2();
+    Form2* preview = existingForm2();
     ASSERT_TRUE(preview->isVisible());
     EXPECT_EQ(at(150, 100), kYellow);
 
@@ -125,13 +123,13 @@ TEST_F(Preview, DrawnWhileHiddenIsOnViewWhenOpened) {
 TEST_F(Preview, TheCloseBoxDestroysTheImageAndTheNextDrawingStartsAfresh) {
     showLine({{100, 100, 1}, {640, 330, 0}});
     QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-    QPointer<Form2> first(Windows::existingForm2());
+    QPointer<Form2> first(existingForm2());
     first->close();
     EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
-    EXPECT_EQ(Windows::existingForm2(), nullptr);
+    EXPECT_EQ(existingForm2(), nullptr);
 
     showLine({});
-    Form2* second = Windows::existingForm2();
+    Form2* second = existingForm2();
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(at(pixelOf(640, 329)), background());

@@ -75,18 +75,6 @@ FileDialog& Windows::Dialog1() {
     return fileDialog(g_dialog1, FileDialogLayout::save(), SaveFrontLineFile);
 }
 
-::Form2* Windows::existingForm2() {
-    return g_form2.data();
-}
-
-FileDialog* Windows::existingDialog() {
-    return g_dialog.data();
-}
-
-FileDialog* Windows::existingDialog1() {
-    return g_dialog1.data();
-}
-
 void Windows::showLoadedFile() {
     Form1().showLoadedFile();
 }

@@ -20,7 +20,7 @@ int build(const QStringList& args) {
     if (CliIo::sameFile(input, target)) {
         return CliIo::fail(CliIo::kUnusable,
                            QStringLiteral("%1 is the JSON input itself; nothing was written")
-                               .arg(CliIo::shown(target)));
+                               .arg(FrontLineFile::quotedName(target)));
     }
     const Result<QByteArray> json = CliIo::readInput(input);
     if (!json) {

@@ -103,10 +103,6 @@ int usageError(const QString& message, const QString& help) {
     return kUnusable;
 }
 
-QString shown(const QString& name) {
-    return FrontLineFile::quotedName(name);
-}
-
 Result<QByteArray> readInput(const QString& name) {
     if (name == kStandard) {
         return readStandardInput();
@@ -116,18 +112,19 @@ Result<QByteArray> readInput(const QString& name) {
     if (!file) {
         switch (file.error().stage) {
             case PosixIo::ReadFailure::Stage::Open:
-                return failed(QStringLiteral("%1 could not be opened: %2")
-                                  .arg(shown(name), reason(file.error().error)));
+                return failed(
+                    QStringLiteral("%1 could not be opened: %2")
+                        .arg(FrontLineFile::quotedName(name), reason(file.error().error)));
             case PosixIo::ReadFailure::Stage::NotRegular:
                 return failed(QStringLiteral("%1 is not a regular file (a directory, a device or "
                                              "a pipe), so it was not read")
-                                  .arg(shown(name)));
+                                  .arg(FrontLineFile::quotedName(name)));
             case PosixIo::ReadFailure::Stage::Read:
                 break;
         }
-        return bounded(failed(file.error().error), shown(name));
+        return bounded(failed(file.error().error), FrontLineFile::quotedName(name));
     }
-    return bounded(std::move(file->bytes), shown(name));
+    return bounded(std::move(file->bytes), FrontLineFile::quotedName(name));
 }
 
 Result<FrontLineFile::RawArea> readArea(const QString& name) {

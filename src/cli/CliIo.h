@@ -31,10 +31,6 @@ void complain(const QString& message);
 int fail(int status, const QString& message);
 int usageError(const QString& message, const QString& help);
 
-// A name in double quotes, as every message shows it: a name holding a line break cannot forge
-// a line of output.
-QString shown(const QString& name);
-
 // A whole input: a regular file ('-': standard input, a file or a pipe) of at most 16 MiB.
 Result<QByteArray> readInput(const QString& name);
 

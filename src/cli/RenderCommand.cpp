@@ -47,7 +47,7 @@ int render(int argc, char** argv, const QStringList& args) {
         if (!input.isEmpty() && CliIo::sameFile(input, target)) {
             return CliIo::fail(CliIo::kUnusable,
                                QStringLiteral("%1 is an input of the picture; nothing was written")
-                                   .arg(CliIo::shown(target)));
+                                   .arg(FrontLineFile::quotedName(target)));
         }
     }
     const Result<LineDump::ReadLines> lines = CliIo::readLines(file);
@@ -69,7 +69,7 @@ int render(int argc, char** argv, const QStringList& args) {
         if (picture.isNull()) {
             return CliIo::fail(CliIo::kUnusable,
                                QStringLiteral("%1 is not a picture that can be read")
-                                   .arg(CliIo::shown(background)));
+                                   .arg(FrontLineFile::quotedName(background)));
         }
     }
     QByteArray bytes;

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("out of memory; nothing was written"));
         }
     }
-    return CliIo::usageError(QStringLiteral("unknown command %1").arg(CliIo::shown(command)),
-                             CommandHelp::usage());
+    return CliIo::usageError(
+        QStringLiteral("unknown command %1").arg(FrontLineFile::quotedName(command)),
+        CommandHelp::usage());
 }

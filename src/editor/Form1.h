@@ -30,7 +30,6 @@ class Form1 : public QWidget, public PointGrid {
     // shown, whatever the grid held.
     void showLoadedFile();
 
-    QComboBox* Combo1() const { return m_combo1; }
     bool showAllLines() const override;
 
     // Event handlers.

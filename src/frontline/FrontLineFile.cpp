@@ -16,10 +16,6 @@ namespace FrontLineFile {
 
 namespace {
 
-QString quoted(const QString& path) {
-    return quotedName(path);
-}
-
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -30,12 +26,12 @@ std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
         return std::nullopt;
     }
     if (S_ISDIR(mode)) {
-        return QStringLiteral("%1 is a directory, not a front-line file.").arg(quoted(path));
+        return QStringLiteral("%1 is a directory, not a front-line file.").arg(quotedName(path));
     }
     return QStringLiteral(
                "%1 is not a regular file (a device, a pipe or a socket), so it was "
                "left alone.")
-        .arg(quoted(path));
+        .arg(quotedName(path));
 }
 
 }  // namespace
@@ -73,7 +69,7 @@ QString shortFileMessage(const QString& path, qint64 size) {
     return QStringLiteral(
                "%1 is not a front-line file: it holds %2 bytes, and a front-line file "
                "holds at least %3.")
-        .arg(quoted(path))
+        .arg(quotedName(path))
         .arg(size)
         .arg(FrontLineFormat::kAreaBytes);
 }
@@ -86,14 +82,14 @@ Result<RawArea> readRecordArea(const QString& path) {
         switch (why.stage) {
             case PosixIo::ReadFailure::Stage::Open:
                 return failed(QStringLiteral("%1 could not be opened: %2.")
-                                  .arg(quoted(path), systemReason(why.error)));
+                                  .arg(quotedName(path), systemReason(why.error)));
             case PosixIo::ReadFailure::Stage::NotRegular:
                 return failed(*notARegularFile(path, why.type));
             case PosixIo::ReadFailure::Stage::Read:
                 break;
         }
-        return failed(
-            QStringLiteral("%1 could not be read: %2.").arg(quoted(path), systemReason(why.error)));
+        return failed(QStringLiteral("%1 could not be read: %2.")
+                          .arg(quotedName(path), systemReason(why.error)));
     }
     RawArea result;
     result.area = std::move(file->bytes);
@@ -145,7 +141,7 @@ Result<void> save(const FrontLineTable& table, const QString& path,
 
 QString saveMessage(const SafeSave::Failure& outcome, const QString& path) {
     using SafeSave::Step;
-    const QString file = quoted(path);
+    const QString file = quotedName(path);
     const QString reason = systemReason(outcome.error);
     const QString nothing = QStringLiteral(" Nothing was saved.");
     if (outcome.failedAt == Step::SyncFolder) {

@@ -19,11 +19,6 @@ class Windows {
     static FileDialog& dialog();   // the open dialog
     static FileDialog& Dialog1();  // the save dialog
 
-    // The window if it exists now, else null; never creates one.
-    static ::Form2* existingForm2();
-    static FileDialog* existingDialog();
-    static FileDialog* existingDialog1();
-
     // The end of a load, in the editor: the selector shows "1" with the focus, and line 1 is
     // current and shown.
     static void showLoadedFile();
