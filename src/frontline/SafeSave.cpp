@@ -226,10 +226,11 @@ std::optional<Outcome> replace(Target& target, QByteArrayView bytes, Tail tail,
         // (The exchange itself gave the old file a new change time.)
         if (infoOf(source, &now) != 0 || now.size != target.info.size ||
             !FileMetadata::sameTime(now.modified, target.info.modified) || writers.otherWriter()) {
-            if (copy.exchange(target.at.name) == 0) {
+            const int back = copy.exchange(target.at.name);
+            if (back == 0) {
                 return std::nullopt;
             }
-            return failure(Step::Publish, errno, false);
+            return failure(Step::Publish, back, false);
         }
         writers.release();
         copy.remove();
