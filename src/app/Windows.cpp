@@ -1,11 +1,14 @@
 #include "ui/Windows.h"
 
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
+#include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
 
@@ -16,10 +19,24 @@ QPointer<::Form1> g_form1;
 QPointer<::Form2> g_form2;
 QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
+QPointer<MapWindow> g_map;
+
+// Ctrl+M shows the map from any window: a shortcut added to each, no control of theirs changed.
+void addMapShortcut(QWidget* window) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [] { Windows::showMap(); });
+}
 
 void connectModule(Module1& module) {
-    // The preview draws the grid that has just been filled, as its "Show all lines" says.
+    // The preview draws the grid that has just been filled, as its "Show all lines" says; the
+    // map, where it is open, draws every line again.
     module.listen([](const PointGrid& grid) { DrawPreview(grid, grid.showAllLines()); });
+    module.listen([](const PointGrid&) {
+        if (g_map) {
+            g_map->refresh();
+        }
+    });
 }
 
 Module1& state() {
@@ -36,6 +53,7 @@ FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& lay
     if (!window) {
         window = new FileDialog(layout, &Windows::Form1());
         window->okAction = okAction;
+        addMapShortcut(window);
     }
     return *window;
 }
@@ -56,6 +74,13 @@ Module1& Windows::module() {
     if (!g_form1) {
         g_form1 = new ::Form1(module());
         g_form1->setAttribute(Qt::WA_DeleteOnClose);
+        addMapShortcut(g_form1);
+        // The map follows the grid while the user types.
+        QObject::connect(g_form1, &::Form1::rowsEdited, [] {
+            if (g_map) {
+                g_map->refresh();
+            }
+        });
     }
     return *g_form1;
 }
@@ -63,6 +88,7 @@ Module1& Windows::module() {
 ::Form2& Windows::Form2() {
     if (!g_form2) {
         g_form2 = new ::Form2();
+        addMapShortcut(g_form2);
     }
     return *g_form2;
 }
@@ -91,7 +117,19 @@ void Windows::showSaveDialog() {
     show(Dialog1());
 }
 
+void Windows::showMap(const QString& picture) {
+    if (!g_map) {
+        g_map = new MapWindow(module(), Form1());
+        addMapShortcut(g_map);
+    }
+    show(*g_map);
+    if (!picture.isEmpty()) {
+        g_map->setPicture(picture);
+    }
+}
+
 void Windows::reset() {
+    delete g_map.data();
     delete g_dialog.data();
     delete g_dialog1.data();
     delete g_form2.data();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStringList>
 
 #include "app/DisplayCheck.h"
 #include "editor/Form1.h"
@@ -37,5 +38,10 @@ int main(int argc, char** argv) {
         Windows::Form1().installEventFilter(&quit);
     }
     Windows::Form1().show();
+    // korvane --map [PICTURE]: the map window too, over the picture given.
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype map = args.indexOf(QStringLiteral("--map")); map > 0) {
+        Windows::showMap(map + 1 < args.size() ? args[map + 1] : QString());
+    }
     return app.exec();
 }

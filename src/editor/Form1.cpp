@@ -177,6 +177,7 @@ void Form1::markUncommitted(int i) {
     tint(m_x.at(i), shown.x != stored.x);
     tint(m_y.at(i), shown.y != stored.y);
     tint(m_paint.at(i), shown.visible != stored.visible);
+    emit rowsEdited();
 }
 
 void Form1::tint(QWidget* field, bool uncommitted) {

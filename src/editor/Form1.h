@@ -39,6 +39,10 @@ class Form1 : public QWidget, public PointGrid {
     void cb_refresh_click();
     void combo1_LostFocus();
 
+  signals:
+    // The user changed a row of the grid (the program's own filling of it is no edit).
+    void rowsEdited();
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 class Form1;
 class Form2;
@@ -27,6 +29,10 @@ class Windows {
     static void showPreview();
     static void showOpenDialog();
     static void showSaveDialog();
+
+    // The map window, a fifth window beside the four: shown and brought to the front, with the
+    // picture given under the lines when there is one. Ctrl+M in any window shows it.
+    static void showMap(const QString& picture = {});
 
     // Destroys every window and starts the shared state afresh (tests start from here).
     static void reset();
