@@ -14,6 +14,7 @@
 #include "frontline/FrontLineFormat.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
+#include "ui/Twips.h"
 
 namespace {
 
@@ -176,4 +177,119 @@ TEST_F(Map, TheFirstFourWindowsBehaveTheSameWithTheMapOpen) {
     ASSERT_NO_FATAL_FAILURE(session(true, path("with.dat")));
     EXPECT_EQ(read("with.dat"), read("without.dat"));
     EXPECT_EQ(module().table.at(0, 3), (FrontPoint{123, 45, 0}));
+}
+
+namespace {
+
+// Gestures on the map, as the mouse and the keyboard make them.
+class MapEditing : public Map {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Map::SetUp());
+        loadSample();
+        ASSERT_NO_FATAL_FAILURE(openMap());
+        ASSERT_TRUE(makeActive(map()));
+    }
+    static QPoint at(double gridX, double gridY) { return view()->mapFromScene(gridX, gridY); }
+    static void drag(QPoint from, QPoint to) {
+        QWidget* area = view()->viewport();
+        QTest::mousePress(area, Qt::LeftButton, {}, from);
+        QTest::mouseMove(area, (from + to) / 2);
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(view(), k, modifiers);
+    }
+    GridRow gridRow(int i) { return form->row(i); }
+    // The points of line 1 as the table holds them, up to the first empty slot.
+    static std::vector<FrontPoint> stored(int line = 1) {
+        std::vector<FrontPoint> points;
+        for (int i = 0; i < 29 && !module().table.at(line - 1, i).isEmpty(); ++i) {
+            points.push_back(module().table.at(line - 1, i));
+        }
+        return points;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapEditing, ADragMovesThePointAndStoresItAsRefreshDoes) {
+    drag(at(100, 200), at(150, 250));
+    EXPECT_EQ(gridRow(1), (GridRow{"150", "250", false}));
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {150, 250, 0}, {300, 100, 0}}));
+    EXPECT_EQ(map()->selectedRow(), 1);
+    EXPECT_FALSE(form->findChild<QLineEdit*>("x(1)")->property("uncommitted").toBool());
+    // The preview shows the stored line: the segment 0-1 touches a visible row.
+    ASSERT_NE(existingForm2(), nullptr);
+    const QImage preview = existingForm2()->grab().toImage();
+    EXPECT_EQ(preview.pixel(Twips::toPixels(800 + 10), Twips::toPixels(1350 + 10)),
+              qRgb(128, 128, 0))
+        << "the preview did not draw the moved segment";
+}
+
+TEST_F(MapEditing, DoubleClickInsertsDeleteRemovesAndCtrlClickAppends) {
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(55, 110));  // on 0-1
+    EXPECT_EQ(stored(),
+              (std::vector<FrontPoint>{{10, 20, 1}, {55, 110, 0}, {100, 200, 0}, {300, 100, 0}}));
+    EXPECT_EQ(map()->selectedRow(), 1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {100, 200, 0}, {300, 100, 0}}));
+    EXPECT_EQ(gridRow(3), GridRow{});  // the row left over is blank, its point deleted
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(400, 300));
+    EXPECT_EQ(stored().size(), 4u);
+    EXPECT_EQ(stored().back(), (FrontPoint{400, 300, 0}));
+}
+
+TEST_F(MapEditing, KeysNudgeToggleAndStepThroughThePoints) {
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(100, 200));
+    ASSERT_EQ(map()->selectedRow(), 1);
+    key(Qt::Key_Right);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{101, 210, 0}));
+    key(Qt::Key_Space);
+    EXPECT_EQ(module().table.at(0, 1).paint, 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(map()->selectedRow(), 2);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(map()->selectedRow(), 0);  // round again
+    QTest::keyClick(view(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(map()->selectedRow(), 2);
+}
+
+TEST_F(MapEditing, ClickingAnotherLineMakesItCurrentAsTheSelectorWould) {
+    typeInto(x(4), "77");  // typed into line 1, not stored yet: the switch stores it first
+    typeInto(y(4), "7");
+    ASSERT_TRUE(makeActive(map()));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(550, 55));  // line 2's segment
+    EXPECT_EQ(module().currentLine, 2);
+    EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "2");
+    EXPECT_EQ(gridRow(0), (GridRow{"500", "50", false}));
+    EXPECT_EQ(module().table.at(0, 4), (FrontPoint{77, 7, 0}));
+}
+
+TEST_F(MapEditing, AGestureThatCannotBeStoredShowsTheCommitsMessageAndStaysInTheGrid) {
+    typeInto(x(5), "abc");
+    ASSERT_TRUE(makeActive(map()));
+    MessageBoxCatcher boxes;
+    drag(at(100, 200), at(120, 220));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 06: X \"abc\" is not a number"))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(gridRow(1), (GridRow{"120", "220", false}));
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{100, 200, 0}));  // nothing stored
+    EXPECT_TRUE(x(1)->property("uncommitted").toBool());
+}
+
+TEST_F(MapEditing, AFullLineRefusesAnotherPoint) {
+    for (int i = 0; i < 29; ++i) {
+        module().table.at(0, i) = {qint16(10 + 20 * i), qint16(10 + i), 0};
+    }
+    form->showLoadedFile();
+    ASSERT_TRUE(makeActive(map()));
+    MessageBoxCatcher boxes;
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(20, 10.5));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("holds 29 points")) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 11, 0}));
 }

@@ -128,6 +128,14 @@ void Windows::showMap(const QString& picture) {
     }
 }
 
+void Windows::refreshLine() {
+    Form1().cb_refresh_click();
+}
+
+void Windows::chooseLine(int n) {
+    Form1().chooseLine(n);
+}
+
 void Windows::reset() {
     delete g_map.data();
     delete g_dialog.data();

@@ -168,6 +168,12 @@ void Form1::setRow(int i, const GridRow& row) {
     }
 }
 
+void Form1::editRow(int i, const GridRow& row) {
+    m_x.at(i)->setText(row.x);
+    m_y.at(i)->setText(row.y);
+    m_paint.at(i)->setChecked(row.visible);
+}
+
 void Form1::markUncommitted(int i) {
     if (m_settingRow) {
         return;
@@ -196,6 +202,11 @@ void Form1::tint(QWidget* field, bool uncommitted) {
 
 void Form1::ShowLine(qint16 n) {
     m_module.ShowLine(n, *this);
+}
+
+void Form1::chooseLine(int n) {
+    m_combo1->setCurrentIndex(n - 1);
+    SwitchLine();
 }
 
 void Form1::showLoadedFile() {

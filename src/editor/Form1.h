@@ -22,6 +22,7 @@ class Form1 : public QWidget, public PointGrid {
 
     GridRow row(int i) const override;
     void setRow(int i, const GridRow& row) override;
+    void editRow(int i, const GridRow& row) override;
 
     // Fills the grid from table line n and redraws the preview.
     void ShowLine(qint16 n);
@@ -29,6 +30,9 @@ class Form1 : public QWidget, public PointGrid {
     // The end of a load: the selector shows "1" and has the focus, and line 1 is current and
     // shown, whatever the grid held.
     void showLoadedFile();
+
+    // Line n chosen in the selector and the selector left: the same line switch.
+    void chooseLine(int n);
 
     bool showAllLines() const override;
 

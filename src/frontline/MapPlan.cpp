@@ -35,7 +35,7 @@ Line of(const PointGrid& rows) {
         if (!current.x.isEmpty() && x1 && y1 && x2 && y2) {
             line.segments.push_back({QPointF(gridOf(*x1), gridOf(*y1)),
                                      QPointF(gridOf(*x2), gridOf(*y2)),
-                                     previous.visible || current.visible});
+                                     previous.visible || current.visible, k});
         }
         previous = current;
     }

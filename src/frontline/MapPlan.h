@@ -22,6 +22,7 @@ struct Segment {
     QPointF from;
     QPointF to;
     bool visible = false;
+    int row = 0;  // of its later end: the segment runs from row - 1 to row
 };
 
 struct Line {

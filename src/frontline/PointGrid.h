@@ -23,6 +23,9 @@ class PointGrid {
     virtual GridRow row(int i) const = 0;
     virtual void setRow(int i, const GridRow& row) = 0;
 
+    // A row changed as the user would change it: in the editor it is tinted until stored.
+    virtual void editRow(int i, const GridRow& row) { setRow(i, row); }
+
     // Whether the line is to be drawn whole ("Show all lines") or only where a row is visible.
     virtual bool showAllLines() const = 0;
 };

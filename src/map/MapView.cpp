@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include <QGraphicsItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -13,6 +15,11 @@ namespace {
 const QRectF kMapArea(0, 0, 640, 320);
 constexpr double kMostZoom = 64;
 
+// Coordinates are whole grid units.
+QPointF wholeUnits(QPointF at) {
+    return QPointF(std::round(at.x()), std::round(at.y()));
+}
+
 }  // namespace
 
 MapView::MapView(QGraphicsScene* scene) : QGraphicsView(scene) {
@@ -22,6 +29,7 @@ MapView::MapView(QGraphicsScene* scene) : QGraphicsView(scene) {
     setResizeAnchor(QGraphicsView::NoAnchor);
     setMouseTracking(true);
     setDragMode(QGraphicsView::NoDrag);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void MapView::fitMapArea() {
@@ -52,6 +60,18 @@ void MapView::zoomBy(double factor, QPoint around) {
     emit zoomChanged(m_zoom);
 }
 
+bool MapView::event(QEvent* event) {
+    // Tab and Shift+Tab step through the points instead of leaving the view.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            emit stepAsked(key->key() == Qt::Key_Tab ? 1 : -1);
+            return true;
+        }
+    }
+    return QGraphicsView::event(event);
+}
+
 void MapView::wheelEvent(QWheelEvent* event) {
     const double steps = event->angleDelta().y() / 120.0;
     if (steps != 0) {
@@ -61,29 +81,83 @@ void MapView::wheelEvent(QWheelEvent* event) {
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_spaceHeld)) {
         m_panning = true;
-        m_panFrom = event->position().toPoint();
+        m_spaceDragged = m_spaceHeld;
+        m_panFrom = at;
         setCursor(Qt::ClosedHandCursor);
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        if (event->modifiers() & Qt::ControlModifier) {
+            emit appendAsked(wholeUnits(mapToScene(at)));
+            event->accept();
+            return;
+        }
+        for (QGraphicsItem* item : items(at)) {
+            const int kind = item->data(kKind).toInt();
+            if (kind == kPoint) {
+                m_dragged = item;
+                m_dragStart = item->pos();
+                event->accept();
+                return;
+            }
+            if (kind == kOtherLine) {
+                emit otherLineClicked(item->data(kLine).toInt());
+                event->accept();
+                return;
+            }
+        }
+    }
     QGraphicsView::mousePressEvent(event);
 }
 
+void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        for (QGraphicsItem* item : items(at)) {
+            if (item->data(kKind).toInt() == kSegment) {
+                emit segmentDoubleClicked(item->data(kRow).toInt(), wholeUnits(mapToScene(at)));
+                event->accept();
+                return;
+            }
+        }
+    }
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
 void MapView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (m_panning) {
-        const QPoint delta = event->position().toPoint() - m_panFrom;
-        m_panFrom = event->position().toPoint();
+        const QPoint delta = at - m_panFrom;
+        m_panFrom = at;
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.x());
         verticalScrollBar()->setValue(verticalScrollBar()->value() - delta.y());
         event->accept();
     }
-    emit cursorMoved(mapToScene(event->position().toPoint()));
+    if (m_dragged) {
+        m_dragged->setPos(wholeUnits(mapToScene(at)));
+    }
+    emit cursorMoved(mapToScene(at));
     QGraphicsView::mouseMoveEvent(event);
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_dragged && event->button() == Qt::LeftButton) {
+        QGraphicsItem* item = std::exchange(m_dragged, nullptr);
+        const QPointF to = wholeUnits(mapToScene(event->position().toPoint()));
+        const int row = item->data(kRow).toInt();
+        if (to != m_dragStart) {
+            emit pointDragged(row, to);
+        } else {
+            emit pointClicked(row);  // a press without a move changes nothing but the choice
+        }
+        event->accept();
+        return;
+    }
     if (m_panning && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
         m_panning = false;
         unsetCursor();
@@ -94,13 +168,35 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MapView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_0) {
-        fitMapArea();
-        return;
-    }
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        m_spaceHeld = true;
-        return;
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+        case Qt::Key_0:
+            fitMapArea();
+            return;
+        case Qt::Key_Delete:
+            emit deleteAsked();
+            return;
+        case Qt::Key_Left:
+            emit nudgeAsked(-step, 0);
+            return;
+        case Qt::Key_Right:
+            emit nudgeAsked(step, 0);
+            return;
+        case Qt::Key_Up:
+            emit nudgeAsked(0, -step);
+            return;
+        case Qt::Key_Down:
+            emit nudgeAsked(0, step);
+            return;
+        case Qt::Key_Space:
+            // A tap toggles the selected point's visible flag; held, with a drag, it pans.
+            if (!event->isAutoRepeat()) {
+                m_spaceHeld = true;
+                m_spaceDragged = false;
+            }
+            return;
+        default:
+            break;
     }
     QGraphicsView::keyPressEvent(event);
 }
@@ -108,6 +204,9 @@ void MapView::keyPressEvent(QKeyEvent* event) {
 void MapView::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         m_spaceHeld = false;
+        if (!m_spaceDragged) {
+            emit visibleToggleAsked();
+        }
         return;
     }
     QGraphicsView::keyReleaseEvent(event);

@@ -12,12 +12,32 @@ class MapView : public QGraphicsView {
     // The zoom against the whole map area fitting the view: 1 to 64.
     double zoom() const { return m_zoom; }
     void fitMapArea();
+    // A point is being dragged: its item must stay until the drag ends.
+    bool dragging() const { return m_dragged != nullptr; }
+
+    // What the items of the scene stand for, in their data: the kind under kKind, then a row
+    // (a point, or the later end of a segment of the current line) or a line number.
+    enum Data { kKind = 1, kRow = 0, kLine = 2 };
+    enum Kind { kPoint = 1, kSegment = 2, kOtherLine = 3 };
 
   signals:
     void cursorMoved(QPointF sceneAt);
     void zoomChanged(double zoom);
+    // The mouse's gestures, in whole grid units where they name a place.
+    void pointClicked(int row);  // pressed and released without a move
+    void pointDragged(int row, QPointF to);
+    void segmentDoubleClicked(int row, QPointF at);
+    void otherLineClicked(int line);
+    void appendAsked(QPointF at);
+    // The keys of the current line's points.
+    void deleteAsked();
+    void nudgeAsked(int dx, int dy);
+    void stepAsked(int by);
+    void visibleToggleAsked();
 
   protected:
+    bool event(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -32,6 +52,9 @@ class MapView : public QGraphicsView {
     double m_zoom = 1;
     bool m_fitted = true;  // follows the window's size until the user zooms
     bool m_spaceHeld = false;
+    bool m_spaceDragged = false;  // Space served to pan, not to toggle
     QPoint m_panFrom;
     bool m_panning = false;
+    QGraphicsItem* m_dragged = nullptr;  // a handle of the current line being moved
+    QPointF m_dragStart;
 };

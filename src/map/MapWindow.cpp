@@ -19,6 +19,7 @@
 #include "map/MapView.h"
 #include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
+#include "ui/Windows.h"
 
 namespace {
 
@@ -48,14 +49,23 @@ QColor colourOf(int line, bool current) {
     return colour;
 }
 
-void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool current) {
+void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool current,
+             int selected) {
     const QColor colour = colourOf(number, current);
+    // What a click on an item of the line means: another line is chosen whole; a segment of the
+    // current line takes a point by a double click.
+    const auto tag = [&](QGraphicsItem* item, int row) {
+        item->setData(MapView::kKind, current ? MapView::kSegment : MapView::kOtherLine);
+        item->setData(MapView::kRow, row);
+        item->setData(MapView::kLine, number);
+    };
     for (const MapPlan::Segment& s : line.segments) {
         QPen pen(colour, current ? 2.5 : 1.5);
         pen.setCosmetic(true);
         pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
         auto* item = scene.addLine(QLineF(s.from, s.to), pen);
         item->setZValue(current ? 3 : 2);
+        tag(item, s.row);
     }
     if (line.points.empty()) {
         return;
@@ -65,17 +75,20 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
     label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
     label->setPos(line.points.front().at + QPointF(2, 2));
     label->setZValue(4);
+    tag(label, 0);
     if (!current) {
         return;
     }
     // The current line's points as handles with their row numbers.
     for (const MapPlan::Point& p : line.points) {
-        auto* handle = scene.addEllipse(QRectF(-4, -4, 8, 8), QPen(Qt::black, 1),
+        const bool chosen = p.row == selected;
+        auto* handle = scene.addEllipse(QRectF(-5, -5, 10, 10), QPen(Qt::black, chosen ? 3 : 1),
                                         p.visible ? QBrush(colour) : QBrush(Qt::white));
         handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         handle->setPos(p.at);
         handle->setZValue(5);
-        handle->setData(0, p.row);
+        handle->setData(MapView::kKind, MapView::kPoint);
+        handle->setData(MapView::kRow, p.row);
         auto* row = scene.addSimpleText(PointGrid::rowLabel(p.row));
         row->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         row->setPos(p.at + QPointF(0.5, -0.5));
@@ -85,8 +98,7 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
 
 }  // namespace
 
-MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
-    : m_module(module), m_grid(grid) {
+MapWindow::MapWindow(const Module1& module, PointGrid& grid) : m_module(module), m_grid(grid) {
     setObjectName(QStringLiteral("Map"));
     setWindowTitle(QStringLiteral("Map"));
     setWindowIcon(appIcon());
@@ -101,6 +113,27 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     statusBar()->addWidget(m_place, 1);
     statusBar()->addPermanentWidget(m_zoom);
     connect(m_view, &MapView::cursorMoved, this, &MapWindow::showCursor);
+    connect(m_view, &MapView::pointClicked, this, [this](int row) { select(row); });
+    connect(m_view, &MapView::pointDragged, this, [this](int row, QPointF to) {
+        m_selected = row;
+        GridRow moved = m_grid.row(row);
+        moved.x = QString::number(qRound(to.x()));
+        moved.y = QString::number(qRound(to.y()));
+        change({{row, moved}});
+    });
+    connect(m_view, &MapView::otherLineClicked, this, [](int line) { Windows::chooseLine(line); });
+    connect(m_view, &MapView::segmentDoubleClicked, this, &MapWindow::insertAt);
+    connect(m_view, &MapView::appendAsked, this, &MapWindow::append);
+    connect(m_view, &MapView::deleteAsked, this, &MapWindow::removeSelected);
+    connect(m_view, &MapView::nudgeAsked, this, &MapWindow::nudgeSelected);
+    connect(m_view, &MapView::stepAsked, this, &MapWindow::step);
+    connect(m_view, &MapView::visibleToggleAsked, this, [this] {
+        if (hasPoint(m_selected)) {
+            GridRow row = m_grid.row(m_selected);
+            row.visible = !row.visible;
+            change({{m_selected, row}});
+        }
+    });
     connect(m_view, &MapView::zoomChanged, this, [this](double zoom) {
         m_zoom->setText(QStringLiteral("zoom %1").arg(zoom, 0, 'f', 1));
     });
@@ -110,6 +143,9 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
 }
 
 void MapWindow::refresh() {
+    if (m_view->dragging()) {
+        return;  // the drag's end draws everything again
+    }
     for (QGraphicsItem* item : m_scene->items()) {
         if (item != m_picture) {
             m_scene->removeItem(item);
@@ -126,10 +162,10 @@ void MapWindow::refresh() {
         if (n == current) {
             continue;
         }
-        addLine(*m_scene, MapPlan::of(TableLine(m_module, qint16(n))), n, false);
+        addLine(*m_scene, MapPlan::of(TableLine(m_module, qint16(n))), n, false, -1);
     }
     if (current >= 1 && current <= FrontLineFormat::kLines) {
-        addLine(*m_scene, MapPlan::of(m_grid), current, true);
+        addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected);
     }
     // Room to pan beyond whatever a line reaches, so that zooming can keep any point in place.
     const QRectF reach = m_scene->itemsBoundingRect().united(kMapArea);
@@ -158,6 +194,125 @@ bool MapWindow::setPicture(const QString& path) {
     m_picture->setZValue(0);
     refresh();
     return true;
+}
+
+bool MapWindow::hasPoint(int row) const {
+    return row >= 0 && row < PointGrid::kRows && !m_grid.row(row).x.isEmpty();
+}
+
+int MapWindow::lastPoint() const {
+    int last = -1;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        last = m_grid.row(i).x.isEmpty() ? last : i;
+    }
+    return last;
+}
+
+void MapWindow::select(int row) {
+    m_selected = row;
+    refresh();
+}
+
+void MapWindow::change(const std::vector<std::pair<int, GridRow>>& rows) {
+    // Written into the grid as the user would type them, then stored as Refresh stores them;
+    // a commit that fails says why in the editor, and the rows stay in the grid, tinted.
+    for (const auto& [i, row] : rows) {
+        m_grid.editRow(i, row);
+    }
+    Windows::refreshLine();
+    refresh();
+}
+
+bool MapWindow::lineCurrent() {
+    if (m_module.currentLine >= 1 && m_module.currentLine <= FrontLineFormat::kLines) {
+        return true;
+    }
+    ErrorBox::show(this, QStringLiteral("No line is chosen yet: choose one in the editor's "
+                                        "selector, or click a line on the map."));
+    return false;
+}
+
+void MapWindow::insertAt(int row, QPointF at) {
+    if (!lineCurrent()) {
+        return;
+    }
+    if (hasPoint(PointGrid::kRows - 1)) {
+        ErrorBox::show(this, QStringLiteral("Line %1 holds 29 points, as many as a line can; "
+                                            "delete one before adding another.")
+                                 .arg(m_module.currentLine));
+        return;
+    }
+    std::vector<std::pair<int, GridRow>> rows;
+    for (int i = PointGrid::kRows - 1; i > row; --i) {
+        rows.push_back({i, m_grid.row(i - 1)});
+    }
+    rows.push_back(
+        {row, GridRow{QString::number(qRound(at.x())), QString::number(qRound(at.y())), false}});
+    m_selected = row;
+    change(rows);
+}
+
+void MapWindow::append(QPointF at) {
+    if (!lineCurrent()) {
+        return;
+    }
+    const int next = lastPoint() + 1;
+    if (next >= PointGrid::kRows) {
+        ErrorBox::show(this, QStringLiteral("Line %1 holds 29 points, as many as a line can; "
+                                            "delete one before adding another.")
+                                 .arg(m_module.currentLine));
+        return;
+    }
+    m_selected = next;
+    change(
+        {{next, GridRow{QString::number(qRound(at.x())), QString::number(qRound(at.y())), false}}});
+}
+
+void MapWindow::removeSelected() {
+    if (!hasPoint(m_selected)) {
+        return;
+    }
+    // The later rows move up; the last one is cleared by 0 and 0, which deletes a stored point.
+    const int last = lastPoint();
+    std::vector<std::pair<int, GridRow>> rows;
+    for (int i = m_selected; i < last; ++i) {
+        rows.push_back({i, m_grid.row(i + 1)});
+    }
+    rows.push_back({last, GridRow{QStringLiteral("0"), QStringLiteral("0"), false}});
+    m_selected = std::min(m_selected, last - 1);
+    change(rows);
+}
+
+void MapWindow::nudgeSelected(int dx, int dy) {
+    if (!hasPoint(m_selected)) {
+        return;
+    }
+    GridRow row = m_grid.row(m_selected);
+    bool okX = false;
+    bool okY = false;
+    const int x = row.x.toInt(&okX);
+    const int y = row.y.toInt(&okY);
+    if (!okX || !okY) {
+        return;  // a text that is no whole number: the commit will say so when it is stored
+    }
+    row.x = QString::number(x + dx);
+    row.y = QString::number(y + dy);
+    change({{m_selected, row}});
+}
+
+void MapWindow::step(int by) {
+    const int last = lastPoint();
+    if (last < 0) {
+        return;
+    }
+    int row = m_selected;
+    for (int tries = 0; tries < PointGrid::kRows; ++tries) {
+        row = (row + by + PointGrid::kRows) % PointGrid::kRows;
+        if (hasPoint(row)) {
+            break;
+        }
+    }
+    select(row);
 }
 
 void MapWindow::showCursor(QPointF at) {

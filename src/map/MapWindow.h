@@ -1,13 +1,17 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QMainWindow>
+
+#include "frontline/PointGrid.h"
 
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QLabel;
 class MapView;
 class Module1;
-class PointGrid;
 
 // The map window: every line of the table over the map area (X 0 to 640, Y 0 to 320 grid units,
 // as the preview draws them), the current line as the grid holds it, over a picture of the map
@@ -16,7 +20,7 @@ class PointGrid;
 class MapWindow : public QMainWindow {
     Q_OBJECT
   public:
-    MapWindow(const Module1& module, const PointGrid& grid);
+    MapWindow(const Module1& module, PointGrid& grid);
 
     // Draws the table and the grid again, as they are now.
     void refresh();
@@ -25,11 +29,26 @@ class MapWindow : public QMainWindow {
     // picture gets a message and changes nothing; false then.
     bool setPicture(const QString& path);
 
+    // The selected point's row, or -1.
+    int selectedRow() const { return m_selected; }
+
   private:
     void showCursor(QPointF at);
+    bool hasPoint(int row) const;
+    int lastPoint() const;
+    bool lineCurrent();
+    void select(int row);
+    // Every finished gesture: its rows written into the grid and stored as Refresh stores them.
+    void change(const std::vector<std::pair<int, GridRow>>& rows);
+    void insertAt(int row, QPointF at);
+    void append(QPointF at);
+    void removeSelected();
+    void nudgeSelected(int dx, int dy);
+    void step(int by);
 
     const Module1& m_module;
-    const PointGrid& m_grid;
+    PointGrid& m_grid;
+    int m_selected = -1;
     QGraphicsScene* m_scene = nullptr;
     MapView* m_view = nullptr;
     QGraphicsPixmapItem* m_picture = nullptr;

@@ -34,6 +34,11 @@ class Windows {
     // picture given under the lines when there is one. Ctrl+M in any window shows it.
     static void showMap(const QString& picture = {});
 
+    // The editor's line switch, asked for by another window: Refresh, or another line chosen
+    // in the selector. A commit that fails shows its message in the editor.
+    static void refreshLine();
+    static void chooseLine(int n);
+
     // Destroys every window and starts the shared state afresh (tests start from here).
     static void reset();
 };
