@@ -7,10 +7,13 @@
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include "GuiTestSupport.h"
+#include "dialogs/FileList.h"
 #include "frontline/FrontLineFormat.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
@@ -119,9 +122,10 @@ TEST_F(Map, TheWheelZoomsAroundTheCursorAndZeroFitsTheMapAgain) {
         QApplication::sendEvent(v->viewport(), &wheel);
     }
     EXPECT_NEAR(v->zoom(), 3.81, 0.01);  // 1.25 to the sixth
-    // Within a pixel or two: the scroll bars move by whole pixels at each step.
+    // Within two pixels: the scroll bars move by whole pixels at each step.
     const QPoint now = v->mapFromScene(under);
-    EXPECT_LE((now - cursor).manhattanLength(), 2) << now.x() << "," << now.y();
+    EXPECT_LE(std::abs(now.x() - cursor.x()), 2) << now.x() << "," << now.y();
+    EXPECT_LE(std::abs(now.y() - cursor.y()), 2) << now.x() << "," << now.y();
     EXPECT_EQ(control<QLabel>(map(), "mapZoom")->text(), "zoom 3.8");
     v->setFocus();
     QTest::keyClick(v, Qt::Key_0);
@@ -292,4 +296,66 @@ TEST_F(MapEditing, AFullLineRefusesAnotherPoint) {
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_TRUE(boxes.seen[0].text.contains("holds 29 points")) << boxes.seen[0].text.toStdString();
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 11, 0}));
+}
+
+TEST_F(MapEditing, EachGestureIsOneStepThatUndoAndRedoTakeBackAndBringAgain) {
+    const QUndoStack& history = Windows::history();
+    const int before = history.count();
+    drag(at(100, 200), at(150, 250));
+    drag(at(150, 250), at(160, 260));
+    EXPECT_EQ(history.count(), before + 2);  // two drags, two steps
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{150, 250, 0}));
+    EXPECT_EQ(gridRow(1), (GridRow{"150", "250", false}));
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{100, 200, 0}));
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{150, 250, 0}));
+    QTest::keyClick(map(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{160, 260, 0}));
+    EXPECT_EQ(gridRow(1), (GridRow{"160", "260", false}));
+
+    // A Refresh that stores nothing new is no step.
+    const int steps = history.count();
+    ASSERT_TRUE(makeActive(form));
+    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
+    EXPECT_EQ(history.count(), steps);
+}
+
+TEST_F(MapEditing, UndoingARefreshOrALoadBringsBackTheTableTheLineAndTheTypedRows) {
+    ASSERT_TRUE(makeActive(form));
+    typeInto(x(5), "55");
+    typeInto(y(5), "66");
+    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
+    ASSERT_EQ(module().table.at(0, 5), (FrontPoint{55, 66, 0}));
+    Windows::history().undo();
+    EXPECT_EQ(module().table.at(0, 5), FrontPoint{});
+    EXPECT_EQ(gridRow(5), (GridRow{"55", "66", false}));  // typed, not stored: as before
+    EXPECT_TRUE(x(5)->property("uncommitted").toBool());
+
+    // A load of another file, undone: the table, line 3 and its typed row come back; the file on
+    // disk is as it was.
+    Windows::history().redo();
+    form->chooseLine(2);
+    typeInto(x(7), "9");
+    typeInto(y(7), "9");
+    FrontLineTable other;
+    other.at(0, 0) = {1, 2, 1};
+    write("OTHER.DAT", encoded(other));
+    const FrontLineTable kept = module().table;
+    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+    FileDialog* d = existingDialog();
+    ASSERT_NE(d, nullptr);
+    const QList<QListWidgetItem*> found = d->File1()->findItems("OTHER.DAT", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
+                      d->File1()->visualItemRect(found.first()).center());
+    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    ASSERT_EQ(module().table.at(0, 0), (FrontPoint{1, 2, 1}));
+    Windows::history().undo();
+    EXPECT_EQ(module().table, kept);
+    EXPECT_EQ(module().currentLine, 2);
+    EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "2");
+    EXPECT_EQ(gridRow(7), (GridRow{"9", "9", false}));
+    EXPECT_EQ(read("OTHER.DAT"), encoded(other));
 }

@@ -18,10 +18,16 @@
 
 #include "TestFiles.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/PointGrid.h"
 
 // Names and texts in failure messages as text, not as UTF-16 code units.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const GridRow& row, std::ostream* out) {
+    *out << "{\"" << row.x.toStdString() << "\", \"" << row.y.toStdString() << "\", "
+         << (row.visible ? "visible" : "not visible") << '}';
 }
 
 // The record area of a table that the file can hold.

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include <memory>
+
+#include "app/TableHistory.h"
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
@@ -20,6 +23,9 @@ QPointer<::Form2> g_form2;
 QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
 QPointer<MapWindow> g_map;
+std::unique_ptr<TableHistory> g_history;
+
+TableHistory& tableHistory();
 
 // Ctrl+M shows the map from any window: a shortcut added to each, no control of theirs changed.
 void addMapShortcut(QWidget* window) {
@@ -37,6 +43,30 @@ void connectModule(Module1& module) {
             g_map->refresh();
         }
     });
+    module.listen([](const PointGrid& grid) { tableHistory().changed(grid); });
+}
+
+// The grid put back as a step left it: the line shown again, the typed rows typed again.
+void restore(const TableHistory::State& state) {
+    ::Form1& editor = Windows::Form1();
+    editor.showCurrentLine();
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        if (editor.row(i) != state.grid[i]) {
+            editor.editRow(i, state.grid[i]);
+        }
+    }
+    if (g_map) {
+        g_map->refresh();
+    }
+}
+
+Module1& state();
+
+TableHistory& tableHistory() {
+    if (!g_history) {
+        g_history = std::make_unique<TableHistory>(state(), restore);
+    }
+    return *g_history;
 }
 
 Module1& state() {
@@ -77,6 +107,7 @@ Module1& Windows::module() {
         addMapShortcut(g_form1);
         // The map follows the grid while the user types.
         QObject::connect(g_form1, &::Form1::rowsEdited, [] {
+            tableHistory().typed(*g_form1);
             if (g_map) {
                 g_map->refresh();
             }
@@ -128,12 +159,22 @@ void Windows::showMap(const QString& picture) {
     }
 }
 
-void Windows::refreshLine() {
-    Form1().cb_refresh_click();
+void Windows::storeRows(const std::vector<std::pair<int, GridRow>>& rows) {
+    ::Form1& editor = Form1();
+    tableHistory().holdTyping(true);
+    for (const auto& [i, row] : rows) {
+        editor.editRow(i, row);
+    }
+    tableHistory().holdTyping(false);
+    editor.cb_refresh_click();
 }
 
 void Windows::chooseLine(int n) {
     Form1().chooseLine(n);
+}
+
+QUndoStack& Windows::history() {
+    return tableHistory().stack();
 }
 
 void Windows::reset() {
@@ -142,6 +183,7 @@ void Windows::reset() {
     delete g_dialog1.data();
     delete g_form2.data();
     delete g_form1.data();
+    g_history.reset();
     state() = Module1{};
     connectModule(state());
 }

@@ -204,6 +204,12 @@ void Form1::ShowLine(qint16 n) {
     m_module.ShowLine(n, *this);
 }
 
+void Form1::showCurrentLine() {
+    const qint16 line = m_module.currentLine;
+    m_combo1->setCurrentIndex(line >= 1 ? line - 1 : -1);
+    ShowLine(line);
+}
+
 void Form1::chooseLine(int n) {
     m_combo1->setCurrentIndex(n - 1);
     SwitchLine();

@@ -34,6 +34,10 @@ class Form1 : public QWidget, public PointGrid {
     // Line n chosen in the selector and the selector left: the same line switch.
     void chooseLine(int n);
 
+    // The selector and the grid showing the current line again after the table was put back
+    // (an undo): no commit.
+    void showCurrentLine();
+
     bool showAllLines() const override;
 
     // Event handlers.

@@ -1,5 +1,7 @@
 #include "map/MapWindow.h"
 
+#include <QAction>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
@@ -9,6 +11,8 @@
 #include <QLabel>
 #include <QPen>
 #include <QStatusBar>
+#include <QUndoStack>
+#include <QUndoView>
 
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
@@ -98,7 +102,8 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
 
 }  // namespace
 
-MapWindow::MapWindow(const Module1& module, PointGrid& grid) : m_module(module), m_grid(grid) {
+MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
+    : m_module(module), m_grid(grid) {
     setObjectName(QStringLiteral("Map"));
     setWindowTitle(QStringLiteral("Map"));
     setWindowIcon(appIcon());
@@ -137,7 +142,26 @@ MapWindow::MapWindow(const Module1& module, PointGrid& grid) : m_module(module),
     connect(m_view, &MapView::zoomChanged, this, [this](double zoom) {
         m_zoom->setText(QStringLiteral("zoom %1").arg(zoom, 0, 'f', 1));
     });
-    resize(960, 560);
+    // One history for every window's changes; undo and redo here.
+    QUndoStack& history = Windows::history();
+    QAction* undo = history.createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = history.createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(undo);
+    addAction(redo);
+    auto* steps = new QUndoView(&history);
+    steps->setObjectName(QStringLiteral("undoHistory"));
+    steps->setEmptyLabel(QStringLiteral("as loaded or started"));
+    auto* dock = new QDockWidget(QStringLiteral("Undo history"), this);
+    dock->setObjectName(QStringLiteral("undoDock"));
+    dock->setWidget(steps);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    resize(1100, 560);
     refresh();
     m_view->fitMapArea();
 }
@@ -216,10 +240,7 @@ void MapWindow::select(int row) {
 void MapWindow::change(const std::vector<std::pair<int, GridRow>>& rows) {
     // Written into the grid as the user would type them, then stored as Refresh stores them;
     // a commit that fails says why in the editor, and the rows stay in the grid, tinted.
-    for (const auto& [i, row] : rows) {
-        m_grid.editRow(i, row);
-    }
-    Windows::refreshLine();
+    Windows::storeRows(rows);
     refresh();
 }
 

@@ -20,7 +20,7 @@ class Module1;
 class MapWindow : public QMainWindow {
     Q_OBJECT
   public:
-    MapWindow(const Module1& module, PointGrid& grid);
+    MapWindow(const Module1& module, const PointGrid& grid);
 
     // Draws the table and the grid again, as they are now.
     void refresh();
@@ -47,7 +47,7 @@ class MapWindow : public QMainWindow {
     void step(int by);
 
     const Module1& m_module;
-    PointGrid& m_grid;
+    const PointGrid& m_grid;
     int m_selected = -1;
     QGraphicsScene* m_scene = nullptr;
     MapView* m_view = nullptr;

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QString>
+
+#include "frontline/PointGrid.h"
 
 class QWidget;
 class Form1;
 class Form2;
 class FileDialog;
 class Module1;
+class QUndoStack;
 
 // The program's shared state and its four windows, each of which exists at most once, reached
 // by its name. Asking for a window that does not exist creates it, hidden; only showing it makes
@@ -34,10 +40,16 @@ class Windows {
     // picture given under the lines when there is one. Ctrl+M in any window shows it.
     static void showMap(const QString& picture = {});
 
-    // The editor's line switch, asked for by another window: Refresh, or another line chosen
-    // in the selector. A commit that fails shows its message in the editor.
-    static void refreshLine();
+    // The editor's line switch, asked for by another window: another line chosen in the
+    // selector. A commit that fails shows its message in the editor.
     static void chooseLine(int n);
+
+    // A gesture of another window on the current line: its rows written into the grid as typed
+    // and stored as Refresh stores them, as one step of the history.
+    static void storeRows(const std::vector<std::pair<int, GridRow>>& rows);
+
+    // The one history of changes to the table and the current line, from every window.
+    static QUndoStack& history();
 
     // Destroys every window and starts the shared state afresh (tests start from here).
     static void reset();
