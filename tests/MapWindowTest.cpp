@@ -359,3 +359,32 @@ TEST_F(MapEditing, UndoingARefreshOrALoadBringsBackTheTableTheLineAndTheTypedRow
     EXPECT_EQ(gridRow(7), (GridRow{"9", "9", false}));
     EXPECT_EQ(read("OTHER.DAT"), encoded(other));
 }
+
+TEST_F(MapEditing, TheCaptionNamesTheFileAndMarksChangesNotYetSaved) {
+    EXPECT_EQ(map()->windowTitle(), "Map");
+    write("FRNTLINE.DAT", encoded(sample()));
+    ASSERT_TRUE(makeActive(form));
+    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+    FileDialog* d = existingDialog();
+    ASSERT_NE(d, nullptr);
+    const QList<QListWidgetItem*> found = d->File1()->findItems("FRNTLINE.DAT", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
+                      d->File1()->visualItemRect(found.first()).center());
+    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT");
+    ASSERT_TRUE(makeActive(map()));
+    drag(at(100, 200), at(130, 230));
+    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT *");
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02");
+    Windows::history().undo();
+    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT");  // as the file holds it again
+    Windows::history().redo();
+    ASSERT_TRUE(makeActive(form));
+    QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+    ASSERT_NE(existingDialog1(), nullptr);
+    existingDialog1()->Text1()->setText("SAVED.DAT");
+    QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(map()->windowTitle(), "Map – SAVED.DAT");
+    EXPECT_EQ(FrontLineFormat::decode(read("SAVED.DAT"))->at(0, 1), (FrontPoint{130, 230, 0}));
+}

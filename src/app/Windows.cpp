@@ -24,6 +24,8 @@ QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
 QPointer<MapWindow> g_map;
 std::unique_ptr<TableHistory> g_history;
+QString g_lastFile;
+FrontLineTable g_lastFileTable;
 
 TableHistory& tableHistory();
 
@@ -173,6 +175,22 @@ void Windows::chooseLine(int n) {
     Form1().chooseLine(n);
 }
 
+void Windows::fileLoadedOrSaved(const QString& path) {
+    g_lastFile = path;
+    g_lastFileTable = module().table;
+    if (g_map) {
+        g_map->refresh();
+    }
+}
+
+QString Windows::lastFile() {
+    return g_lastFile;
+}
+
+bool Windows::differsFromLastFile() {
+    return !g_lastFile.isEmpty() && module().table != g_lastFileTable;
+}
+
 QUndoStack& Windows::history() {
     return tableHistory().stack();
 }
@@ -184,6 +202,7 @@ void Windows::reset() {
     delete g_form2.data();
     delete g_form1.data();
     g_history.reset();
+    g_lastFile.clear();
     state() = Module1{};
     connectModule(state());
 }

@@ -46,6 +46,7 @@ void LoadFrontLineFile(FileDialog& dialog) {
             return;
         }
         FrontLineFormat::replaceFileLines(module.table, *loaded);
+        Windows::fileLoadedOrSaved(FrontLineFile::joinPath(directory, name));
     }
 
     // After a load, and after "No file name", the dialog closes and the editor shows line 1.
@@ -70,5 +71,6 @@ void SaveFrontLineFile(FileDialog& dialog) {
         ErrorBox::show(&dialog, saved.error());  // the dialog stays open to try again
         return;
     }
+    Windows::fileLoadedOrSaved(FrontLineFile::joinPath(directory, name));
     dialog.close();
 }

@@ -115,7 +115,10 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     m_place->setObjectName(QStringLiteral("mapPlace"));
     m_zoom = new QLabel(this);
     m_zoom->setObjectName(QStringLiteral("mapZoom"));
+    m_selectedRow = new QLabel(this);
+    m_selectedRow->setObjectName(QStringLiteral("mapSelected"));
     statusBar()->addWidget(m_place, 1);
+    statusBar()->addPermanentWidget(m_selectedRow);
     statusBar()->addPermanentWidget(m_zoom);
     connect(m_view, &MapView::cursorMoved, this, &MapWindow::showCursor);
     connect(m_view, &MapView::pointClicked, this, [this](int row) { select(row); });
@@ -191,6 +194,16 @@ void MapWindow::refresh() {
     if (current >= 1 && current <= FrontLineFormat::kLines) {
         addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected);
     }
+    // The caption names the file last loaded or saved, with * while the table differs from it.
+    const QString file = Windows::lastFile();
+    setWindowTitle(file.isEmpty() ? QStringLiteral("Map")
+                                  : QStringLiteral("Map – %1%2")
+                                        .arg(QFileInfo(file).fileName(),
+                                             Windows::differsFromLastFile() ? QStringLiteral(" *")
+                                                                            : QString()));
+    m_selectedRow->setText(m_selected >= 0
+                               ? QStringLiteral("point %1").arg(PointGrid::rowLabel(m_selected))
+                               : QString());
     // Room to pan beyond whatever a line reaches, so that zooming can keep any point in place.
     const QRectF reach = m_scene->itemsBoundingRect().united(kMapArea);
     m_scene->setSceneRect(reach.adjusted(-640, -320, 640, 320));

@@ -54,4 +54,5 @@ class MapWindow : public QMainWindow {
     QGraphicsPixmapItem* m_picture = nullptr;
     QLabel* m_place = nullptr;
     QLabel* m_zoom = nullptr;
+    QLabel* m_selectedRow = nullptr;
 };

@@ -51,6 +51,12 @@ class Windows {
     // The one history of changes to the table and the current line, from every window.
     static QUndoStack& history();
 
+    // The front-line file last loaded or saved, and whether the table differs from what it held
+    // then (empty and false before any).
+    static void fileLoadedOrSaved(const QString& path);
+    static QString lastFile();
+    static bool differsFromLastFile();
+
     // Destroys every window and starts the shared state afresh (tests start from here).
     static void reset();
 };
