@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPen>
+#include <QSlider>
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QUndoView>
@@ -48,7 +49,7 @@ class TableLine : public PointGrid {
 QColor colourOf(int line, bool current) {
     QColor colour = QColor::fromHsv((line * 47) % 360, 200, 170);
     if (!current) {
-        colour.setAlpha(110);
+        colour.setAlpha(170);
     }
     return colour;
 }
@@ -64,7 +65,7 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
         item->setData(MapView::kLine, number);
     };
     for (const MapPlan::Segment& s : line.segments) {
-        QPen pen(colour, current ? 2.5 : 1.5);
+        QPen pen(colour, current ? 2.5 : 2);
         pen.setCosmetic(true);
         pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
         auto* item = scene.addLine(QLineF(s.from, s.to), pen);
@@ -115,10 +116,24 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     m_place->setObjectName(QStringLiteral("mapPlace"));
     m_zoom = new QLabel(this);
     m_zoom->setObjectName(QStringLiteral("mapZoom"));
+    // How strongly the picture shows under the lines.
+    m_opacity = new QSlider(Qt::Horizontal, this);
+    m_opacity->setObjectName(QStringLiteral("mapOpacity"));
+    m_opacity->setAccessibleName(QStringLiteral("Picture opacity"));
+    m_opacity->setRange(0, 100);
+    m_opacity->setValue(60);
+    m_opacity->setMaximumWidth(120);
+    connect(m_opacity, &QSlider::valueChanged, this, [this](int percent) {
+        if (m_picture) {
+            m_picture->setOpacity(percent / 100.0);
+        }
+    });
     m_selectedRow = new QLabel(this);
     m_selectedRow->setObjectName(QStringLiteral("mapSelected"));
     statusBar()->addWidget(m_place, 1);
     statusBar()->addPermanentWidget(m_selectedRow);
+    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("picture"), this));
+    statusBar()->addPermanentWidget(m_opacity);
     statusBar()->addPermanentWidget(m_zoom);
     connect(m_view, &MapView::cursorMoved, this, &MapWindow::showCursor);
     connect(m_view, &MapView::pointClicked, this, [this](int row) { select(row); });
@@ -229,6 +244,7 @@ bool MapWindow::setPicture(const QString& path) {
     m_picture->setTransform(QTransform::fromScale(kMapArea.width() / image.width(),
                                                   kMapArea.height() / image.height()));
     m_picture->setZValue(0);
+    m_picture->setOpacity(m_opacity->value() / 100.0);
     refresh();
     return true;
 }

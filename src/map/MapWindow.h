@@ -10,6 +10,7 @@
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QLabel;
+class QSlider;
 class MapView;
 class Module1;
 
@@ -55,4 +56,5 @@ class MapWindow : public QMainWindow {
     QLabel* m_place = nullptr;
     QLabel* m_zoom = nullptr;
     QLabel* m_selectedRow = nullptr;
+    QSlider* m_opacity = nullptr;
 };
