@@ -2,9 +2,11 @@
 // the grid and the table, zooming around the cursor, and leaving the first four windows as they
 // are.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -387,4 +389,26 @@ TEST_F(MapEditing, TheCaptionNamesTheFileAndMarksChangesNotYetSaved) {
     QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
     EXPECT_EQ(map()->windowTitle(), "Map – SAVED.DAT");
     EXPECT_EQ(FrontLineFormat::decode(read("SAVED.DAT"))->at(0, 1), (FrontPoint{130, 230, 0}));
+}
+
+TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
+    QTest::keyClick(map(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "10,20,1\n100,200,0\n300,100,0\n");
+    const int steps = Windows::history().count();
+    QGuiApplication::clipboard()->setText("5,6,0\n7,8,1\n");
+    QTest::keyClick(map(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{5, 6, 0}, {7, 8, 1}}));
+    EXPECT_EQ(gridRow(2), GridRow{});  // the third point is gone from the table too
+    EXPECT_EQ(module().table.at(0, 2), FrontPoint{});
+    EXPECT_EQ(Windows::history().count(), steps + 1);
+    Windows::history().undo();
+    EXPECT_EQ(stored().size(), 3u);
+
+    MessageBoxCatcher boxes;
+    QGuiApplication::clipboard()->setText("not points");
+    QTest::keyClick(map(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("no points to paste"))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(stored().size(), 3u);
 }

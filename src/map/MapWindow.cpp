@@ -1,12 +1,14 @@
 #include "map/MapWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPen>
@@ -20,6 +22,7 @@
 #include "frontline/FrontLineTable.h"
 #include "frontline/MapPlan.h"
 #include "frontline/Module1.h"
+#include "frontline/PointText.h"
 #include "frontline/UnitConversion.h"
 #include "map/MapView.h"
 #include "ui/AppIcon.h"
@@ -171,6 +174,19 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     addAction(undo);
     addAction(redo);
+    // The current line's points as text, and back as one gesture.
+    auto* copy = new QAction(QStringLiteral("&Copy"), this);
+    copy->setObjectName(QStringLiteral("copyPoints"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(PointText::format(m_grid)); });
+    auto* paste = new QAction(QStringLiteral("&Paste"), this);
+    paste->setObjectName(QStringLiteral("pastePoints"));
+    paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this,
+            [this] { pastePoints(QGuiApplication::clipboard()->text()); });
+    addAction(copy);
+    addAction(paste);
     auto* steps = new QUndoView(&history);
     steps->setObjectName(QStringLiteral("undoHistory"));
     steps->setEmptyLabel(QStringLiteral("as loaded or started"));
@@ -316,6 +332,33 @@ void MapWindow::append(QPointF at) {
     m_selected = next;
     change(
         {{next, GridRow{QString::number(qRound(at.x())), QString::number(qRound(at.y())), false}}});
+}
+
+void MapWindow::pastePoints(const QString& text) {
+    if (!lineCurrent()) {
+        return;
+    }
+    const Result<std::vector<FrontPoint>> points = PointText::parse(text);
+    if (!points) {
+        ErrorBox::show(this, QStringLiteral("The clipboard holds no points to paste: %1. The "
+                                            "line is as it was.")
+                                 .arg(points.error()));
+        return;
+    }
+    // The points take the rows from 01 on; rows that held a point beyond them lose it (0 and 0
+    // delete a stored point), blank ones stay blank.
+    std::vector<std::pair<int, GridRow>> rows;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        if (std::size_t(i) < points->size()) {
+            const FrontPoint& p = (*points)[std::size_t(i)];
+            rows.push_back({i, GridRow{QString::number(p.x), QString::number(p.y), p.paint == 1}});
+        } else if (!m_grid.row(i).x.isEmpty() ||
+                   !m_module.table.at(m_module.currentLine - 1, i).isEmpty()) {
+            rows.push_back({i, GridRow{QStringLiteral("0"), QStringLiteral("0"), false}});
+        }
+    }
+    m_selected = -1;
+    change(rows);
 }
 
 void MapWindow::removeSelected() {

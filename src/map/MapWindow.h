@@ -44,6 +44,7 @@ class MapWindow : public QMainWindow {
     void insertAt(int row, QPointF at);
     void append(QPointF at);
     void removeSelected();
+    void pastePoints(const QString& text);
     void nudgeSelected(int dx, int dy);
     void step(int by);
 
