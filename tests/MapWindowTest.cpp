@@ -412,3 +412,14 @@ TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
         << boxes.seen[0].text.toStdString();
     EXPECT_EQ(stored().size(), 3u);
 }
+
+TEST_F(MapEditing, ADragSnapsToTheStepAndToTheOtherLinesPoints) {
+    control<QComboBox>(map(), "mapSnapStep")->setCurrentText("10");
+    drag(at(100, 200), at(153, 247));
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{150, 250, 0}));
+    control<QCheckBox>(map(), "mapSnapPoints")->setChecked(true);
+    // Within a few pixels of line 2's first point: it lands there, whatever the step.
+    const QPoint near = at(500, 50) + QPoint(3, -2);
+    drag(at(150, 250), near);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{500, 50, 0}));
+}

@@ -60,6 +60,10 @@ void MapView::zoomBy(double factor, QPoint around) {
     emit zoomChanged(m_zoom);
 }
 
+QPointF MapView::landing(QPointF at) const {
+    return m_snap ? m_snap(at, transform().m11()) : wholeUnits(at);
+}
+
 bool MapView::event(QEvent* event) {
     // Tab and Shift+Tab step through the points instead of leaving the view.
     if (event->type() == QEvent::KeyPress) {
@@ -139,7 +143,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
     }
     if (m_dragged) {
-        m_dragged->setPos(wholeUnits(mapToScene(at)));
+        m_dragged->setPos(landing(mapToScene(at)));  // shows where the point will snap
     }
     emit cursorMoved(mapToScene(at));
     QGraphicsView::mouseMoveEvent(event);
@@ -148,7 +152,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_dragged && event->button() == Qt::LeftButton) {
         QGraphicsItem* item = std::exchange(m_dragged, nullptr);
-        const QPointF to = wholeUnits(mapToScene(event->position().toPoint()));
+        const QPointF to = landing(mapToScene(event->position().toPoint()));
         const int row = item->data(kRow).toInt();
         if (to != m_dragStart) {
             emit pointDragged(row, to);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QGraphicsView>
 
 // The map's view: the wheel zooms around the cursor, from the whole map area fitting the view to
@@ -14,6 +16,11 @@ class MapView : public QGraphicsView {
     void fitMapArea();
     // A point is being dragged: its item must stay until the drag ends.
     bool dragging() const { return m_dragged != nullptr; }
+
+    // Where a dragged point lands for a place under the mouse, given how many pixels a grid
+    // unit takes: whole units by default; the map window adds its snapping.
+    using Snap = std::function<QPointF(QPointF at, double pixelsPerUnit)>;
+    void setSnap(Snap snap) { m_snap = std::move(snap); }
 
     // What the items of the scene stand for, in their data: the kind under kKind, then a row
     // (a point, or the later end of a segment of the current line) or a line number.
@@ -48,6 +55,7 @@ class MapView : public QGraphicsView {
 
   private:
     void zoomBy(double factor, QPoint around);
+    QPointF landing(QPointF at) const;
 
     double m_zoom = 1;
     bool m_fitted = true;  // follows the window's size until the user zooms
@@ -57,4 +65,5 @@ class MapView : public QGraphicsView {
     bool m_panning = false;
     QGraphicsItem* m_dragged = nullptr;  // a handle of the current line being moved
     QPointF m_dragStart;
+    Snap m_snap;
 };

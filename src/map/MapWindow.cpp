@@ -1,7 +1,12 @@
 #include "map/MapWindow.h"
 
+#include <cmath>
+#include <optional>
+
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
@@ -131,10 +136,23 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
             m_picture->setOpacity(percent / 100.0);
         }
     });
+    // Snapping while a point is dragged: to a step of whole units, and to the other lines'
+    // points within a few pixels.
+    m_snapStep = new QComboBox(this);
+    m_snapStep->setObjectName(QStringLiteral("mapSnapStep"));
+    m_snapStep->setAccessibleName(QStringLiteral("Snap to a step of"));
+    m_snapStep->addItems({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")});
+    m_snapPoints = new QCheckBox(QStringLiteral("to points"), this);
+    m_snapPoints->setObjectName(QStringLiteral("mapSnapPoints"));
+    m_view->setSnap(
+        [this](QPointF at, double pixelsPerUnit) { return snapped(at, pixelsPerUnit); });
     m_selectedRow = new QLabel(this);
     m_selectedRow->setObjectName(QStringLiteral("mapSelected"));
     statusBar()->addWidget(m_place, 1);
     statusBar()->addPermanentWidget(m_selectedRow);
+    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("snap"), this));
+    statusBar()->addPermanentWidget(m_snapStep);
+    statusBar()->addPermanentWidget(m_snapPoints);
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("picture"), this));
     statusBar()->addPermanentWidget(m_opacity);
     statusBar()->addPermanentWidget(m_zoom);
@@ -263,6 +281,31 @@ bool MapWindow::setPicture(const QString& path) {
     m_picture->setOpacity(m_opacity->value() / 100.0);
     refresh();
     return true;
+}
+
+QPointF MapWindow::snapped(QPointF at, double pixelsPerUnit) const {
+    constexpr double kReachPixels = 8;
+    if (m_snapPoints->isChecked()) {
+        std::optional<QPointF> nearest;
+        double best = kReachPixels / pixelsPerUnit;
+        for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
+            if (n == m_module.currentLine) {
+                continue;
+            }
+            for (const MapPlan::Point& p : MapPlan::of(TableLine(m_module, qint16(n))).points) {
+                const double distance = QLineF(at, p.at).length();
+                if (distance <= best) {
+                    best = distance;
+                    nearest = p.at;
+                }
+            }
+        }
+        if (nearest) {
+            return *nearest;
+        }
+    }
+    const double step = m_snapStep->currentText().toDouble();
+    return QPointF(std::round(at.x() / step) * step, std::round(at.y() / step) * step);
 }
 
 bool MapWindow::hasPoint(int row) const {

@@ -9,6 +9,8 @@
 
 class QGraphicsPixmapItem;
 class QGraphicsScene;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QSlider;
 class MapView;
@@ -35,6 +37,7 @@ class MapWindow : public QMainWindow {
 
   private:
     void showCursor(QPointF at);
+    QPointF snapped(QPointF at, double pixelsPerUnit) const;
     bool hasPoint(int row) const;
     int lastPoint() const;
     bool lineCurrent();
@@ -58,4 +61,6 @@ class MapWindow : public QMainWindow {
     QLabel* m_zoom = nullptr;
     QLabel* m_selectedRow = nullptr;
     QSlider* m_opacity = nullptr;
+    QComboBox* m_snapStep = nullptr;
+    QCheckBox* m_snapPoints = nullptr;
 };
