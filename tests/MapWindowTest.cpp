@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGuiApplication>
@@ -422,4 +423,38 @@ TEST_F(MapEditing, ADragSnapsToTheStepAndToTheOtherLinesPoints) {
     const QPoint near = at(500, 50) + QPoint(3, -2);
     drag(at(150, 250), near);
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{500, 50, 0}));
+}
+
+TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("map.png")));
+    write("FRNTLINE.DAT", encoded(sample()));
+    Windows::fileLoadedOrSaved(path("FRNTLINE.DAT"));  // as after a load of it
+    Windows::showMap(path("map.png"));
+    ASSERT_NE(map(), nullptr);
+    control<QDoubleSpinBox>(map(), "mapPictureX")->setValue(-20);
+    control<QDoubleSpinBox>(map(), "mapPictureScale")->setValue(1.5);
+    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-20, 0, 1.5}));
+    const auto pictureRect = [] {
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+                return p->sceneBoundingRect();
+            }
+        }
+        return QRectF();
+    };
+    EXPECT_EQ(pictureRect(), QRectF(-20, 0, 960, 480));
+
+    // The next run, the same file loaded: the picture and its place come back.
+    Windows::reset();
+    form = &Windows::Form1();
+    form->show();
+    ASSERT_TRUE(makeActive(form));
+    Windows::fileLoadedOrSaved(path("FRNTLINE.DAT"));
+    Windows::showMap();
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-20, 0, 1.5}));
+    EXPECT_EQ(pictureRect(), QRectF(-20, 0, 960, 480));
+    EXPECT_EQ(control<QDoubleSpinBox>(map(), "mapPictureScale")->value(), 1.5);
 }

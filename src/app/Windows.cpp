@@ -156,6 +156,9 @@ void Windows::showMap(const QString& picture) {
         addMapShortcut(g_map);
     }
     show(*g_map);
+    if (!g_lastFile.isEmpty()) {
+        g_map->fileShown(g_lastFile);
+    }
     if (!picture.isEmpty()) {
         g_map->setPicture(picture);
     }
@@ -179,6 +182,7 @@ void Windows::fileLoadedOrSaved(const QString& path) {
     g_lastFile = path;
     g_lastFileTable = module().table;
     if (g_map) {
+        g_map->fileShown(path);
         g_map->refresh();
     }
 }

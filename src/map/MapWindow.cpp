@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
@@ -17,6 +18,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPen>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -134,6 +137,7 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     connect(m_opacity, &QSlider::valueChanged, this, [this](int percent) {
         if (m_picture) {
             m_picture->setOpacity(percent / 100.0);
+            remember();
         }
     });
     // Snapping while a point is dragged: to a step of whole units, and to the other lines'
@@ -146,6 +150,25 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     m_snapPoints->setObjectName(QStringLiteral("mapSnapPoints"));
     m_view->setSnap(
         [this](QPointF at, double pixelsPerUnit) { return snapped(at, pixelsPerUnit); });
+    // The picture's place by numbers: its top-left corner and its scale.
+    const char* names[] = {"mapPictureX", "mapPictureY", "mapPictureScale"};
+    const char* tips[] = {"Picture left edge (grid units)", "Picture top edge (grid units)",
+                          "Picture scale (1: the map area)"};
+    for (std::size_t i = 0; i < m_alignmentFields.size(); ++i) {
+        auto* field = new QDoubleSpinBox(this);
+        field->setObjectName(QLatin1String(names[i]));
+        field->setAccessibleName(QLatin1String(tips[i]));
+        field->setToolTip(QLatin1String(tips[i]));
+        field->setDecimals(i == 2 ? 3 : 1);
+        field->setRange(i == 2 ? 0.01 : -10000, i == 2 ? 100 : 10000);
+        field->setSingleStep(i == 2 ? 0.01 : 1);
+        m_alignmentFields[i] = field;
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this] {
+            setAlignment({m_alignmentFields[0]->value(), m_alignmentFields[1]->value(),
+                          m_alignmentFields[2]->value()});
+        });
+    }
+    m_alignmentFields[2]->setValue(1);
     m_selectedRow = new QLabel(this);
     m_selectedRow->setObjectName(QStringLiteral("mapSelected"));
     statusBar()->addWidget(m_place, 1);
@@ -155,6 +178,9 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     statusBar()->addPermanentWidget(m_snapPoints);
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("picture"), this));
     statusBar()->addPermanentWidget(m_opacity);
+    for (QDoubleSpinBox* field : m_alignmentFields) {
+        statusBar()->addPermanentWidget(field);
+    }
     statusBar()->addPermanentWidget(m_zoom);
     connect(m_view, &MapView::cursorMoved, this, &MapWindow::showCursor);
     connect(m_view, &MapView::pointClicked, this, [this](int row) { select(row); });
@@ -275,10 +301,12 @@ bool MapWindow::setPicture(const QString& path) {
     delete m_picture;
     m_picture = m_scene->addPixmap(QPixmap::fromImage(image));
     m_picture->setTransformationMode(Qt::SmoothTransformation);
-    m_picture->setTransform(QTransform::fromScale(kMapArea.width() / image.width(),
-                                                  kMapArea.height() / image.height()));
     m_picture->setZValue(0);
     m_picture->setOpacity(m_opacity->value() / 100.0);
+    m_pictureSize = image.size();
+    m_picturePath = QFileInfo(path).absoluteFilePath();
+    placePicture();
+    remember();
     refresh();
     return true;
 }
@@ -449,6 +477,64 @@ void MapWindow::step(int by) {
         }
     }
     select(row);
+}
+
+void MapWindow::placePicture() {
+    if (!m_picture) {
+        return;
+    }
+    m_picture->setTransform(
+        QTransform::fromScale(kMapArea.width() / m_pictureSize.width() * m_alignment.scale,
+                              kMapArea.height() / m_pictureSize.height() * m_alignment.scale));
+    m_picture->setPos(m_alignment.x, m_alignment.y);
+    const double values[] = {m_alignment.x, m_alignment.y, m_alignment.scale};
+    for (std::size_t i = 0; i < m_alignmentFields.size(); ++i) {
+        const QSignalBlocker quiet(m_alignmentFields[i]);
+        m_alignmentFields[i]->setValue(values[i]);
+    }
+}
+
+void MapWindow::setAlignment(Alignment alignment) {
+    m_alignment = alignment;
+    placePicture();
+    remember();
+}
+
+// Kept per front-line file, by its absolute path, so that the next load of it brings them back.
+void MapWindow::remember() const {
+    if (m_file.isEmpty() || m_picturePath.isEmpty()) {
+        return;
+    }
+    QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
+    settings.beginGroup(QStringLiteral("pictures"));
+    settings.beginGroup(
+        QString::fromLatin1(m_file.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+    settings.setValue(QStringLiteral("picture"), m_picturePath);
+    settings.setValue(QStringLiteral("x"), m_alignment.x);
+    settings.setValue(QStringLiteral("y"), m_alignment.y);
+    settings.setValue(QStringLiteral("scale"), m_alignment.scale);
+    settings.setValue(QStringLiteral("opacity"), m_opacity->value());
+}
+
+void MapWindow::fileShown(const QString& path) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (file == m_file) {
+        return;
+    }
+    m_file = file;
+    QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
+    settings.beginGroup(QStringLiteral("pictures"));
+    settings.beginGroup(QString::fromLatin1(file.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+    const QString picture = settings.value(QStringLiteral("picture")).toString();
+    if (picture.isEmpty()) {
+        remember();  // the picture shown now goes with this file from now on
+        return;
+    }
+    m_alignment = {settings.value(QStringLiteral("x")).toDouble(),
+                   settings.value(QStringLiteral("y")).toDouble(),
+                   settings.value(QStringLiteral("scale"), 1.0).toDouble()};
+    m_opacity->setValue(settings.value(QStringLiteral("opacity"), 60).toInt());
+    setPicture(picture);
 }
 
 void MapWindow::showCursor(QPointF at) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QCheckBox;
+class QDoubleSpinBox;
 class QComboBox;
 class QLabel;
 class QSlider;
@@ -32,6 +34,21 @@ class MapWindow : public QMainWindow {
     // picture gets a message and changes nothing; false then.
     bool setPicture(const QString& path);
 
+    // Where the picture lies: its top-left corner in grid units and its scale against the map
+    // area (1: it covers the area exactly). Remembered for the front-line file it is used with.
+    struct Alignment {
+        double x = 0;
+        double y = 0;
+        double scale = 1;
+        bool operator==(const Alignment&) const = default;
+    };
+    Alignment alignment() const { return m_alignment; }
+    void setAlignment(Alignment alignment);
+
+    // The front-line file shown now (after a load or a save): its picture and alignment come
+    // back as they were last used with it.
+    void fileShown(const QString& path);
+
     // The selected point's row, or -1.
     int selectedRow() const { return m_selected; }
 
@@ -51,7 +68,15 @@ class MapWindow : public QMainWindow {
     void nudgeSelected(int dx, int dy);
     void step(int by);
 
+    void placePicture();
+    void remember() const;
+
     const Module1& m_module;
+    QString m_picturePath;
+    QString m_file;  // the front-line file the picture goes with
+    Alignment m_alignment;
+    QSize m_pictureSize;
+    std::array<QDoubleSpinBox*, 3> m_alignmentFields{};
     const PointGrid& m_grid;
     int m_selected = -1;
     QGraphicsScene* m_scene = nullptr;
