@@ -458,3 +458,51 @@ TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
     EXPECT_EQ(pictureRect(), QRectF(-20, 0, 960, 480));
     EXPECT_EQ(control<QDoubleSpinBox>(map(), "mapPictureScale")->value(), 1.5);
 }
+
+TEST_F(MapEditing, TypedPointsAreMarkedAndTheLineShowsItsDirection) {
+    ASSERT_TRUE(makeActive(form));
+    typeInto(x(3), "400");
+    typeInto(y(3), "300");
+    int marked = 0;
+    int arrows = 0;
+    for (QGraphicsItem* item : view()->scene()->items()) {
+        if (item->data(MapView::kKind).toInt() == MapView::kPoint) {
+            const bool typed = !item->data(MapView::kStored).toBool();
+            EXPECT_EQ(typed, item->data(MapView::kRow).toInt() == 3);
+            marked += typed ? 1 : 0;
+        }
+        arrows += item->data(MapView::kKind).toInt() == MapView::kDirection ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(arrows, 1);
+}
+
+TEST_F(MapEditing, AltAndADragMoveThePictureAndTheMiddleButtonPans) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("map.png")));
+    ASSERT_TRUE(map()->setPicture(path("map.png")));
+    QWidget* area = view()->viewport();
+    const QPoint from = at(300, 150);
+    const QPoint to = at(340, 170);
+    QTest::mousePress(area, Qt::LeftButton, Qt::AltModifier, from);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::AltModifier, to);
+    EXPECT_NEAR(map()->alignment().x, 40, 1);
+    EXPECT_NEAR(map()->alignment().y, 20, 1);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{100, 200, 0}));  // no point moved
+
+    // Zoomed in, the middle button drags the map along.
+    for (int i = 0; i < 4; ++i) {
+        QWheelEvent wheel(from, area->mapToGlobal(from), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    }
+    const QPointF under = view()->mapToScene(from);
+    QTest::mousePress(area, Qt::MiddleButton, {}, from);
+    QTest::mouseMove(area, from + QPoint(30, 20));
+    QTest::mouseRelease(area, Qt::MiddleButton, {}, from + QPoint(30, 20));
+    const QPoint now = view()->mapFromScene(under);
+    EXPECT_LE(std::abs(now.x() - (from.x() + 30)), 1);
+    EXPECT_LE(std::abs(now.y() - (from.y() + 20)), 1);
+}

@@ -96,6 +96,12 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
+        if (event->modifiers() & Qt::AltModifier) {
+            m_movingPicture = true;
+            m_pictureFrom = mapToScene(at);
+            event->accept();
+            return;
+        }
         if (event->modifiers() & Qt::ControlModifier) {
             emit appendAsked(wholeUnits(mapToScene(at)));
             event->accept();
@@ -145,11 +151,21 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     if (m_dragged) {
         m_dragged->setPos(landing(mapToScene(at)));  // shows where the point will snap
     }
+    if (m_movingPicture) {
+        const QPointF now = mapToScene(at);
+        emit pictureDragged(now - m_pictureFrom);
+        m_pictureFrom = now;
+    }
     emit cursorMoved(mapToScene(at));
     QGraphicsView::mouseMoveEvent(event);
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_movingPicture && event->button() == Qt::LeftButton) {
+        m_movingPicture = false;
+        event->accept();
+        return;
+    }
     if (m_dragged && event->button() == Qt::LeftButton) {
         QGraphicsItem* item = std::exchange(m_dragged, nullptr);
         const QPointF to = landing(mapToScene(event->position().toPoint()));

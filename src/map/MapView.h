@@ -24,8 +24,8 @@ class MapView : public QGraphicsView {
 
     // What the items of the scene stand for, in their data: the kind under kKind, then a row
     // (a point, or the later end of a segment of the current line) or a line number.
-    enum Data { kKind = 1, kRow = 0, kLine = 2 };
-    enum Kind { kPoint = 1, kSegment = 2, kOtherLine = 3 };
+    enum Data { kKind = 1, kRow = 0, kLine = 2, kStored = 3 };
+    enum Kind { kPoint = 1, kSegment = 2, kOtherLine = 3, kDirection = 4 };
 
   signals:
     void cursorMoved(QPointF sceneAt);
@@ -41,6 +41,8 @@ class MapView : public QGraphicsView {
     void nudgeAsked(int dx, int dy);
     void stepAsked(int by);
     void visibleToggleAsked();
+    // Alt and a drag move the picture, by this much in grid units.
+    void pictureDragged(QPointF by);
 
   protected:
     bool event(QEvent* event) override;
@@ -66,4 +68,6 @@ class MapView : public QGraphicsView {
     QGraphicsItem* m_dragged = nullptr;  // a handle of the current line being moved
     QPointF m_dragStart;
     Snap m_snap;
+    bool m_movingPicture = false;
+    QPointF m_pictureFrom;
 };

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
@@ -17,7 +18,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainterPath>
 #include <QPen>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -65,8 +68,9 @@ QColor colourOf(int line, bool current) {
     return colour;
 }
 
+// `stored` says of a row of the current line whether the table holds it as the grid shows it.
 void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool current,
-             int selected) {
+             int selected, const std::function<bool(int)>& stored = {}) {
     const QColor colour = colourOf(number, current);
     // What a click on an item of the line means: another line is chosen whole; a segment of the
     // current line takes a point by a double click.
@@ -98,8 +102,12 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
     // The current line's points as handles with their row numbers.
     for (const MapPlan::Point& p : line.points) {
         const bool chosen = p.row == selected;
-        auto* handle = scene.addEllipse(QRectF(-5, -5, 10, 10), QPen(Qt::black, chosen ? 3 : 1),
+        // A point typed but not yet in the table has a dashed outline, as its row is tinted.
+        QPen outline(Qt::black, chosen ? 3 : 1);
+        outline.setStyle(stored && !stored(p.row) ? Qt::DashLine : Qt::SolidLine);
+        auto* handle = scene.addEllipse(QRectF(-5, -5, 10, 10), outline,
                                         p.visible ? QBrush(colour) : QBrush(Qt::white));
+        handle->setData(MapView::kStored, stored ? stored(p.row) : true);
         handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         handle->setPos(p.at);
         handle->setZValue(5);
@@ -109,6 +117,22 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
         row->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         row->setPos(p.at + QPointF(0.5, -0.5));
         row->setZValue(5);
+    }
+    // The line's direction, from row 01 on: an arrowhead halfway along its first segment.
+    if (!line.segments.empty()) {
+        const MapPlan::Segment& first = line.segments.front();
+        const QLineF along(first.from, first.to);
+        QPainterPath head;
+        head.moveTo(0, 0);
+        head.lineTo(-9, -5);
+        head.lineTo(-9, 5);
+        head.closeSubpath();
+        auto* arrow = scene.addPath(head, QPen(Qt::NoPen), QBrush(colour));
+        arrow->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        arrow->setPos(along.pointAt(0.5));
+        arrow->setRotation(-along.angle());
+        arrow->setZValue(4);
+        arrow->setData(MapView::kKind, MapView::kDirection);
     }
 }
 
@@ -176,7 +200,18 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("snap"), this));
     statusBar()->addPermanentWidget(m_snapStep);
     statusBar()->addPermanentWidget(m_snapPoints);
-    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("picture"), this));
+    auto* choose = new QPushButton(QStringLiteral("Picture…"), this);
+    choose->setObjectName(QStringLiteral("mapChoosePicture"));
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Picture of the map"), QFileInfo(m_picturePath).absolutePath(),
+            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff);;"
+                           "All files (*)"));
+        if (!path.isEmpty()) {
+            setPicture(path);
+        }
+    });
+    statusBar()->addPermanentWidget(choose);
     statusBar()->addPermanentWidget(m_opacity);
     for (QDoubleSpinBox* field : m_alignmentFields) {
         statusBar()->addPermanentWidget(field);
@@ -197,6 +232,11 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     connect(m_view, &MapView::deleteAsked, this, &MapWindow::removeSelected);
     connect(m_view, &MapView::nudgeAsked, this, &MapWindow::nudgeSelected);
     connect(m_view, &MapView::stepAsked, this, &MapWindow::step);
+    connect(m_view, &MapView::pictureDragged, this, [this](QPointF by) {
+        if (m_picture) {
+            setAlignment({m_alignment.x + by.x(), m_alignment.y + by.y(), m_alignment.scale});
+        }
+    });
     connect(m_view, &MapView::visibleToggleAsked, this, [this] {
         if (hasPoint(m_selected)) {
             GridRow row = m_grid.row(m_selected);
@@ -267,7 +307,10 @@ void MapWindow::refresh() {
         addLine(*m_scene, MapPlan::of(TableLine(m_module, qint16(n))), n, false, -1);
     }
     if (current >= 1 && current <= FrontLineFormat::kLines) {
-        addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected);
+        const auto stored = [this, current](int row) {
+            return m_grid.row(row) == m_module.shownRow(current, row);
+        };
+        addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected, stored);
     }
     // The caption names the file last loaded or saved, with * while the table differs from it.
     const QString file = Windows::lastFile();
