@@ -37,7 +37,8 @@ Result<std::vector<FrontPoint>> fromJson(const QJsonDocument& document) {
         return failed(QStringLiteral("the JSON has no \"points\" array"));
     }
     std::vector<FrontPoint> out;
-    for (const QJsonValue& p : points.toArray()) {
+    const QJsonArray all = points.toArray();
+    for (const QJsonValue p : all) {
         const QJsonObject point = p.toObject();
         const double x = point.value(QStringLiteral("x")).toDouble(1e9);
         const double y = point.value(QStringLiteral("y")).toDouble(1e9);
