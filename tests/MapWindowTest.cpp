@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -28,6 +29,19 @@ class Map : public EditorInTempDir {
   protected:
     static MapWindow* map() { return existingWindow<MapWindow>("Map"); }
     static MapView* view() { return map() ? map()->findChild<MapView*>("mapView") : nullptr; }
+    // Asks the map for a picture and waits until it has been read: whether it was shown.
+    static bool showPicture(const QString& file) {
+        QSignalSpy shown(map(), &MapWindow::pictureShown);
+        map()->setPicture(file);
+        return waitUntil([&] { return !shown.isEmpty(); }, 10000) && shown.first().first().toBool();
+    }
+    static int pictures() {
+        int n = 0;
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            n += qgraphicsitem_cast<QGraphicsPixmapItem*>(item) ? 1 : 0;
+        }
+        return n;
+    }
     QLineEdit* x(int i) { return control<QLineEdit>(form, QStringLiteral("x(%1)").arg(i)); }
     QLineEdit* y(int i) { return control<QLineEdit>(form, QStringLiteral("y(%1)").arg(i)); }
 
@@ -144,16 +158,11 @@ TEST_F(Map, APictureLiesUnderTheLinesAndOneThatCannotBeReadChangesNothing) {
     write("broken.png", "not a picture");
     Windows::showMap(path("map.png"));
     ASSERT_NE(map(), nullptr);
-    const auto pictures = [] {
-        int n = 0;
-        for (QGraphicsItem* item : view()->scene()->items()) {
-            n += qgraphicsitem_cast<QGraphicsPixmapItem*>(item) ? 1 : 0;
-        }
-        return n;
-    };
-    EXPECT_EQ(pictures(), 1);
+    // Read on another thread: the window goes on with its events and gets the picture after.
+    EXPECT_EQ(pictures(), 0);
+    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
     MessageBoxCatcher boxes;
-    EXPECT_FALSE(map()->setPicture(path("broken.png")));
+    EXPECT_FALSE(showPicture(path("broken.png")));
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_TRUE(boxes.seen[0].text.contains("is not a picture that can be read"))
         << boxes.seen[0].text.toStdString();
@@ -433,6 +442,7 @@ TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
     Windows::fileLoadedOrSaved(path("FRNTLINE.DAT"));  // as after a load of it
     Windows::showMap(path("map.png"));
     ASSERT_NE(map(), nullptr);
+    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
     control<QDoubleSpinBox>(map(), "mapPictureX")->setValue(-20);
     control<QDoubleSpinBox>(map(), "mapPictureScale")->setValue(1.5);
     EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-20, 0, 1.5}));
@@ -454,6 +464,7 @@ TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
     Windows::fileLoadedOrSaved(path("FRNTLINE.DAT"));
     Windows::showMap();
     ASSERT_NE(map(), nullptr);
+    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
     EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-20, 0, 1.5}));
     EXPECT_EQ(pictureRect(), QRectF(-20, 0, 960, 480));
     EXPECT_EQ(control<QDoubleSpinBox>(map(), "mapPictureScale")->value(), 1.5);
@@ -481,7 +492,7 @@ TEST_F(MapEditing, AltAndADragMoveThePictureAndTheMiddleButtonPans) {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     ASSERT_TRUE(picture.save(path("map.png")));
-    ASSERT_TRUE(map()->setPicture(path("map.png")));
+    ASSERT_TRUE(showPicture(path("map.png")));
     QWidget* area = view()->viewport();
     const QPoint from = at(300, 150);
     const QPoint to = at(340, 170);

@@ -20,11 +20,13 @@
 #include <QLabel>
 #include <QPainterPath>
 #include <QPen>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QUndoStack>
 #include <QUndoView>
 
@@ -327,19 +329,43 @@ void MapWindow::refresh() {
     m_scene->setSceneRect(reach.adjusted(-640, -320, 640, 320));
 }
 
-bool MapWindow::setPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.width() > kLargestPicture.width() || size.height() > kLargestPicture.height()) {
-        reader.setScaledSize(size.scaled(kLargestPicture, Qt::KeepAspectRatio));
+void MapWindow::setPicture(const QString& path) {
+    // Decoded on another thread: a picture of 16384 x 8192 pixels takes seconds, and the windows
+    // stay usable meanwhile. The newest request wins.
+    const int request = ++m_pictureRequest;
+    m_place->setText(QStringLiteral("reading %1 ...").arg(QFileInfo(path).fileName()));
+    QThreadPool::globalInstance()->start([this, request, path, guard = QPointer<MapWindow>(this)] {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.width() > kLargestPicture.width() || size.height() > kLargestPicture.height()) {
+            reader.setScaledSize(size.scaled(kLargestPicture, Qt::KeepAspectRatio));
+        }
+        const QImage image = reader.read();
+        const QString error = reader.errorString();
+        if (!guard) {
+            return;
+        }
+        // Back on the window's thread; dropped if the window is gone by then.
+        QMetaObject::invokeMethod(
+            guard,
+            [this, request, path, image, error] { showPicture(request, path, image, error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void MapWindow::showPicture(int request, const QString& path, const QImage& image,
+                            const QString& error) {
+    if (request != m_pictureRequest) {
+        return;  // a later picture was asked for meanwhile
     }
-    const QImage image = reader.read();
+    m_place->clear();
     if (image.isNull()) {
         ErrorBox::show(this, QStringLiteral("%1 is not a picture that can be read: %2. The map "
                                             "is as it was.")
-                                 .arg(FrontLineFile::quotedName(path), reader.errorString()));
-        return false;
+                                 .arg(FrontLineFile::quotedName(path), error));
+        emit pictureShown(false);
+        return;
     }
     delete m_picture;
     m_picture = m_scene->addPixmap(QPixmap::fromImage(image));
@@ -351,7 +377,7 @@ bool MapWindow::setPicture(const QString& path) {
     placePicture();
     remember();
     refresh();
-    return true;
+    emit pictureShown(true);
 }
 
 QPointF MapWindow::snapped(QPointF at, double pixelsPerUnit) const {

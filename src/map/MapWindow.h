@@ -13,6 +13,7 @@ class QGraphicsScene;
 class QCheckBox;
 class QDoubleSpinBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QSlider;
 class MapView;
@@ -30,9 +31,10 @@ class MapWindow : public QMainWindow {
     // Draws the table and the grid again, as they are now.
     void refresh();
 
-    // Puts the picture under the lines, fitted to the map area. A file that cannot be read as a
-    // picture gets a message and changes nothing; false then.
-    bool setPicture(const QString& path);
+    // Puts the picture under the lines, fitted to the map area, once it is read (on another
+    // thread; pictureShown tells when). A file that cannot be read as a picture gets a message
+    // and changes nothing.
+    void setPicture(const QString& path);
 
     // Where the picture lies: its top-left corner in grid units and its scale against the map
     // area (1: it covers the area exactly). Remembered for the front-line file it is used with.
@@ -52,7 +54,11 @@ class MapWindow : public QMainWindow {
     // The selected point's row, or -1.
     int selectedRow() const { return m_selected; }
 
+  signals:
+    void pictureShown(bool ok);
+
   private:
+    void showPicture(int request, const QString& path, const QImage& image, const QString& error);
     void showCursor(QPointF at);
     QPointF snapped(QPointF at, double pixelsPerUnit) const;
     bool hasPoint(int row) const;
@@ -76,6 +82,7 @@ class MapWindow : public QMainWindow {
     QString m_file;  // the front-line file the picture goes with
     Alignment m_alignment;
     QSize m_pictureSize;
+    int m_pictureRequest = 0;
     std::array<QDoubleSpinBox*, 3> m_alignmentFields{};
     const PointGrid& m_grid;
     int m_selected = -1;
