@@ -26,9 +26,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,6 +46,7 @@
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
 #include "frontline/PreviewPlan.h"
+#include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "ui/Windows.h"
 
@@ -329,6 +336,128 @@ FIGURES(LineSwitch) {
     paired({"line switch of a full line, both windows repainted",
             "the same texts, boxes and segments set and drawn, both repainted", 1.2},
            g_quick ? 5 : 20, ours, floor);
+    Windows::reset();
+}
+
+// ---- 3b. the map window: a drag step and its opening, over a picture of 8192 x 4096 pixels
+
+// The picture, made once: a gradient saved as PNG.
+const QString& bigPicture() {
+    static const QString path = [] {
+        QImage picture(8192, 4096, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                line[x] = qRgb(x / 32 % 256, y / 16 % 256, 128);
+            }
+        }
+        const QString file = scratch().filePath(QStringLiteral("world.png"));
+        picture.save(file, "PNG", 10);
+        return file;
+    }();
+    return path;
+}
+
+FIGURES(MapEditing) {
+    Windows::reset();
+    Windows::module().table = fullTable();
+    Form1& form = Windows::Form1();
+    form.show();
+    form.showLoadedFile();
+    const QString picture = bigPicture();
+
+    // Opening the map with the picture, until the picture is shown; against reading it with
+    // QImageReader and showing it in a plain QGraphicsView.
+    const auto openMap = [&] {
+        Windows::showMap(picture);
+        MapWindow* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<MapWindow*>(w)) {
+                window = m;
+            }
+        }
+        bool shown = false;
+        QObject::connect(window, &MapWindow::pictureShown, [&](bool) { shown = true; });
+        while (!shown) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        window->repaint();
+        delete window;
+        QApplication::processEvents();
+    };
+    const auto openPlain = [&] {
+        QImageReader reader(picture);
+        const QImage image = reader.read();
+        QGraphicsScene scene;
+        scene.addPixmap(QPixmap::fromImage(image));
+        QGraphicsView view(&scene);
+        view.resize(1100, 560);
+        view.show();
+        view.repaint();
+    };
+    paired({"open the map window over an 8192 x 4096 picture",
+            "QImageReader and a plain QGraphicsView showing it", 1.2},
+           g_quick ? 2 : 5, openMap, openPlain);
+
+    // A drag step: one mouse move of one point of a full line, all 20 lines and the picture
+    // shown, handled and repainted; against moving one item over the same picture in a plain
+    // view of the same size.
+    Windows::showMap(picture);
+    MapWindow* map = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* m = qobject_cast<MapWindow*>(w)) {
+            map = m;
+        }
+    }
+    bool ready = false;
+    QObject::connect(map, &MapWindow::pictureShown, [&](bool) { ready = true; });
+    while (!ready) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    auto* view = map->findChild<QGraphicsView*>(QStringLiteral("mapView"));
+    QWidget* area = view->viewport();
+    const FrontPoint first = Windows::module().table.at(0, 5);
+    const QPoint grab = view->mapFromScene(first.x, first.y);
+    QMouseEvent press(QEvent::MouseButtonPress, grab, area->mapToGlobal(grab), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &press);
+    int step = 0;
+    const auto dragStep = [&] {
+        const QPoint to = grab + QPoint(step % 40, (step / 40) % 40);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        area->repaint();
+    };
+    QImageReader reader(picture);
+    QGraphicsScene plainScene;
+    plainScene.addPixmap(QPixmap::fromImage(reader.read()))->setScale(640.0 / 8192);
+    QGraphicsEllipseItem* item = plainScene.addEllipse(QRectF(-5, -5, 10, 10));
+    item->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+    QGraphicsView plain(&plainScene);
+    plain.resize(view->size());
+    plain.show();
+    plain.fitInView(QRectF(-10, -10, 660, 340), Qt::KeepAspectRatio);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int plainStep = 0;
+    const auto plainMove = [&] {
+        const QPoint to = grab + QPoint(plainStep % 40, (plainStep / 40) % 40);
+        ++plainStep;
+        QMouseEvent move(QEvent::MouseMove, to, plain.viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(plain.viewport(), &move);
+        item->setPos(plain.mapToScene(to));
+        plain.viewport()->repaint();
+    };
+    paired({"map window: a drag step over the picture, all 20 lines shown",
+            "one item moved over the same picture in a plain QGraphicsView", 1.3},
+           g_quick ? 20 : 100, dragStep, plainMove);
+    QMouseEvent release(QEvent::MouseButtonRelease, grab, area->mapToGlobal(grab), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &release);
     Windows::reset();
 }
 

@@ -81,13 +81,39 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
         item->setData(MapView::kRow, row);
         item->setData(MapView::kLine, number);
     };
-    for (const MapPlan::Segment& s : line.segments) {
-        QPen pen(colour, current ? 2.5 : 2);
-        pen.setCosmetic(true);
-        pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
-        auto* item = scene.addLine(QLineF(s.from, s.to), pen);
-        item->setZValue(current ? 3 : 2);
-        tag(item, s.row);
+    if (current) {
+        // Each segment an item of its own: a double click on one inserts a point there.
+        for (const MapPlan::Segment& s : line.segments) {
+            QPen pen(colour, 2.5);
+            pen.setCosmetic(true);
+            pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
+            auto* item = scene.addLine(QLineF(s.from, s.to), pen);
+            item->setZValue(3);
+            tag(item, s.row);
+        }
+    } else {
+        // The other lines as two paths each, solid and dashed, drawn once for the view's zoom
+        // and kept, so that a point dragged over them repaints fast.
+        QPainterPath solid;
+        QPainterPath dashed;
+        for (const MapPlan::Segment& s : line.segments) {
+            QPainterPath& path = s.visible ? solid : dashed;
+            path.moveTo(s.from);
+            path.lineTo(s.to);
+        }
+        for (const auto& [path, style] :
+             {std::pair{&solid, Qt::SolidLine}, std::pair{&dashed, Qt::DashLine}}) {
+            if (path->isEmpty()) {
+                continue;
+            }
+            QPen pen(colour, 2);
+            pen.setCosmetic(true);
+            pen.setStyle(style);
+            auto* item = scene.addPath(*path, pen);
+            item->setZValue(2);
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+            tag(item, 0);
+        }
     }
     if (line.points.empty()) {
         return;
@@ -370,6 +396,8 @@ void MapWindow::showPicture(int request, const QString& path, const QImage& imag
     delete m_picture;
     m_picture = m_scene->addPixmap(QPixmap::fromImage(image));
     m_picture->setTransformationMode(Qt::SmoothTransformation);
+    // Drawn scaled once for the view's zoom and kept: a point dragged over it repaints fast.
+    m_picture->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     m_picture->setZValue(0);
     m_picture->setOpacity(m_opacity->value() / 100.0);
     m_pictureSize = image.size();
