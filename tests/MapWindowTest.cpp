@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGuiApplication>
 #include <QLabel>
@@ -56,6 +57,14 @@ class Map : public EditorInTempDir {
         for (QGraphicsItem* item : view()->scene()->items()) {
             if (auto* line = qgraphicsitem_cast<QGraphicsLineItem*>(item)) {
                 (line->pen().style() == Qt::SolidLine ? d.solid : d.dashed) += 1;
+            }
+            if (auto* path = qgraphicsitem_cast<QGraphicsPathItem*>(item);
+                path && path->data(MapView::kKind).toInt() == MapView::kOtherLine) {
+                for (int i = 0; i < path->path().elementCount(); ++i) {
+                    if (path->path().elementAt(i).isLineTo()) {
+                        (path->pen().style() == Qt::SolidLine ? d.solid : d.dashed) += 1;
+                    }
+                }
             }
         }
         return d;
