@@ -526,3 +526,12 @@ TEST_F(MapEditing, AltAndADragMoveThePictureAndTheMiddleButtonPans) {
     EXPECT_LE(std::abs(now.x() - (from.x() + 30)), 1);
     EXPECT_LE(std::abs(now.y() - (from.y() + 20)), 1);
 }
+
+TEST_F(Map, TheFirstChangeOfARunIsAStepToo) {
+    // A fresh start: the first load is undone to the empty table.
+    loadSample();
+    ASSERT_EQ(Windows::history().count(), 1);
+    Windows::history().undo();
+    EXPECT_EQ(module().table, FrontLineTable{});
+    EXPECT_EQ(module().currentLine, 0);
+}

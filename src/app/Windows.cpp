@@ -104,6 +104,9 @@ Module1& Windows::module() {
 
 ::Form1& Windows::Form1() {
     if (!g_form1) {
+        // The history starts from the table as it is before anything can change it, so that
+        // the first change (a first load) is a step too.
+        tableHistory();
         g_form1 = new ::Form1(module());
         g_form1->setAttribute(Qt::WA_DeleteOnClose);
         addMapShortcut(g_form1);
