@@ -358,6 +358,24 @@ const QString& bigPicture() {
     return path;
 }
 
+// Shows the map window over the picture, once the picture is read.
+MapWindow* mapWithPicture(const QString& picture) {
+    Windows::showMap(picture);
+    MapWindow* map = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* m = qobject_cast<MapWindow*>(w)) {
+            map = m;
+        }
+    }
+    bool shown = false;
+    const QObject listening;  // the connection ends with this function
+    QObject::connect(map, &MapWindow::pictureShown, &listening, [&](bool) { shown = true; });
+    while (!shown) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return map;
+}
+
 FIGURES(MapEditing) {
     Windows::reset();
     Windows::module().table = fullTable();
@@ -369,18 +387,7 @@ FIGURES(MapEditing) {
     // Opening the map with the picture, until the picture is shown; against reading it with
     // QImageReader and showing it in a plain QGraphicsView.
     const auto openMap = [&] {
-        Windows::showMap(picture);
-        MapWindow* window = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* m = qobject_cast<MapWindow*>(w)) {
-                window = m;
-            }
-        }
-        bool shown = false;
-        QObject::connect(window, &MapWindow::pictureShown, [&](bool) { shown = true; });
-        while (!shown) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
+        MapWindow* window = mapWithPicture(picture);
         window->repaint();
         delete window;
         QApplication::processEvents();
@@ -402,18 +409,7 @@ FIGURES(MapEditing) {
     // A drag step: one mouse move of one point of a full line, all 20 lines and the picture
     // shown, handled and repainted; against moving one item over the same picture in a plain
     // view of the same size.
-    Windows::showMap(picture);
-    MapWindow* map = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* m = qobject_cast<MapWindow*>(w)) {
-            map = m;
-        }
-    }
-    bool ready = false;
-    QObject::connect(map, &MapWindow::pictureShown, [&](bool) { ready = true; });
-    while (!ready) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    MapWindow* map = mapWithPicture(picture);
     auto* view = map->findChild<QGraphicsView*>(QStringLiteral("mapView"));
     QWidget* area = view->viewport();
     const FrontPoint first = Windows::module().table.at(0, 5);

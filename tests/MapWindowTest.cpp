@@ -227,6 +227,17 @@ class MapEditing : public Map {
         QTest::keyClick(view(), k, modifiers);
     }
     GridRow gridRow(int i) { return form->row(i); }
+    // Open, the file clicked in the list, OK: as a user loads it.
+    void loadThroughTheDialog(const QString& name) {
+        QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+        FileDialog* d = existingDialog();
+        ASSERT_NE(d, nullptr);
+        const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
+                          d->File1()->visualItemRect(found.first()).center());
+        QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    }
     // The points of line 1 as the table holds them, up to the first empty slot.
     static std::vector<FrontPoint> stored(int line = 1) {
         std::vector<FrontPoint> points;
@@ -364,14 +375,7 @@ TEST_F(MapEditing, UndoingARefreshOrALoadBringsBackTheTableTheLineAndTheTypedRow
     other.at(0, 0) = {1, 2, 1};
     write("OTHER.DAT", encoded(other));
     const FrontLineTable kept = module().table;
-    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-    FileDialog* d = existingDialog();
-    ASSERT_NE(d, nullptr);
-    const QList<QListWidgetItem*> found = d->File1()->findItems("OTHER.DAT", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
-                      d->File1()->visualItemRect(found.first()).center());
-    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("OTHER.DAT"));
     ASSERT_EQ(module().table.at(0, 0), (FrontPoint{1, 2, 1}));
     Windows::history().undo();
     EXPECT_EQ(module().table, kept);
@@ -385,14 +389,7 @@ TEST_F(MapEditing, TheCaptionNamesTheFileAndMarksChangesNotYetSaved) {
     EXPECT_EQ(map()->windowTitle(), "Map");
     write("FRNTLINE.DAT", encoded(sample()));
     ASSERT_TRUE(makeActive(form));
-    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-    FileDialog* d = existingDialog();
-    ASSERT_NE(d, nullptr);
-    const QList<QListWidgetItem*> found = d->File1()->findItems("FRNTLINE.DAT", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
-                      d->File1()->visualItemRect(found.first()).center());
-    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("FRNTLINE.DAT"));
     EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT");
     ASSERT_TRUE(makeActive(map()));
     drag(at(100, 200), at(130, 230));
