@@ -20,6 +20,7 @@
 #include "GuiTestSupport.h"
 #include "dialogs/FileList.h"
 #include "frontline/FrontLineFormat.h"
+#include "map/LinesItem.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
 #include "ui/Twips.h"
@@ -58,13 +59,10 @@ class Map : public EditorInTempDir {
             if (auto* line = qgraphicsitem_cast<QGraphicsLineItem*>(item)) {
                 (line->pen().style() == Qt::SolidLine ? d.solid : d.dashed) += 1;
             }
-            if (auto* path = qgraphicsitem_cast<QGraphicsPathItem*>(item);
-                path && path->data(MapView::kKind).toInt() == MapView::kOtherLine) {
-                for (int i = 0; i < path->path().elementCount(); ++i) {
-                    if (path->path().elementAt(i).isLineTo()) {
-                        (path->pen().style() == Qt::SolidLine ? d.solid : d.dashed) += 1;
-                    }
-                }
+            if (item->data(MapView::kKind).toInt() == MapView::kOtherLines) {
+                const auto* others = static_cast<const LinesItem*>(item);
+                d.solid += others->solidSegments();
+                d.dashed += others->dashedSegments();
             }
         }
         return d;

@@ -121,6 +121,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
                 return;
             }
         }
+        emit pressedAt(mapToScene(at), transform().m11());
     }
     QGraphicsView::mousePressEvent(event);
 }

@@ -25,7 +25,7 @@ class MapView : public QGraphicsView {
     // What the items of the scene stand for, in their data: the kind under kKind, then a row
     // (a point, or the later end of a segment of the current line) or a line number.
     enum Data { kKind = 1, kRow = 0, kLine = 2, kStored = 3 };
-    enum Kind { kPoint = 1, kSegment = 2, kOtherLine = 3, kDirection = 4 };
+    enum Kind { kPoint = 1, kSegment = 2, kOtherLine = 3, kDirection = 4, kOtherLines = 5 };
 
   signals:
     void cursorMoved(QPointF sceneAt);
@@ -35,6 +35,8 @@ class MapView : public QGraphicsView {
     void pointDragged(int row, QPointF to);
     void segmentDoubleClicked(int row, QPointF at);
     void otherLineClicked(int line);
+    // A left press that met no point and no label: where, and how many pixels a unit takes.
+    void pressedAt(QPointF at, double pixelsPerUnit);
     void appendAsked(QPointF at);
     // The keys of the current line's points.
     void deleteAsked();

@@ -37,6 +37,7 @@
 #include "frontline/Module1.h"
 #include "frontline/PointText.h"
 #include "frontline/UnitConversion.h"
+#include "map/LinesItem.h"
 #include "map/MapView.h"
 #include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
@@ -90,29 +91,6 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
             auto* item = scene.addLine(QLineF(s.from, s.to), pen);
             item->setZValue(3);
             tag(item, s.row);
-        }
-    } else {
-        // The other lines as two paths each, solid and dashed, drawn once for the view's zoom
-        // and kept, so that a point dragged over them repaints fast.
-        QPainterPath solid;
-        QPainterPath dashed;
-        for (const MapPlan::Segment& s : line.segments) {
-            QPainterPath& path = s.visible ? solid : dashed;
-            path.moveTo(s.from);
-            path.lineTo(s.to);
-        }
-        for (const auto& [path, style] :
-             {std::pair{&solid, Qt::SolidLine}, std::pair{&dashed, Qt::DashLine}}) {
-            if (path->isEmpty()) {
-                continue;
-            }
-            QPen pen(colour, 2);
-            pen.setCosmetic(true);
-            pen.setStyle(style);
-            auto* item = scene.addPath(*path, pen);
-            item->setZValue(2);
-            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-            tag(item, 0);
         }
     }
     if (line.points.empty()) {
@@ -255,6 +233,7 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
         change({{row, moved}});
     });
     connect(m_view, &MapView::otherLineClicked, this, [](int line) { Windows::chooseLine(line); });
+    connect(m_view, &MapView::pressedAt, this, &MapWindow::chooseLineNear);
     connect(m_view, &MapView::segmentDoubleClicked, this, &MapWindow::insertAt);
     connect(m_view, &MapView::appendAsked, this, &MapWindow::append);
     connect(m_view, &MapView::deleteAsked, this, &MapWindow::removeSelected);
@@ -328,12 +307,25 @@ void MapWindow::refresh() {
         ->addRect(kMapArea, border, m_picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)))
         ->setZValue(1);
     const qint16 current = m_module.currentLine;
+    std::vector<LinesItem::Line> others;
     for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
         if (n == current) {
             continue;
         }
-        addLine(*m_scene, MapPlan::of(TableLine(m_module, qint16(n))), n, false, -1);
+        const MapPlan::Line line = MapPlan::of(TableLine(m_module, qint16(n)));
+        LinesItem::Line drawn{colourOf(n, false), {}, {}};
+        for (const MapPlan::Segment& s : line.segments) {
+            QPainterPath& path = s.visible ? drawn.solid : drawn.dashed;
+            path.moveTo(s.from);
+            path.lineTo(s.to);
+        }
+        others.push_back(std::move(drawn));
+        addLine(*m_scene, line, n, false, -1);  // its label
     }
+    auto* lines = new LinesItem(std::move(others));
+    lines->setZValue(2);
+    lines->setData(MapView::kKind, MapView::kOtherLines);
+    m_scene->addItem(lines);
     if (current >= 1 && current <= FrontLineFormat::kLines) {
         const auto stored = [this, current](int row) {
             return m_grid.row(row) == m_module.shownRow(current, row);
@@ -431,6 +423,35 @@ QPointF MapWindow::snapped(QPointF at, double pixelsPerUnit) const {
     }
     const double step = m_snapStep->currentText().toDouble();
     return QPointF(std::round(at.x() / step) * step, std::round(at.y() / step) * step);
+}
+
+void MapWindow::chooseLineNear(QPointF at, double pixelsPerUnit) {
+    constexpr double kReachPixels = 6;
+    int nearest = 0;
+    double best = kReachPixels / pixelsPerUnit;
+    for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
+        if (n == m_module.currentLine) {
+            continue;
+        }
+        for (const MapPlan::Segment& s : MapPlan::of(TableLine(m_module, qint16(n))).segments) {
+            // The distance from the point to the segment.
+            const QLineF segment(s.from, s.to);
+            const double length2 = segment.dx() * segment.dx() + segment.dy() * segment.dy();
+            const double t = length2 == 0 ? 0
+                                          : std::clamp(((at.x() - s.from.x()) * segment.dx() +
+                                                        (at.y() - s.from.y()) * segment.dy()) /
+                                                           length2,
+                                                       0.0, 1.0);
+            const double distance = QLineF(at, segment.pointAt(t)).length();
+            if (distance <= best) {
+                best = distance;
+                nearest = n;
+            }
+        }
+    }
+    if (nearest != 0) {
+        Windows::chooseLine(nearest);
+    }
 }
 
 bool MapWindow::hasPoint(int row) const {

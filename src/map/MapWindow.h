@@ -61,6 +61,7 @@ class MapWindow : public QMainWindow {
     void showPicture(int request, const QString& path, const QImage& image, const QString& error);
     void showCursor(QPointF at);
     QPointF snapped(QPointF at, double pixelsPerUnit) const;
+    void chooseLineNear(QPointF at, double pixelsPerUnit);
     bool hasPoint(int row) const;
     int lastPoint() const;
     bool lineCurrent();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <QColor>
+#include <QGraphicsItem>
+#include <QPainterPath>
+
+// The lines other than the current one, drawn by one item: solid and dashed paths in their
+// colours. One item, cached as one picture for the view's zoom, so that a point dragged over
+// them repaints fast (an item a line would need a cached picture each).
+class LinesItem : public QGraphicsItem {
+  public:
+    struct Line {
+        QColor colour;
+        QPainterPath solid;
+        QPainterPath dashed;
+    };
+
+    explicit LinesItem(std::vector<Line> lines);
+
+    QRectF boundingRect() const override { return m_bounds; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // How many segments are drawn solid and dashed.
+    int solidSegments() const { return m_solid; }
+    int dashedSegments() const { return m_dashed; }
+
+  private:
+    std::vector<Line> m_lines;
+    QRectF m_bounds;
+    int m_solid = 0;
+    int m_dashed = 0;
+};
