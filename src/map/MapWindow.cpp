@@ -332,6 +332,13 @@ void MapWindow::refresh() {
         };
         addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected, stored);
     }
+    // Labels, handles and the current line's segments drawn once for the zoom and kept: a drag
+    // repaints the view often, and text costs the most to draw.
+    for (QGraphicsItem* item : m_scene->items()) {
+        if (item != m_picture) {
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        }
+    }
     // The caption names the file last loaded or saved, with * while the table differs from it.
     const QString file = Windows::lastFile();
     setWindowTitle(file.isEmpty() ? QStringLiteral("Map")
