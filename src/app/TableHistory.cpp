@@ -74,7 +74,7 @@ void TableHistory::changed(const PointGrid& grid) {
 }
 
 void TableHistory::typed(const PointGrid& grid) {
-    if (!m_applying && !m_typingHeld) {
+    if (!m_applying) {
         m_typed = rowsOf(grid);
     }
 }

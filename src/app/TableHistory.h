@@ -33,10 +33,8 @@ class TableHistory {
 
     // After every announcement of the module: a step when the table or the current line changed.
     void changed(const PointGrid& grid);
-    // After the user typed into the grid: what a later step's "before" holds. A gesture's own
-    // rows are no typing: they belong to the step they make.
+    // After the user typed into the grid: what a later step's "before" holds.
     void typed(const PointGrid& grid);
-    void holdTyping(bool held) { m_typingHeld = held; }
 
     void apply(const State& state);
 
@@ -49,5 +47,4 @@ class TableHistory {
     State m_last;                                     // after the last step
     std::array<GridRow, PointGrid::kRows> m_typed{};  // the grid as the user left it since
     bool m_applying = false;
-    bool m_typingHeld = false;
 };

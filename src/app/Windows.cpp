@@ -25,6 +25,7 @@ QPointer<FileDialog> g_dialog1;
 QPointer<MapWindow> g_map;
 std::unique_ptr<TableHistory> g_history;
 QString g_lastFile;
+bool g_storingRows = false;  // another window's gesture is being written into the grid
 FrontLineTable g_lastFileTable;
 
 TableHistory& tableHistory();
@@ -112,6 +113,9 @@ Module1& Windows::module() {
         addMapShortcut(g_form1);
         // The map follows the grid while the user types.
         QObject::connect(g_form1, &::Form1::rowsEdited, [] {
+            if (g_storingRows) {
+                return;
+            }
             tableHistory().typed(*g_form1);
             if (g_map) {
                 g_map->refresh();
@@ -169,12 +173,18 @@ void Windows::showMap(const QString& picture) {
 
 void Windows::storeRows(const std::vector<std::pair<int, GridRow>>& rows) {
     ::Form1& editor = Form1();
-    tableHistory().holdTyping(true);
+    // The gesture's rows are no typing: they belong to the step they make, and the map is drawn
+    // once the gesture is stored, not at every field of it. A commit that fails announces
+    // nothing, so the map then shows the rows left in the grid.
+    g_storingRows = true;
     for (const auto& [i, row] : rows) {
         editor.editRow(i, row);
     }
-    tableHistory().holdTyping(false);
+    g_storingRows = false;
     editor.cb_refresh_click();
+    if (g_map) {
+        g_map->refresh();
+    }
 }
 
 void Windows::chooseLine(int n) {

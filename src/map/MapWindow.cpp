@@ -482,7 +482,6 @@ void MapWindow::change(const std::vector<std::pair<int, GridRow>>& rows) {
     // Written into the grid as the user would type them, then stored as Refresh stores them;
     // a commit that fails says why in the editor, and the rows stay in the grid, tinted.
     Windows::storeRows(rows);
-    refresh();
 }
 
 bool MapWindow::lineCurrent() {
