@@ -176,6 +176,54 @@ TEST_F(Map, APictureLiesUnderTheLinesAndOneThatCannotBeReadChangesNothing) {
     EXPECT_EQ(pictures(), 1);  // the old picture stays
 }
 
+TEST_F(Map, TheLinesAreDrawnAtTheScreensPixelRatio) {
+    // Run at QT_SCALE_FACTOR 1, 1.5 and 2 (ctest MapAtScale.*). Across a level segment, a line
+    // drawn at the screen's ratio has its full colour over its pen's width in device pixels and
+    // at most one blended pixel at each edge; one drawn at ratio 1 and stretched has a blur of
+    // several.
+    module().table = FrontLineTable{};
+    module().table.at(0, 0) = {100, 100, 1};
+    module().table.at(0, 1) = {500, 100, 1};
+    module().table.at(1, 0) = {100, 250, 1};
+    module().table.at(1, 1) = {500, 250, 1};
+    form->showLoadedFile();
+    openMap();
+    MapView* v = view();
+    v->resize(900, 500);
+    QTest::keyClick(v, Qt::Key_0);
+    const QImage shot = v->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = v->devicePixelRatioF();
+    ASSERT_EQ(shot.width(), qRound(v->viewport()->width() * ratio));
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))});
+    };
+    struct Case {
+        double y;
+        double penWidth;  // in logical pixels
+    };
+    for (const Case& c : {Case{100, 2.5}, Case{250, 2}}) {
+        const QPointF centre = QPointF(v->mapFromScene(QPointF(300, c.y))) * ratio;
+        const int px = qRound(centre.x());
+        const int py = qRound(centre.y());
+        const QRgb background = shot.pixel(px, py - 20);
+        const QRgb line = shot.pixel(px, py);
+        int full = 0;
+        int blended = 0;
+        for (int dy = -12; dy <= 12; ++dy) {
+            const QRgb p = shot.pixel(px, py + dy);
+            if (distance(p, line) <= 12) {
+                ++full;
+            } else if (distance(p, background) > 12) {
+                ++blended;
+            }
+        }
+        EXPECT_LE(blended, 2) << "blurred at y " << c.y << ", ratio " << ratio;
+        EXPECT_NEAR(full + blended / 2.0, c.penWidth * ratio, 1.5)
+            << "the pen's width at y " << c.y << ", ratio " << ratio << ": " << full << " full, " << blended << " blended";
+    }
+}
+
 TEST_F(Map, TheFirstFourWindowsBehaveTheSameWithTheMapOpen) {
     // The same edit, switch, refresh and save, with and without the map: the same grid, table
     // and file, and the selector keeps its focus behaviour.
@@ -492,7 +540,7 @@ TEST_F(MapEditing, TypedPointsAreMarkedAndTheLineShowsItsDirection) {
     EXPECT_EQ(arrows, 1);
 }
 
-TEST_F(MapEditing, AltAndADragMoveThePictureAndTheMiddleButtonPans) {
+TEST_F(MapEditing, AltAndADragMoveOrScaleThePictureAndTheMiddleButtonPans) {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     ASSERT_TRUE(picture.save(path("map.png")));
@@ -506,6 +554,20 @@ TEST_F(MapEditing, AltAndADragMoveThePictureAndTheMiddleButtonPans) {
     EXPECT_NEAR(map()->alignment().x, 40, 1);
     EXPECT_NEAR(map()->alignment().y, 20, 1);
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{100, 200, 0}));  // no point moved
+
+    // With Shift too, a drag to the right scales it around where the drag began: 200 pixels
+    // double it, and the place under the press stays where it was.
+    const QPointF anchor = view()->mapToScene(to);
+    const MapWindow::Alignment before = map()->alignment();
+    QTest::mousePress(area, Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier, to);
+    QTest::mouseMove(area, to + QPoint(100, 30));
+    QTest::mouseMove(area, to + QPoint(200, -10));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier,
+                        to + QPoint(200, -10));
+    EXPECT_NEAR(map()->alignment().scale, before.scale * 2, 1e-6);
+    EXPECT_NEAR(map()->alignment().x, anchor.x() - (anchor.x() - before.x) * 2, 1e-6);
+    EXPECT_NEAR(map()->alignment().y, anchor.y() - (anchor.y() - before.y) * 2, 1e-6);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{100, 200, 0}));
 
     // Zoomed in, the middle button drags the map along.
     for (int i = 0; i < 4; ++i) {

@@ -25,8 +25,10 @@ LinesItem::LinesItem(std::vector<Line> lines) : m_lines(std::move(lines)) {
 }
 
 void LinesItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    // A cosmetic pen's width is in device pixels: as wide as at ratio 1 on any screen.
+    const double ratio = painter->device()->devicePixelRatio();
     for (const Line& line : m_lines) {
-        QPen pen(line.colour, 2);
+        QPen pen(line.colour, 2 * ratio);
         pen.setCosmetic(true);
         painter->setPen(pen);
         painter->drawPath(line.solid);

@@ -97,8 +97,10 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
         if (event->modifiers() & Qt::AltModifier) {
-            m_movingPicture = true;
+            m_scalingPicture = event->modifiers() & Qt::ShiftModifier;
+            m_movingPicture = !m_scalingPicture;
             m_pictureFrom = mapToScene(at);
+            m_scaleFrom = at;
             event->accept();
             return;
         }
@@ -157,13 +159,22 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         emit pictureDragged(now - m_pictureFrom);
         m_pictureFrom = now;
     }
+    if (m_scalingPicture) {
+        // 200 pixels to the right double the picture, whatever the zoom.
+        const int dx = at.x() - m_scaleFrom.x();
+        m_scaleFrom = at;
+        if (dx != 0) {
+            emit pictureScaled(std::pow(2.0, dx / 200.0), m_pictureFrom);
+        }
+    }
     emit cursorMoved(mapToScene(at));
     QGraphicsView::mouseMoveEvent(event);
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_movingPicture && event->button() == Qt::LeftButton) {
+    if ((m_movingPicture || m_scalingPicture) && event->button() == Qt::LeftButton) {
         m_movingPicture = false;
+        m_scalingPicture = false;
         event->accept();
         return;
     }

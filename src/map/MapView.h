@@ -43,8 +43,10 @@ class MapView : public QGraphicsView {
     void nudgeAsked(int dx, int dy);
     void stepAsked(int by);
     void visibleToggleAsked();
-    // Alt and a drag move the picture, by this much in grid units.
+    // Alt and a drag move the picture, by this much in grid units; Alt, Shift and a drag scale
+    // it by a factor around the place where the drag began (rightwards grows it).
     void pictureDragged(QPointF by);
+    void pictureScaled(double factor, QPointF around);
 
   protected:
     bool event(QEvent* event) override;
@@ -71,5 +73,7 @@ class MapView : public QGraphicsView {
     QPointF m_dragStart;
     Snap m_snap;
     bool m_movingPicture = false;
+    bool m_scalingPicture = false;
     QPointF m_pictureFrom;
+    QPoint m_scaleFrom;
 };

@@ -1,5 +1,6 @@
 #include "map/MapWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -29,6 +30,8 @@
 #include <QThreadPool>
 #include <QUndoStack>
 #include <QUndoView>
+#include <QScreen>
+#include <QWindow>
 
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
@@ -72,8 +75,9 @@ QColor colourOf(int line, bool current) {
 }
 
 // `stored` says of a row of the current line whether the table holds it as the grid shows it.
+// `ratio` is the screen's device pixel ratio: a cosmetic pen's width is in device pixels.
 void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool current,
-             int selected, const std::function<bool(int)>& stored = {}) {
+             int selected, double ratio, const std::function<bool(int)>& stored = {}) {
     const QColor colour = colourOf(number, current);
     // What a click on an item of the line means: another line is chosen whole; a segment of the
     // current line takes a point by a double click.
@@ -85,7 +89,7 @@ void addLine(QGraphicsScene& scene, const MapPlan::Line& line, int number, bool 
     if (current) {
         // Each segment an item of its own: a double click on one inserts a point there.
         for (const MapPlan::Segment& s : line.segments) {
-            QPen pen(colour, 2.5);
+            QPen pen(colour, 2.5 * ratio);
             pen.setCosmetic(true);
             pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
             auto* item = scene.addLine(QLineF(s.from, s.to), pen);
@@ -244,6 +248,16 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
             setAlignment({m_alignment.x + by.x(), m_alignment.y + by.y(), m_alignment.scale});
         }
     });
+    connect(m_view, &MapView::pictureScaled, this, [this](double factor, QPointF around) {
+        if (!m_picture) {
+            return;
+        }
+        // Within what the scale field takes; the place under the drag's start stays put.
+        const double scale = std::clamp(m_alignment.scale * factor, 0.01, 100.0);
+        const double by = scale / m_alignment.scale;
+        setAlignment({around.x() - (around.x() - m_alignment.x) * by,
+                      around.y() - (around.y() - m_alignment.y) * by, scale});
+    });
     connect(m_view, &MapView::visibleToggleAsked, this, [this] {
         if (hasPoint(m_selected)) {
             GridRow row = m_grid.row(m_selected);
@@ -291,6 +305,23 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     m_view->fitMapArea();
 }
 
+void MapWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Moved to a screen of another ratio, the pens are made again for it (Qt 6.4 sends the
+    // widgets no event for that).
+    if (!m_followsScreen && windowHandle()) {
+        m_followsScreen = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            if (m_view->devicePixelRatioF() != m_drawnAtRatio) {
+                refresh();
+            }
+        });
+    }
+    if (m_view->devicePixelRatioF() != m_drawnAtRatio) {
+        refresh();
+    }
+}
+
 void MapWindow::refresh() {
     if (m_view->dragging()) {
         return;  // the drag's end draws everything again
@@ -301,7 +332,10 @@ void MapWindow::refresh() {
             delete item;
         }
     }
-    QPen border(QColor(96, 96, 96), 1);
+    // Cosmetic pens are as wide at any zoom, in device pixels: widened by the screen's ratio.
+    const double ratio = m_view->devicePixelRatioF();
+    m_drawnAtRatio = ratio;
+    QPen border(QColor(96, 96, 96), ratio);
     border.setCosmetic(true);
     m_scene
         ->addRect(kMapArea, border, m_picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)))
@@ -320,7 +354,7 @@ void MapWindow::refresh() {
             path.lineTo(s.to);
         }
         others.push_back(std::move(drawn));
-        addLine(*m_scene, line, n, false, -1);  // its label
+        addLine(*m_scene, line, n, false, -1, ratio);  // its label
     }
     auto* lines = new LinesItem(std::move(others));
     lines->setZValue(2);
@@ -330,7 +364,7 @@ void MapWindow::refresh() {
         const auto stored = [this, current](int row) {
             return m_grid.row(row) == m_module.shownRow(current, row);
         };
-        addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected, stored);
+        addLine(*m_scene, MapPlan::of(m_grid), current, true, m_selected, ratio, stored);
     }
     // Labels, handles and the current line's segments drawn once for the zoom and kept: a drag
     // repaints the view often, and text costs the most to draw.

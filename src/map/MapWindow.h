@@ -57,6 +57,9 @@ class MapWindow : public QMainWindow {
   signals:
     void pictureShown(bool ok);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void showPicture(int request, const QString& path, const QImage& image, const QString& error);
     void showCursor(QPointF at);
@@ -87,6 +90,8 @@ class MapWindow : public QMainWindow {
     std::array<QDoubleSpinBox*, 3> m_alignmentFields{};
     const PointGrid& m_grid;
     int m_selected = -1;
+    double m_drawnAtRatio = 1;  // the device pixel ratio the pens were made for
+    bool m_followsScreen = false;
     QGraphicsScene* m_scene = nullptr;
     MapView* m_view = nullptr;
     QGraphicsPixmapItem* m_picture = nullptr;
