@@ -3,6 +3,7 @@
 // the per-round ratios, with the smallest and largest, so that drift of the machine lands in
 // the spread and not in the ratio. Goals are judged on the median.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -60,8 +61,9 @@ struct Figure {
     std::string what;
     std::string floor;
     double goal = 0;  // 0: reported only
-    double oursUs = 0, floorUs = 0;
+    double oursUs = 0, floorUs = 0;  // or KiB, where unit says so
     double ratio = 0, lowest = 0, highest = 0;
+    const char* unit = "µs";
 };
 std::vector<Figure> g_figures;
 
@@ -528,6 +530,8 @@ int processRuns() {
     return g_quick ? 1 : 5;
 }
 
+long g_lastPeakKiB = 0;  // the peak resident size of the program runIn ran last
+
 int runIn(const QString& folder, const QByteArray& program, const QStringList& args) {
     std::vector<QByteArray> storage{program};
     for (const QString& a : args) {
@@ -551,7 +555,9 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    g_lastPeakKiB = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -599,6 +605,40 @@ FIGURES(StartUp) {
         [&] {
             runIn(here, FLOOR_WINDOW, {QStringLiteral("--children"), list.fileName()});
         });
+}
+
+// Peak memory of the editor with the map window over the 8192 x 4096 picture, against the
+// decoded picture (4 bytes a pixel) plus the editor's own peak with the map window and no picture.
+FIGURES(MapMemory) {
+    const QString here = scratch().path();
+    const QString picture = bigPicture();
+    const double decodedKiB = 8192.0 * 4096 * 4 / 1024;
+    const int rounds = g_quick ? 3 : 5;
+    std::vector<double> ours, floors, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        runIn(here, KORVANE, {QStringLiteral("--quit-after-paint"), QStringLiteral("--map")});
+        const double without = double(g_lastPeakKiB);
+        const int status = runIn(
+            here, KORVANE, {QStringLiteral("--quit-after-paint"), QStringLiteral("--map"), picture});
+        if (status != 0) {
+            std::fprintf(stderr, "korvane --map %s ended with %d\n", qPrintable(picture), status);
+            return;
+        }
+        ours.push_back(double(g_lastPeakKiB));
+        floors.push_back(decodedKiB + without);
+        ratios.push_back(ours.back() / floors.back());
+    }
+    Figure figure{"peak memory with the map window over an 8192 x 4096 picture",
+                  "the decoded picture plus the editor's own peak with the map window", 1.2};
+    figure.unit = "KiB";
+    figure.oursUs = median(ours);
+    figure.floorUs = median(floors);
+    figure.ratio = median(ratios);
+    figure.lowest = *std::min_element(ratios.begin(), ratios.end());
+    figure.highest = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("%-60s %9.0f KiB / %9.0f KiB = %5.2f (%.2f-%.2f)\n", figure.what.c_str(),
+                figure.oursUs, figure.floorUs, figure.ratio, figure.lowest, figure.highest);
+    g_figures.push_back(figure);
 }
 
 FIGURES(Commands) {
@@ -749,15 +789,15 @@ std::string machine() {
 
 std::string table() {
     std::ostringstream out;
-    out << "| Figure | Floor | Ours | Floor time | Ratio (median) | Min | Max | Goal | |\n"
+    out << "| Figure | Floor | Ours | Floor | Ratio (median) | Min | Max | Goal | |\n"
         << "|---|---|---:|---:|---:|---:|---:|---:|---|\n";
     char buffer[512];
     for (const Figure& f : g_figures) {
         const bool met = f.goal <= 0 || f.ratio <= f.goal;
         const bool spread = f.goal > 0 && met && f.highest > f.goal;
         std::snprintf(buffer, sizeof buffer,
-                      "| %s | %s | %.1f µs | %.1f µs | %.2f | %.2f | %.2f | %s | %s |\n",
-                      f.what.c_str(), f.floor.c_str(), f.oursUs, f.floorUs, f.ratio, f.lowest,
+                      "| %s | %s | %.1f %s | %.1f %s | %.2f | %.2f | %.2f | %s | %s |\n",
+                      f.what.c_str(), f.floor.c_str(), f.oursUs, f.unit, f.floorUs, f.unit, f.ratio, f.lowest,
                       f.highest, f.goal > 0 ? QByteArray::number(f.goal, 'g', 3).constData() : "-",
                       f.goal <= 0 ? ""
                       : !met      ? "**missed**"

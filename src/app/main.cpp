@@ -7,6 +7,7 @@
 
 #include "app/DisplayCheck.h"
 #include "editor/Form1.h"
+#include "map/MapWindow.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -34,14 +35,31 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QuitOnFirstPaint quit;
-    if (argc > 1 && std::strcmp(argv[1], "--quit-after-paint") == 0) {
-        Windows::Form1().installEventFilter(&quit);
-    }
+    const bool quitAfterPaint = argc > 1 && std::strcmp(argv[1], "--quit-after-paint") == 0;
     Windows::Form1().show();
     // korvane --map [PICTURE]: the map window too, over the picture given.
     const QStringList args = QCoreApplication::arguments();
-    if (const qsizetype map = args.indexOf(QStringLiteral("--map")); map > 0) {
-        Windows::showMap(map + 1 < args.size() ? args[map + 1] : QString());
+    const qsizetype map = args.indexOf(QStringLiteral("--map"));
+    const QString picture = map > 0 && map + 1 < args.size() ? args[map + 1] : QString();
+    MapWindow* shownMap = nullptr;
+    if (map > 0) {
+        Windows::showMap(picture);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            shownMap = shownMap ? shownMap : qobject_cast<MapWindow*>(window);
+        }
     }
-    return app.exec();
+    if (quitAfterPaint && shownMap && !picture.isEmpty()) {
+        // Measured from outside (peak memory with a picture): ends once the picture is drawn.
+        QObject::connect(shownMap, &MapWindow::pictureShown, shownMap, [shownMap](bool ok) {
+            shownMap->repaint();
+            QCoreApplication::exit(ok ? 0 : 1);
+        });
+    } else if (quitAfterPaint) {
+        (shownMap ? static_cast<QWidget*>(shownMap) : &Windows::Form1())->installEventFilter(&quit);
+    }
+    const int status = app.exec();
+    // The windows and the history go while Qt is still there: the history's list in the map
+    // window would otherwise be told of its end after the application's, with a warning.
+    Windows::reset();
+    return status;
 }
