@@ -191,7 +191,9 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
 
 TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
     FrontLineTable cleanTable = sample();
+    cleanTable.at(0, 1) = {5, 300, 0};  // inside the map area
     cleanTable.at(0, 3) = {};
+    cleanTable.at(19, 1) = {600, 300, 0};  // two points: a line that draws
     const QByteArray clean = area(cleanTable);
     write("clean.dat", clean);
     const Outcome ok = run({"check", path("clean.dat")});
@@ -213,10 +215,27 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
         {QByteArray(11999, '\0'), "shorter than the 12000-byte record area"},
         {clean + QByteArray(10, '\0'), "10 bytes follow the record area"},
         {area(sample()),
-         "line 1, record 3 (offset 60): a point stored behind the end record at "
-         "record 2: written, but never read back [00 00 9C FD"},
+         "line 1, record 3 (offset 60): a point stored behind the line's end: it is written, but "
+         "the target program stops reading at the end and never reads it; move it up to the end "
+         "or delete it [00 00 9C FD"},
+        // The checks of lines that the editor's map window shows too, in the same words.
+        {area(sample()),
+         "line 1, record 1 (offset 20): the point at grid -5, 300 lies outside the map area (X 0 "
+         "to 640, Y 0 to 320); move it inside unless that was meant"},
+        {area(sample()),
+         "line 20, record 0 (offset 11400): the line has a single point, which draws nothing; "
+         "add a second point or delete it"},
+        {[&] {
+             FrontLineTable t = cleanTable;
+             t.at(5, 0) = {0, 300, 1};
+             t.at(5, 1) = {20, 0, 1};
+             return area(t);
+         }(),
+         "line 1, record 0 (offset 0): line 1 crosses line 6 at grid 6.8, 197.6: fronts that "
+         "cross are a design error the target program does not catch; move a point of one of "
+         "them"},
         {mutate(0, 1, [](RawRecord& r) { r.yLow = 9; }),
-         "line 1, record 1 (offset 20): bytes 4-5 (low half of Y) are not zero [00 00 6C FD 09 00"},
+         "line 1, record 1 (offset 20): bytes 4-5 (low half of Y) are not zero [00 00 94 FD 09 00"},
         {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }), "line 1, record 1 (offset 20): bytes 0-1"},
         {mutate(0, 1, [](RawRecord& r) { r.fixed1 = -256; }),
          "line 1, record 1 (offset 20): bytes 8-15"},

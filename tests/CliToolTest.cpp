@@ -54,6 +54,14 @@ QByteArray area(const FrontLineTable& t) {
     return encoded(t);
 }
 
+// The sample with nothing to find: every point on the map, every line of two points or more.
+FrontLineTable clean() {
+    FrontLineTable t = sample();
+    t.at(0, 1) = {5, 300, 0};
+    t.at(2, 1) = {600, 300, 1};
+    return t;
+}
+
 const char kJson[] = R"({"lines": [{"line": 1, "points": [{"x": 10, "y": 20, "visible": true},)"
                      R"( {"x": -5, "y": 300, "visible": false}]}, {"line": 3, "points": [)"
                      R"({"x": 640, "y": 320, "visible": true}]}]})";
@@ -62,6 +70,7 @@ const char kJson[] = R"({"lines": [{"line": 1, "points": [{"x": 10, "y": 20, "vi
 
 TEST_F(FrntlineTool, EachCommandLineEndsAsItShould) {
     write("a.dat", area(sample()));
+    write("clean.dat", area(clean()));
     write("in.json", kJson);
     write("old.png", "an old picture");
     write("old.svg", "an old drawing");
@@ -145,7 +154,7 @@ TEST_F(FrntlineTool, EachCommandLineEndsAsItShould) {
          [&](const Outcome& o) { EXPECT_TRUE(o.out.startsWith("line 1\n  01     10     20")); }},
         {"check standard input",
          {"check", "-"},
-         {"a.dat"},
+         {"clean.dat"},
          0,
          "",
          [&](const Outcome& o) { EXPECT_EQ(o.out, "-: 0 findings\n"); }},
@@ -382,8 +391,8 @@ TEST_F(FrntlineTool, APictureIsSavedAsTheEditorSavesAFile) {
 }
 
 TEST_F(FrntlineTool, ManyFilesInOneRunWithTheWorstStatus) {
-    write("a.dat", area(sample()));
-    FrontLineTable behind = sample();
+    write("a.dat", area(clean()));
+    FrontLineTable behind = clean();
     behind.at(0, 3) = {7, 7, 1};
     write("b.dat", area(behind));
     write("short.dat", QByteArray(10, '\0'));

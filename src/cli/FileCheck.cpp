@@ -1,9 +1,11 @@
 #include "cli/FileCheck.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
+#include "frontline/TableCheck.h"
 #include "frontline/UnitConversion.h"
 
 namespace F = FrontLineFormat;
@@ -19,6 +21,11 @@ QString hex(const FrontLineRecord& record) {
 
 bool looksLikePoint(const FrontLineRecord& r) {
     return r.xLow() == 0 && r.fixedFieldsSet();
+}
+
+FrontPoint pointOf(const FrontLineRecord& r) {
+    return {UnitConversion::FileToGridX(r.fileX()), UnitConversion::FileToGridY(r.fileY()),
+            qint16(r.visible() ? 1 : 0)};
 }
 
 // The ignored bytes of a point record that differ from what the writer writes.
@@ -81,17 +88,12 @@ void checkCoordinates(const FrontLineRecord& r, const Place& at, QStringList& ou
 }
 
 // A record after the line's end record: blank as the writer leaves it, else named.
-void checkBehindTheEnd(const FrontLineRecord& record, const Place& at, int end, QStringList& out) {
+void checkBehindTheEnd(const FrontLineRecord& record, const Place& at, QStringList& out) {
     if (record == FrontLineRecord::blank()) {
         return;
     }
     if (looksLikePoint(record)) {
-        out << at() +
-                   QStringLiteral(
-                       ": a point stored behind the end record at record "
-                       "%1: written, but never read back")
-                       .arg(end) +
-                   hex(record);
+        out << at() + QStringLiteral(": ") + TableCheck::behindTheEndText() + hex(record);
     } else {
         out << at() +
                    QStringLiteral(
@@ -101,8 +103,9 @@ void checkBehindTheEnd(const FrontLineRecord& record, const Place& at, int end, 
     }
 }
 
-// The 30 records of one line, as a reader takes them and as the writer would write them.
-void checkLine(const QByteArray& area, int line, QStringList& out) {
+// The 30 records of one line, as a reader takes them and as the writer would write them; the
+// points read and those stored behind the end go into `stored` for the checks of lines.
+void checkLine(const QByteArray& area, int line, QStringList& out, TableCheck::StoredLine& stored) {
     int end = -1;  // the record that ends the line, as a reader sees it
     for (int r = 0; r < F::kRecordsPerLine; ++r) {
         const FrontLineRecord record =
@@ -113,6 +116,7 @@ void checkLine(const QByteArray& area, int line, QStringList& out) {
                 out << at() + QStringLiteral(": ") + odd + hex(record);
             }
             checkCoordinates(record, at, out);
+            stored.read.push_back(pointOf(record));
         } else if (end < 0) {
             end = r;
             if (record != FrontLineRecord::end()) {
@@ -123,7 +127,10 @@ void checkLine(const QByteArray& area, int line, QStringList& out) {
                            hex(record);
             }
         } else {
-            checkBehindTheEnd(record, at, end, out);
+            checkBehindTheEnd(record, at, out);
+            if (looksLikePoint(record)) {
+                stored.behind.push_back({r, pointOf(record)});
+            }
         }
     }
 }
@@ -151,8 +158,16 @@ QStringList findings(const QByteArray& area, qint64 size) {
                    .arg(F::kAreaBytes);
         return out;
     }
+    TableCheck::StoredLines lines;
     for (int line = 0; line < F::kLines; ++line) {
-        checkLine(area, line, out);
+        checkLine(area, line, out, lines[std::size_t(line)]);
+    }
+    // What the editor's checks find in the lines, in the editor's words; a point behind the end
+    // is named above, with its bytes.
+    for (const CheckFinding& f : TableCheck::ofLines(lines)) {
+        if (f.kind != CheckFinding::Kind::BehindTheEnd) {
+            out << recordPlace(f.line - 1, std::max(f.row, 0)) + QStringLiteral(": ") + f.text;
+        }
     }
     if (size > F::kAreaBytes) {
         out << QStringLiteral(

@@ -25,7 +25,14 @@ class MapView : public QGraphicsView {
     // What the items of the scene stand for, in their data: the kind under kKind, then a row
     // (a point, or the later end of a segment of the current line) or a line number.
     enum Data { kKind = 1, kRow = 0, kLine = 2, kStored = 3 };
-    enum Kind { kPoint = 1, kSegment = 2, kOtherLine = 3, kDirection = 4, kOtherLines = 5 };
+    enum Kind {
+        kPoint = 1,
+        kSegment = 2,
+        kOtherLine = 3,
+        kDirection = 4,
+        kOtherLines = 5,
+        kFinding = 6
+    };
 
   signals:
     void cursorMoved(QPointF sceneAt);

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QThreadPool>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QScreen>
@@ -39,8 +40,10 @@
 #include "frontline/MapPlan.h"
 #include "frontline/Module1.h"
 #include "frontline/PointText.h"
+#include "frontline/TableCheck.h"
 #include "frontline/UnitConversion.h"
 #include "map/LinesItem.h"
+#include "map/MarksItem.h"
 #include "map/MapView.h"
 #include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
@@ -300,7 +303,35 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     dock->setWidget(steps);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, dock);
-    resize(1100, 560);
+    // What the target program will read, and what Save would not write, as the user works.
+    m_findings = new QTreeWidget(this);
+    m_findings->setObjectName(QStringLiteral("mapFindings"));
+    m_findings->setAccessibleName(QStringLiteral("Findings"));
+    m_findings->setHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Where"),
+                                 QStringLiteral("What happens, and how to fix it")});
+    m_findings->setRootIsDecorated(false);
+    m_findings->setUniformRowHeights(true);  // the whole sentence is in each row's tip
+    // Queued: choosing the finding's line draws the map and this list again.
+    const auto go = [this](QTreeWidgetItem* item) {
+        const int line = item->data(0, Qt::UserRole).toInt();
+        const int row = item->data(0, Qt::UserRole + 1).toInt();
+        QMetaObject::invokeMethod(
+            this, [this, line, row] { goToFinding(line, row); }, Qt::QueuedConnection);
+    };
+    connect(m_findings, &QTreeWidget::itemClicked, this, go);
+    connect(m_findings, &QTreeWidget::itemActivated, this, go);
+    auto* findingsDock = new QDockWidget(QStringLiteral("Findings"), this);
+    findingsDock->setObjectName(QStringLiteral("findingsDock"));
+    findingsDock->setWidget(m_findings);
+    findingsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::BottomDockWidgetArea, findingsDock);
+    m_unstored = new QLabel(
+        QStringLiteral("\u25CF Grid edits not stored: Save will not write them"), this);
+    m_unstored->setObjectName(QStringLiteral("mapUnstored"));
+    m_unstored->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    m_unstored->hide();
+    statusBar()->insertWidget(0, m_unstored);
+    resize(1100, 700);
     refresh();
     m_view->fitMapArea();
 }
@@ -373,6 +404,7 @@ void MapWindow::refresh() {
             item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         }
     }
+    showFindings();
     // The caption names the file last loaded or saved, with * while the table differs from it.
     const QString file = Windows::lastFile();
     setWindowTitle(file.isEmpty() ? QStringLiteral("Map")
@@ -635,6 +667,70 @@ void MapWindow::step(int by) {
         }
     }
     select(row);
+}
+
+void MapWindow::showFindings() {
+    const std::vector<CheckFinding> findings =
+        TableCheck::ofAll(m_module.table, m_grid, m_module.currentLine);
+    m_unstored->setVisible(TableCheck::hasUnstoredEdits(findings));
+    m_findings->clear();
+    std::vector<QPointF> marks;
+    for (const CheckFinding& f : findings) {
+        const QString where = f.row >= 0 ? QStringLiteral("line %1, row %2")
+                                               .arg(f.line)
+                                               .arg(PointGrid::rowLabel(f.row))
+                                         : QStringLiteral("line %1").arg(f.line);
+        auto* item = new QTreeWidgetItem(
+            m_findings, {CheckFinding::severityName(f.severity), where, f.text});
+        item->setData(0, Qt::UserRole, f.line);
+        item->setData(0, Qt::UserRole + 1, f.row);
+        item->setToolTip(2, f.text);
+        // The offending place marked on the map, for the line being edited (the list holds
+        // them all; choosing one goes to its line): the crossing, or the point of the row.
+        if (f.line != m_module.currentLine && f.otherLine != m_module.currentLine) {
+            continue;
+        }
+        QPointF at;
+        if (f.kind == CheckFinding::Kind::Crossing) {
+            at = QPointF(f.x, f.y);
+        } else if (f.row >= 0 && f.line == m_module.currentLine) {
+            const GridRow row = m_grid.row(f.row);
+            const NumberText::Int16Result x = NumberText::textToInt16(row.x);
+            const NumberText::Int16Result y = NumberText::textToInt16(row.y);
+            const FrontPoint stored = m_module.table.at(f.line - 1, f.row);
+            if (x && y) {
+                at = QPointF(*x, *y);
+            } else if (!stored.isEmpty()) {
+                at = QPointF(stored.x, stored.y);
+            } else {
+                continue;
+            }
+        } else if (f.row >= 0) {
+            const FrontPoint p = m_module.table.at(f.line - 1, f.row);
+            at = QPointF(p.x, p.y);
+        } else {
+            continue;
+        }
+        marks.push_back(at);
+    }
+    auto* mark = new MarksItem(std::move(marks));
+    mark->setZValue(6);
+    mark->setData(MapView::kKind, MapView::kFinding);
+    m_scene->addItem(mark);
+    m_findings->resizeColumnToContents(0);
+    m_findings->resizeColumnToContents(1);
+}
+
+void MapWindow::goToFinding(int line, int row) {
+    if (line != m_module.currentLine) {
+        Windows::chooseLine(line);  // the same switch as the selector's: the grid is stored first
+        if (line != m_module.currentLine) {
+            return;  // the commit refused, and said why
+        }
+    }
+    if (row >= 0) {
+        select(row);
+    }
 }
 
 void MapWindow::placePicture() {

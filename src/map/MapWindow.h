@@ -16,6 +16,7 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QSlider;
+class QTreeWidget;
 class MapView;
 class Module1;
 
@@ -78,6 +79,10 @@ class MapWindow : public QMainWindow {
     void nudgeSelected(int dx, int dy);
     void step(int by);
 
+    // The checks' findings in their panel and on the map; the status bar's mark for edits
+    // that Save would not write.
+    void showFindings();
+    void goToFinding(int line, int row);
     void placePicture();
     void remember() const;
 
@@ -101,4 +106,6 @@ class MapWindow : public QMainWindow {
     QSlider* m_opacity = nullptr;
     QComboBox* m_snapStep = nullptr;
     QCheckBox* m_snapPoints = nullptr;
+    QTreeWidget* m_findings = nullptr;
+    QLabel* m_unstored = nullptr;
 };
