@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -591,4 +592,62 @@ TEST_F(Map, TheFirstChangeOfARunIsAStepToo) {
     Windows::history().undo();
     EXPECT_EQ(module().table, FrontLineTable{});
     EXPECT_EQ(module().currentLine, 0);
+}
+
+TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
+    auto* findings = map()->findChild<QTreeWidget*>("mapFindings");
+    auto* unstored = map()->findChild<QLabel*>("mapUnstored");
+    ASSERT_NE(findings, nullptr);
+    ASSERT_NE(unstored, nullptr);
+    const auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < findings->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = findings->topLevelItem(i);
+            out << item->text(0) + " | " + item->text(1) + " | " + item->text(2);
+        }
+        return out;
+    };
+    const auto click = [&](int i) {
+        QTreeWidgetItem* item = findings->topLevelItem(i);
+        QTest::mouseClick(findings->viewport(), Qt::LeftButton, {},
+                          findings->visualItemRect(item).center());
+    };
+    EXPECT_EQ(rows(), QStringList{});
+    EXPECT_FALSE(unstored->isVisible());
+
+    // Typing: a text that Refresh would refuse, then a number not yet stored.
+    typeInto(x(1), "1x0");
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows()[0].startsWith("error | line 1, row 02 | X \"1x0\" is not a number"))
+        << rows()[0].toStdString();
+    EXPECT_TRUE(unstored->isVisible());
+    typeInto(x(1), "120");
+    EXPECT_EQ(rows(), QStringList{"error | line 1, row 02 | typed but not stored: Save does not "
+                                  "write it until Refresh or a line switch stores it"});
+
+    // A drag stores the grid: the typed row with it, and line 1 now crosses line 2.
+    makeActive(map());
+    drag(at(300, 100), at(640, 0));
+    ASSERT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {120, 200, 0}, {640, 0, 0}}));
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows()[0].startsWith("warning | line 1, row 02 | line 1 crosses line 2 at grid "
+                                     "507.9, 50.8:"))
+        << rows()[0].toStdString();
+    EXPECT_FALSE(unstored->isVisible());
+    click(0);
+    EXPECT_TRUE(waitUntil([] { return map()->selectedRow() == 1; }));
+
+    // A load: line 2 of the new file has one point; its finding leads to line 2, row 01.
+    FrontLineTable one;
+    one.at(0, 0) = {10, 20, 1};
+    one.at(0, 1) = {100, 200, 0};
+    one.at(1, 0) = {500, 50, 1};
+    write("ONE.DAT", encoded(one));
+    ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("ONE.DAT"));
+    ASSERT_EQ(module().table, one);
+    EXPECT_EQ(rows(), QStringList{"note | line 2, row 01 | the line has a single point, which "
+                                  "draws nothing; add a second point or delete it"});
+    click(0);
+    EXPECT_TRUE(waitUntil([] { return module().currentLine == 2 && map()->selectedRow() == 0; }));
+    EXPECT_EQ(gridRow(0), (GridRow{"500", "50", true}));
 }

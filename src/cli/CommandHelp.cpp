@@ -49,7 +49,10 @@ const std::vector<Command>& table() {
                     "shorter than 12000 bytes; points stored behind a line's end record "
                     "(written, never read back); records whose ignored bytes differ from what "
                     "the writer produces; coordinates that a save from the editor would change "
-                    "or cannot write; bytes after the 12000-byte record area. Lines are "
+                    "or cannot write; bytes after the 12000-byte record area; and, in the words "
+                    "of the editor's map window, points outside the map area (X 0 to 640, Y 0 "
+                    "to 320), lines of a single point, and lines that cross each other (where, "
+                    "in grid units). Lines are "
                     "numbered 1 to 20 as the editor shows them; records (0 to 29) and bytes "
                     "from 0, as the file format does. Each file ends with its count of "
                     "findings. --quiet prints nothing.")},
