@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -47,6 +48,7 @@
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
 #include "frontline/PreviewPlan.h"
+#include "frontline/TableCheck.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "ui/Windows.h"
@@ -60,7 +62,8 @@ bool g_quick = false;  // --quick: smaller scales, for a run of under a minute
 struct Figure {
     std::string what;
     std::string floor;
-    double goal = 0;  // 0: reported only
+    double goal = 0;    // 0: reported only
+    double goalUs = 0;  // where set, the goal is this time at most, and the ratio is reported
     double oursUs = 0, floorUs = 0;  // or KiB, where unit says so
     double ratio = 0, lowest = 0, highest = 0;
     const char* unit = "µs";
@@ -459,6 +462,48 @@ FIGURES(MapEditing) {
     Windows::reset();
 }
 
+// ---- 3c. the checks, as the map window runs them at every keystroke
+
+class ShownGrid : public PointGrid {
+  public:
+    GridRow row(int i) const override { return rows.at(std::size_t(i)); }
+    void setRow(int i, const GridRow& r) override { rows.at(std::size_t(i)) = r; }
+    bool showAllLines() const override { return false; }
+    std::array<GridRow, kRows> rows{};
+};
+
+FIGURES(Checks) {
+    const FrontLineTable table = fullTable();
+    Module1 module;
+    module.table = table;
+    ShownGrid grid;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        grid.setRow(i, module.shownRow(1, i));
+    }
+    grid.setRow(5, {QStringLiteral("123"), QStringLiteral("45"), true});  // one row typed
+    std::size_t found = 0;
+    const auto ours = [&] {
+        const std::vector<CheckFinding> f = TableCheck::ofAll(table, grid, 1);
+        found += f.size();
+        benchmark::DoNotOptimize(f.data());
+    };
+    // One pass over the 580 points: each read and compared with the map area.
+    long inside = 0;
+    const auto floor = [&] {
+        for (int line = 0; line < FrontLineFormat::kLines; ++line) {
+            for (int row = 0; row < PointGrid::kRows; ++row) {
+                const FrontPoint& p = table.at(line, row);
+                inside += p.x >= 0 && p.x <= 640 && p.y >= 0 && p.y <= 320;
+            }
+        }
+        benchmark::DoNotOptimize(inside);
+    };
+    Figure figure{"check a full table and grid, crossings between all 20 lines",
+                  "one pass over the 580 points"};
+    figure.goalUs = 1000;
+    paired(figure, g_quick ? 20 : 200, ours, floor);
+}
+
 // ---- 4. the editor window, against a window of the same children placed the same
 
 struct Child {
@@ -618,8 +663,9 @@ FIGURES(MapMemory) {
     for (int round = 0; round < rounds; ++round) {
         runIn(here, KORVANE, {QStringLiteral("--quit-after-paint"), QStringLiteral("--map")});
         const double without = double(g_lastPeakKiB);
-        const int status = runIn(
-            here, KORVANE, {QStringLiteral("--quit-after-paint"), QStringLiteral("--map"), picture});
+        const int status =
+            runIn(here, KORVANE,
+                  {QStringLiteral("--quit-after-paint"), QStringLiteral("--map"), picture});
         if (status != 0) {
             std::fprintf(stderr, "korvane --map %s ended with %d\n", qPrintable(picture), status);
             return;
@@ -793,16 +839,20 @@ std::string table() {
         << "|---|---|---:|---:|---:|---:|---:|---:|---|\n";
     char buffer[512];
     for (const Figure& f : g_figures) {
-        const bool met = f.goal <= 0 || f.ratio <= f.goal;
-        const bool spread = f.goal > 0 && met && f.highest > f.goal;
+        const bool met = f.goalUs > 0 ? f.oursUs <= f.goalUs : f.goal <= 0 || f.ratio <= f.goal;
+        const bool spread = f.goalUs <= 0 && f.goal > 0 && met && f.highest > f.goal;
+        const QByteArray goal = f.goalUs > 0 ? "≤ " + QByteArray::number(f.goalUs) + " µs"
+                                : f.goal > 0 ? QByteArray::number(f.goal, 'g', 3)
+                                             : QByteArray("-");
+        const bool judged = f.goal > 0 || f.goalUs > 0;
         std::snprintf(buffer, sizeof buffer,
                       "| %s | %s | %.1f %s | %.1f %s | %.2f | %.2f | %.2f | %s | %s |\n",
-                      f.what.c_str(), f.floor.c_str(), f.oursUs, f.unit, f.floorUs, f.unit, f.ratio, f.lowest,
-                      f.highest, f.goal > 0 ? QByteArray::number(f.goal, 'g', 3).constData() : "-",
-                      f.goal <= 0 ? ""
-                      : !met      ? "**missed**"
-                      : spread    ? "met; its spread reaches past the goal"
-                                  : "met");
+                      f.what.c_str(), f.floor.c_str(), f.oursUs, f.unit, f.floorUs, f.unit, f.ratio,
+                      f.lowest, f.highest, goal.constData(),
+                      !judged  ? ""
+                      : !met   ? "**missed**"
+                      : spread ? "met; its spread reaches past the goal"
+                               : "met");
         out << buffer;
     }
     return out.str();

@@ -221,7 +221,8 @@ TEST_F(Map, TheLinesAreDrawnAtTheScreensPixelRatio) {
         }
         EXPECT_LE(blended, 2) << "blurred at y " << c.y << ", ratio " << ratio;
         EXPECT_NEAR(full + blended / 2.0, c.penWidth * ratio, 1.5)
-            << "the pen's width at y " << c.y << ", ratio " << ratio << ": " << full << " full, " << blended << " blended";
+            << "the pen's width at y " << c.y << ", ratio " << ratio << ": " << full << " full, "
+            << blended << " blended";
     }
 }
 
@@ -630,8 +631,9 @@ TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
     drag(at(300, 100), at(640, 0));
     ASSERT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {120, 200, 0}, {640, 0, 0}}));
     ASSERT_EQ(rows().size(), 1);
-    EXPECT_TRUE(rows()[0].startsWith("warning | line 1, row 02 | line 1 crosses line 2 at grid "
-                                     "507.9, 50.8:"))
+    EXPECT_TRUE(
+        rows()[0].startsWith("warning | line 1, row 02 | line 1 crosses line 2 at grid "
+                             "507.9, 50.8:"))
         << rows()[0].toStdString();
     EXPECT_FALSE(unstored->isVisible());
     click(0);

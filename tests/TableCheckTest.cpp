@@ -179,7 +179,8 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.show();
              s.grid.setRow(0, {"0", "0", true});
          },
-         {{Kind::Uncommitted, Severity::Error, 1, 0}, {Kind::EndsTheLine, Severity::Warning, 1, 0}}},
+         {{Kind::Uncommitted, Severity::Error, 1, 0},
+          {Kind::EndsTheLine, Severity::Warning, 1, 0}}},
         {"0 and 0 typed into the last point only delete it",
          [](Scene& s) {
              s.table.at(0, 0) = {10, 20, 1};
@@ -223,8 +224,9 @@ TEST(TableCheck, SentencesSayWhatHappensAndWhere) {
     EXPECT_EQ(f[0].text,
               "line 1 crosses line 2 at grid 56.3, 56.3 and 1 more place: fronts that cross are "
               "a design error the target program does not catch; move a point of one of them");
-    EXPECT_EQ(f[1].text, "X 9000 is outside -8032 to 8191, which the file cannot hold: Save will "
-                         "refuse until it is changed");
+    EXPECT_EQ(f[1].text,
+              "X 9000 is outside -8032 to 8191, which the file cannot hold: Save will "
+              "refuse until it is changed");
     EXPECT_EQ(f[2].kind, Kind::Uncommitted);
     EXPECT_TRUE(TableCheck::hasUnstoredEdits(f));
 

@@ -93,7 +93,8 @@ bool crossAt(const Segment& s, const Segment& t, double& x, double& y) {
     }
     const double dx = double(s.x2 - s.x1), dy = double(s.y2 - s.y1);
     const double ex = double(t.x2 - t.x1), ey = double(t.y2 - t.y1);
-    const double along = (double(t.x1 - s.x1) * ey - double(t.y1 - s.y1) * ex) / (dx * ey - dy * ex);
+    const double along =
+        (double(t.x1 - s.x1) * ey - double(t.y1 - s.y1) * ex) / (dx * ey - dy * ex);
     x = double(s.x1) + along * dx;
     y = double(s.y1) + along * dy;
     return true;
@@ -301,9 +302,9 @@ std::vector<CheckFinding> ofGrid(const PointGrid& grid, const FrontLineTable& ta
         const NumberText::Int16Result x = NumberText::textToInt16(g.x);
         const NumberText::Int16Result y = NumberText::textToInt16(g.y);
         if (!x || !y) {
-            out.push_back(finding(Severity::Error, Kind::NotANumber, line, i,
-                                  !x ? notANumber("X", g.x, x.error())
-                                     : notANumber("Y", g.y, y.error())));
+            out.push_back(
+                finding(Severity::Error, Kind::NotANumber, line, i,
+                        !x ? notANumber("X", g.x, x.error()) : notANumber("Y", g.y, y.error())));
             continue;
         }
         const FrontPoint typed{*x, *y, qint16(g.visible ? 1 : 0)};

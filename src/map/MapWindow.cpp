@@ -23,6 +23,7 @@
 #include <QPen>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -31,7 +32,6 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QUndoView>
-#include <QScreen>
 #include <QWindow>
 
 #include "frontline/FrontLineFile.h"
@@ -43,8 +43,8 @@
 #include "frontline/TableCheck.h"
 #include "frontline/UnitConversion.h"
 #include "map/LinesItem.h"
-#include "map/MarksItem.h"
 #include "map/MapView.h"
+#include "map/MarksItem.h"
 #include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
 #include "ui/Windows.h"
@@ -325,8 +325,8 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     findingsDock->setWidget(m_findings);
     findingsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::BottomDockWidgetArea, findingsDock);
-    m_unstored = new QLabel(
-        QStringLiteral("\u25CF Grid edits not stored: Save will not write them"), this);
+    m_unstored =
+        new QLabel(QStringLiteral("\u25CF Grid edits not stored: Save will not write them"), this);
     m_unstored->setObjectName(QStringLiteral("mapUnstored"));
     m_unstored->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     m_unstored->hide();
@@ -676,12 +676,12 @@ void MapWindow::showFindings() {
     m_findings->clear();
     std::vector<QPointF> marks;
     for (const CheckFinding& f : findings) {
-        const QString where = f.row >= 0 ? QStringLiteral("line %1, row %2")
-                                               .arg(f.line)
-                                               .arg(PointGrid::rowLabel(f.row))
-                                         : QStringLiteral("line %1").arg(f.line);
-        auto* item = new QTreeWidgetItem(
-            m_findings, {CheckFinding::severityName(f.severity), where, f.text});
+        const QString where =
+            f.row >= 0
+                ? QStringLiteral("line %1, row %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
+                : QStringLiteral("line %1").arg(f.line);
+        auto* item = new QTreeWidgetItem(m_findings,
+                                         {CheckFinding::severityName(f.severity), where, f.text});
         item->setData(0, Qt::UserRole, f.line);
         item->setData(0, Qt::UserRole + 1, f.row);
         item->setToolTip(2, f.text);
