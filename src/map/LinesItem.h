@@ -15,6 +15,7 @@ class LinesItem : public QGraphicsItem {
         QColor colour;
         QPainterPath solid;
         QPainterPath dashed;
+        bool operator==(const Line&) const = default;
     };
 
     explicit LinesItem(std::vector<Line> lines);

@@ -7,7 +7,9 @@
 #include <QGraphicsItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 
 namespace {
@@ -30,6 +32,31 @@ MapView::MapView(QGraphicsScene* scene) : QGraphicsView(scene) {
     setMouseTracking(true);
     setDragMode(QGraphicsView::NoDrag);
     setFocusPolicy(Qt::StrongFocus);
+    setCacheMode(QGraphicsView::CacheBackground);
+}
+
+void MapView::setBackdrop(std::vector<QGraphicsItem*> items, bool changed) {
+    m_backdrop = std::move(items);
+    for (QGraphicsItem* item : m_backdrop) {
+        item->setVisible(false);  // drawn by drawBackground, not by the scene
+    }
+    if (changed) {
+        resetCachedContent();
+        viewport()->update();
+    }
+}
+
+void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
+    QGraphicsView::drawBackground(painter, rect);
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem* item : m_backdrop) {
+        painter->save();
+        painter->setTransform(item->sceneTransform(), true);
+        painter->setOpacity(item->opacity());
+        option.exposedRect = item->boundingRect();
+        item->paint(painter, &option, viewport());
+        painter->restore();
+    }
 }
 
 void MapView::fitMapArea() {

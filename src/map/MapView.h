@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QGraphicsView>
 
@@ -16,6 +17,12 @@ class MapView : public QGraphicsView {
     void fitMapArea();
     // A point is being dragged: its item must stay until the drag ends.
     bool dragging() const { return m_dragged != nullptr; }
+
+    // The items that nothing of changes while a point is dragged (the picture, the map area,
+    // the other lines), in the order they are drawn: kept out of the scene's drawing and drawn
+    // into the view's cached background instead, so that a repaint during a drag blits them as
+    // one picture. `changed` says whether they draw differently from the last ones.
+    void setBackdrop(std::vector<QGraphicsItem*> items, bool changed);
 
     // Where a dragged point lands for a place under the mouse, given how many pixels a grid
     // unit takes: whole units by default; the map window adds its snapping.
@@ -56,6 +63,7 @@ class MapView : public QGraphicsView {
     void pictureScaled(double factor, QPointF around);
 
   protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -83,4 +91,5 @@ class MapView : public QGraphicsView {
     bool m_scalingPicture = false;
     QPointF m_pictureFrom;
     QPoint m_scaleFrom;
+    std::vector<QGraphicsItem*> m_backdrop;
 };

@@ -174,6 +174,8 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     connect(m_opacity, &QSlider::valueChanged, this, [this](int percent) {
         if (m_picture) {
             m_picture->setOpacity(percent / 100.0);
+            m_backdropStale = true;
+            refresh();
             remember();
         }
     });
@@ -368,9 +370,9 @@ void MapWindow::refresh() {
     m_drawnAtRatio = ratio;
     QPen border(QColor(96, 96, 96), ratio);
     border.setCosmetic(true);
-    m_scene
-        ->addRect(kMapArea, border, m_picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)))
-        ->setZValue(1);
+    QGraphicsItem* area = m_scene->addRect(
+        kMapArea, border, m_picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)));
+    area->setZValue(1);
     const qint16 current = m_module.currentLine;
     std::vector<LinesItem::Line> others;
     for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
@@ -387,10 +389,22 @@ void MapWindow::refresh() {
         others.push_back(std::move(drawn));
         addLine(*m_scene, line, n, false, -1, ratio);  // its label
     }
+    // The backdrop is drawn again only when it changed: typing changes the current line alone.
+    const bool backdropChanged = others != m_backdropLines || m_picture != m_backdropPicture ||
+                                 ratio != m_backdropRatio || m_backdropStale;
+    m_backdropLines = others;
+    m_backdropPicture = m_picture;
+    m_backdropRatio = ratio;
+    m_backdropStale = false;
     auto* lines = new LinesItem(std::move(others));
     lines->setZValue(2);
     lines->setData(MapView::kKind, MapView::kOtherLines);
     m_scene->addItem(lines);
+    std::vector<QGraphicsItem*> backdrop{area, lines};
+    if (m_picture) {
+        backdrop.insert(backdrop.begin(), m_picture);
+    }
+    m_view->setBackdrop(std::move(backdrop), backdropChanged);
     if (current >= 1 && current <= FrontLineFormat::kLines) {
         const auto stored = [this, current](int row) {
             return m_grid.row(row) == m_module.shownRow(current, row);
@@ -400,7 +414,7 @@ void MapWindow::refresh() {
     // Labels, handles and the current line's segments drawn once for the zoom and kept: a drag
     // repaints the view often, and text costs the most to draw.
     for (QGraphicsItem* item : m_scene->items()) {
-        if (item != m_picture) {
+        if (item->isVisible()) {
             item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         }
     }
@@ -461,8 +475,6 @@ void MapWindow::showPicture(int request, const QString& path, const QImage& imag
     delete m_picture;
     m_picture = m_scene->addPixmap(QPixmap::fromImage(image));
     m_picture->setTransformationMode(Qt::SmoothTransformation);
-    // Drawn scaled once for the view's zoom and kept: a point dragged over it repaints fast.
-    m_picture->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     m_picture->setZValue(0);
     m_picture->setOpacity(m_opacity->value() / 100.0);
     m_pictureSize = image.size();
@@ -741,6 +753,8 @@ void MapWindow::placePicture() {
         QTransform::fromScale(kMapArea.width() / m_pictureSize.width() * m_alignment.scale,
                               kMapArea.height() / m_pictureSize.height() * m_alignment.scale));
     m_picture->setPos(m_alignment.x, m_alignment.y);
+    m_backdropStale = true;
+    refresh();
     const double values[] = {m_alignment.x, m_alignment.y, m_alignment.scale};
     for (std::size_t i = 0; i < m_alignmentFields.size(); ++i) {
         const QSignalBlocker quiet(m_alignmentFields[i]);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "frontline/PointGrid.h"
+#include "map/LinesItem.h"
 
 class QGraphicsPixmapItem;
 class QGraphicsScene;
@@ -107,5 +108,10 @@ class MapWindow : public QMainWindow {
     QComboBox* m_snapStep = nullptr;
     QCheckBox* m_snapPoints = nullptr;
     QTreeWidget* m_findings = nullptr;
+    // What the view's cached backdrop was drawn from.
+    std::vector<LinesItem::Line> m_backdropLines;
+    const QGraphicsPixmapItem* m_backdropPicture = nullptr;
+    double m_backdropRatio = 0;
+    bool m_backdropStale = false;
     QLabel* m_unstored = nullptr;
 };
