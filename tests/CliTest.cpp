@@ -258,6 +258,10 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
         EXPECT_TRUE(r.out.startsWith(path("f.dat") + ": ")) << r.out.left(200).toStdString();
         EXPECT_TRUE(r.out.contains(c.finding)) << c.finding << "\n"
                                                << r.out.left(400).toStdString();
+        // --quiet may stop at the first finding, but gives the same status.
+        const Outcome quiet = run({"check", "--quiet", path("f.dat")});
+        EXPECT_EQ(quiet.status, 1) << c.finding;
+        EXPECT_EQ(quiet.out, "") << c.finding;
         EXPECT_EQ(read("f.dat"), c.bytes);
     }
     QDir(temp.path()).mkdir("dir.dat");

@@ -28,7 +28,7 @@ int check(const QStringList& args) {
             status = CliIo::kUnusable;
             continue;
         }
-        const QStringList found = FileCheck::findings(raw->area, raw->size);
+        const QStringList found = FileCheck::findings(raw->area, raw->size, quiet);
         if (!quiet) {
             const QString file = FrontLineFile::printableName(name);
             QString report;

@@ -148,7 +148,7 @@ QString hexBytes(const QByteArray& record) {
     return QString::fromLatin1(record.toHex(' ').toUpper());
 }
 
-QStringList findings(const QByteArray& area, qint64 size) {
+QStringList findings(const QByteArray& area, qint64 size, bool firstOnly) {
     QStringList out;
     if (size < F::kAreaBytes) {
         out << QStringLiteral(
@@ -164,7 +164,10 @@ QStringList findings(const QByteArray& area, qint64 size) {
     }
     // What the editor's checks find in the lines, in the editor's words; a point behind the end
     // is named above, with its bytes.
-    for (const CheckFinding& f : TableCheck::ofLines(lines)) {
+    if (firstOnly && !out.isEmpty()) {
+        return out;
+    }
+    for (const CheckFinding& f : TableCheck::ofLines(lines, firstOnly)) {
         if (f.kind != CheckFinding::Kind::BehindTheEnd) {
             out << recordPlace(f.line - 1, std::max(f.row, 0)) + QStringLiteral(": ") + f.text;
         }

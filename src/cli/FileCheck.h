@@ -11,7 +11,9 @@ namespace FileCheck {
 
 // `area` holds the file's first bytes (up to 12000), `size` the file's whole length. Each
 // finding is one line of text, naming the line and record where there is one.
-QStringList findings(const QByteArray& area, qint64 size);
+// With `firstOnly` it may stop after the first finding, for a caller that needs only to know
+// whether there is one.
+QStringList findings(const QByteArray& area, qint64 size, bool firstOnly = false);
 
 // A record's place in a finding: its line as the editor numbers it (1..20), its record and
 // byte offset as the file format numbers them (from 0).

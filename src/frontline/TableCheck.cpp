@@ -104,7 +104,7 @@ QString place(double value) {
     return QString::number(value, 'f', value == std::floor(value) ? 0 : 1);
 }
 
-void crossings(const StoredLines& lines, std::vector<CheckFinding>& out) {
+void crossings(const StoredLines& lines, std::vector<CheckFinding>& out, bool firstOnly) {
     std::array<std::vector<Segment>, 20> segments;
     std::array<Segment, 20> bounds{};
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -145,6 +145,10 @@ void crossings(const StoredLines& lines, std::vector<CheckFinding>& out) {
                         first.otherLine = int(b + 1);
                         first.x = x;
                         first.y = y;
+                    }
+                    if (firstOnly) {
+                        out.push_back(std::move(first));  // its sentence is not needed
+                        return;
                     }
                 }
             }
@@ -216,7 +220,7 @@ StoredLines linesOf(const FrontLineTable& table) {
     return lines;
 }
 
-std::vector<CheckFinding> ofLines(const StoredLines& lines) {
+std::vector<CheckFinding> ofLines(const StoredLines& lines, bool firstOnly) {
     std::vector<CheckFinding> out;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const int line = int(n + 1);
@@ -242,7 +246,11 @@ std::vector<CheckFinding> ofLines(const StoredLines& lines) {
             }
         }
     }
-    crossings(lines, out);
+    if (firstOnly && !out.empty()) {
+        out.resize(1);
+        return out;
+    }
+    crossings(lines, out, firstOnly);
     sortByPlace(out);
     return out;
 }
