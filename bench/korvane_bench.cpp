@@ -85,6 +85,21 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// A figure from its rounds: the medians, the spread of the ratios; printed and kept.
+void record(Figure figure, const std::vector<double>& ours, const std::vector<double>& floors,
+            const std::vector<double>& ratios) {
+    figure.oursUs = median(ours);
+    figure.floorUs = median(floors);
+    figure.ratio = median(ratios);
+    figure.lowest = *std::min_element(ratios.begin(), ratios.end());
+    figure.highest = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("%-60s %9.1f %s / %9.1f %s = %5.2f (%.2f-%.2f)\n", figure.what.c_str(),
+                figure.oursUs, figure.unit, figure.floorUs, figure.unit, figure.ratio,
+                figure.lowest, figure.highest);
+    std::fflush(stdout);
+    g_figures.push_back(std::move(figure));
+}
+
 // Ours and the floor, `times` calls each per round, alternating which goes first.
 void paired(Figure figure, int times, const std::function<void()>& ours,
             const std::function<void()>& floor) {
@@ -105,15 +120,7 @@ void paired(Figure figure, int times, const std::function<void()>& ours,
         floorUs.push_back(b);
         ratios.push_back(a / b);
     }
-    figure.oursUs = median(oursUs);
-    figure.floorUs = median(floorUs);
-    figure.ratio = median(ratios);
-    figure.lowest = *std::min_element(ratios.begin(), ratios.end());
-    figure.highest = *std::max_element(ratios.begin(), ratios.end());
-    std::printf("%-60s %9.1f us / %9.1f us = %5.2f (%.2f-%.2f)\n", figure.what.c_str(),
-                figure.oursUs, figure.floorUs, figure.ratio, figure.lowest, figure.highest);
-    std::fflush(stdout);
-    g_figures.push_back(figure);
+    record(std::move(figure), oursUs, floorUs, ratios);
 }
 
 // A group of figures, run once as one Google Benchmark entry (so that --benchmark_filter picks
@@ -677,14 +684,7 @@ FIGURES(MapMemory) {
     Figure figure{"peak memory with the map window over an 8192 x 4096 picture",
                   "the decoded picture plus the editor's own peak with the map window", 1.2};
     figure.unit = "KiB";
-    figure.oursUs = median(ours);
-    figure.floorUs = median(floors);
-    figure.ratio = median(ratios);
-    figure.lowest = *std::min_element(ratios.begin(), ratios.end());
-    figure.highest = *std::max_element(ratios.begin(), ratios.end());
-    std::printf("%-60s %9.0f KiB / %9.0f KiB = %5.2f (%.2f-%.2f)\n", figure.what.c_str(),
-                figure.oursUs, figure.floorUs, figure.ratio, figure.lowest, figure.highest);
-    g_figures.push_back(figure);
+    record(std::move(figure), ours, floors, ratios);
 }
 
 FIGURES(Commands) {

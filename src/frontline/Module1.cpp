@@ -3,9 +3,7 @@
 #include <array>
 
 QString CommitError::message() const {
-    const QString reason = failure == NumberText::Failure::Overflow
-                               ? QStringLiteral("is outside -32768 to 32767")
-                               : QStringLiteral("is not a number");
+    const QString reason = NumberText::failureText(failure);
     return QStringLiteral(
                "Row %1: %2 \"%3\" %4. Nothing was stored; correct the row and try "
                "again.")

@@ -128,4 +128,9 @@ Int16Result doubleToInt16(double value) {
     return static_cast<qint16>(rounded);
 }
 
+QString failureText(Failure failure) {
+    return failure == Failure::Overflow ? QStringLiteral("is outside -32768 to 32767")
+                                        : QStringLiteral("is not a number");
+}
+
 }  // namespace NumberText

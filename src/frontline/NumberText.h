@@ -22,6 +22,9 @@ Result<double, Failure> textToDouble(const QString& text);
 // textToDouble, then rounded to the nearest integer with halves to even.
 Int16Result textToInt16(const QString& text);
 
+// Why a text is not a coordinate, as the messages say it: "is not a number", ...
+QString failureText(Failure failure);
+
 // The number at the start of the text (after leading blanks); 0 when it does not begin with one.
 double leadingNumber(const QString& text);
 

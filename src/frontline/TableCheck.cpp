@@ -188,9 +188,7 @@ QString notANumber(const char* axis, const QString& text, NumberText::Failure fa
     return QStringLiteral(
                "%1 \"%2\" %3: Refresh and a line switch refuse the whole grid until it is "
                "corrected")
-        .arg(QLatin1String(axis), text,
-             failure == NumberText::Failure::Overflow ? QStringLiteral("is outside -32768 to 32767")
-                                                      : QStringLiteral("is not a number"));
+        .arg(QLatin1String(axis), text, NumberText::failureText(failure));
 }
 
 }  // namespace
