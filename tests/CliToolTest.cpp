@@ -182,7 +182,12 @@ TEST_F(FrntlineTool, EachCommandLineEndsAsItShould) {
          {},
          0,
          "",
-         [&](const Outcome& o) { EXPECT_EQ(o.out, "frntline " KORVANE_VERSION "\n"); }},
+         [&](const Outcome& o) {
+             EXPECT_TRUE(o.out.startsWith("frntline (Korvane) " KORVANE_VERSION
+                                          "\nCopyright (C) 2026 The Korvane developers\n"
+                                          "License GPLv3+: GNU GPL version 3 or later"))
+                 << o.out.toStdString();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -96,9 +96,11 @@ int fail(int status, const QString& message) {
     return status;
 }
 
-int usageError(const QString& message, const QString& help) {
+int usageError(const QString& message, const QString& command) {
     complain(message);
-    const QByteArray text = '\n' + help.toUtf8();
+    const QByteArray text = "Try 'frntline " +
+                            (command.isEmpty() ? QByteArray() : command.toUtf8() + ' ') +
+                            "--help'.\n";
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     return kUnusable;
 }

@@ -29,7 +29,9 @@ int finish(int status);
 // "frntline: MESSAGE" on standard error, written whole whatever it holds.
 void complain(const QString& message);
 int fail(int status, const QString& message);
-int usageError(const QString& message, const QString& help);
+// "frntline: MESSAGE", then where the help is: the one line that GNU tools print, not the
+// whole help. `command` empty: frntline's own help.
+int usageError(const QString& message, const QString& command = {});
 
 // A whole input: a regular file ('-': standard input, a file or a pipe) of at most 16 MiB.
 Result<QByteArray> readInput(const QString& name);

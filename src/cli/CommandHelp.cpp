@@ -21,6 +21,9 @@ const char* const kProgram =
     "valid UTF-8 is refused. Options may be given as --option=value or --option value; -- ends "
     "the options.";
 
+const QString kReportBugs =
+    QStringLiteral("Report bugs as the section \"Reporting bugs\" of Korvane's README says.\n");
+
 Block paragraph(const char* text) {
     return {Kind::Paragraph, QString::fromUtf8(text)};
 }
@@ -58,16 +61,63 @@ const std::vector<Command>& table() {
                     "findings. --quiet prints nothing.")},
          "Exit status 0 when no file has a finding, 1 when one has, 2 when one cannot be read."},
         {"diff",
-         "[--bytes] A B",
+         "[--bytes | --json] A B",
          "the points that differ between two files",
          {paragraph("Prints the points that differ between A and B as a reader takes them, line "
                     "by line:"),
           example(QStringLiteral("  line 3, point 07: (120, 40) visible -> (124, 40)\n"
                                  "  line 3, point 08: added (5, 5)")),
           paragraph("Two files that differ only in bytes a reader ignores read the same; "
-                    "--bytes also lists each record whose bytes differ.")},
-         "Exit status 0 when they read the same, 1 when they differ, 2 when one cannot be "
-         "read."},
+                    "--bytes also lists each record whose bytes differ. --json prints the "
+                    "changes as a patch for apply, one change a line: each changed point with "
+                    "its old and new value (null where there is no point), then each record "
+                    "whose bytes still differ once those points are written (bytes a reader "
+                    "ignores, points behind a line's end), so that applying it to A gives B's "
+                    "record area exactly. A and B cannot both be '-'.")},
+         "Exit status 0 when they read the same (with --json: when the record areas are the "
+         "same), 1 when they differ, 2 when one cannot be read."},
+        {"apply",
+         "PATCH FILE [OUT]",
+         "apply a patch from diff --json",
+         {paragraph("Applies PATCH, as diff --json prints it, to FILE, or writes the result to "
+                    "OUT and leaves FILE as it is ('-' reads standard input, or writes standard "
+                    "output). Like patch with a hunk whose context does not match, apply "
+                    "refuses the whole patch, naming the first mismatch, when FILE does not hold "
+                    "a point's or a record's old value, when the result would leave points "
+                    "after a gap in a line, or when a new point cannot be written. Only what "
+                    "the patch names changes; bytes after the record area stay. FILE is saved "
+                    "as the editor saves it.")},
+         "Exit status 0, 1 when the patch is refused (nothing is written), 2 on a usage error "
+         "or when a file cannot be read or written."},
+        {"merge",
+         "BASE OURS THEIRS [NAME]",
+         "git's merge driver: a three-way merge into OURS",
+         {paragraph("Merges two versions of a front-line file made from BASE, record by record, "
+                    "and writes the result to OURS, as git's merge driver does (%O %A %B, and "
+                    "%P as NAME for the messages):"),
+          example(
+              QStringLiteral("  git config merge.frntline.driver 'frntline merge %O %A %B %P'")),
+          paragraph("A record changed on one side only takes that side; one changed on both "
+                    "sides to the same bytes takes them; one changed on both sides differently "
+                    "is a conflict: OURS keeps our record, and standard error names the line, "
+                    "the row, and the base, ours and theirs. The bytes after the record area "
+                    "follow the same rule as one piece, and so does the whole file when any of "
+                    "the three is not a front-line file.")},
+         "Exit status 0 after a clean merge, 1 when there were conflicts (git then marks the "
+         "file as conflicted), 2 when a file cannot be read or written (OURS is as it was)."},
+        {"textconv",
+         "FILE",
+         "any file as text, for git's diff",
+         {paragraph("Prints FILE as text for git's textconv, and never fails on a file that "
+                    "can be read: a front-line file as dump prints it, with the length and "
+                    "SHA-256 of any bytes after the record area; any other file as a "
+                    "hexadecimal dump (offset, 16 bytes a line, the printable characters) under "
+                    "one line that says why it is not read as a front-line file, the first MiB "
+                    "of a longer one with the SHA-256 of the rest. A front-line file holds the "
+                    "12000-byte record area, and every record that a reader takes, with the "
+                    "end record of each line, has bytes 8 to 15 all FF. The text never names "
+                    "the file, since git passes it under a temporary name.")},
+         "Exit status 0, or 2 when FILE cannot be opened or read."},
         {"build",
          "JSON OUT",
          "write a front-line file from dump --json's shape",
@@ -152,9 +202,11 @@ QString usage() {
                    ? call.leftJustified(39) + QLatin1String(c.summary) + u'\n'
                    : call + u'\n' + QString(39, u' ') + QLatin1String(c.summary) + u'\n';
     }
-    return out + QStringLiteral(
-                     "\nRun 'frntline COMMAND --help' for one command, "
-                     "'frntline --version' for the version.\n");
+    return out +
+           QStringLiteral(
+               "\nRun 'frntline help COMMAND' or 'frntline COMMAND --help' for one "
+               "command, 'frntline --version' for the version.\n") +
+           kReportBugs;
 }
 
 QString help(const Command& command) {
@@ -167,7 +219,7 @@ QString help(const Command& command) {
             out += b.text + u'\n';
         }
     }
-    return out + wrapped(QString::fromUtf8(command.exitStatus));
+    return out + wrapped(QString::fromUtf8(command.exitStatus)) + u'\n' + kReportBugs;
 }
 
 QString manualSections() {

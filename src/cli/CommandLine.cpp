@@ -17,5 +17,5 @@ CommandLine::CommandLine(const CommandHelp::Command& command, const QStringList&
 }
 
 int CommandLine::usageError(const QString& why) const {
-    return CliIo::usageError(why, CommandHelp::help(m_command));
+    return CliIo::usageError(why, QLatin1String(m_command.name));
 }

@@ -9,6 +9,9 @@ namespace Commands {
 int dump(const QStringList& args);
 int check(const QStringList& args);
 int diff(const QStringList& args);
+int apply(const QStringList& args);
+int merge(const QStringList& args);
+int textconv(const QStringList& args);
 int build(const QStringList& args);
 int render(int argc, char** argv, const QStringList& args);  // starts Qt Gui for the drawing
 

@@ -12,7 +12,14 @@
 
 namespace {
 
-const char* const kVersion = "frntline " KORVANE_VERSION "\n";
+// The GNU form: name and version, then the copyright and the licence.
+const char* const kVersion =
+    "frntline (Korvane) " KORVANE_VERSION
+    "\n"
+    "Copyright (C) 2026 The Korvane developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // A name that does not come back from Qt as the same bytes would open another file.
 QString escapedName(const QByteArray& raw) {
@@ -44,21 +51,35 @@ int main(int argc, char** argv) {
         args << name;
     }
     if (args.isEmpty()) {
-        return CliIo::usageError(QStringLiteral("no command given"), CommandHelp::usage());
+        return CliIo::usageError(QStringLiteral("no command given"));
     }
     const QString command = args.takeFirst();
     if (command == u"--version" || command == u"-V") {
         CliIo::out(QByteArrayView(kVersion));
         return CliIo::finish(0);
     }
+    if (command == u"help" && !args.isEmpty()) {
+        const CommandHelp::Command* asked = CommandHelp::find(args.first());
+        if (!asked || args.size() > 1) {
+            return CliIo::usageError(args.size() > 1
+                                         ? QStringLiteral("help takes one command")
+                                         : QStringLiteral("unknown command %1")
+                                               .arg(FrontLineFile::quotedName(args.first())));
+        }
+        CliIo::outText(CommandHelp::help(*asked));
+        return CliIo::finish(0);
+    }
     if (command == u"--help" || command == u"-h" || command == u"help") {
-        CliIo::outText(CommandHelp::usage() + u'\n' + QString::fromUtf8(kVersion));
+        CliIo::outText(CommandHelp::usage());
         return CliIo::finish(0);
     }
     const std::pair<const char*, std::function<int()>> commands[] = {
         {"dump", [&] { return Commands::dump(args); }},
         {"check", [&] { return Commands::check(args); }},
         {"diff", [&] { return Commands::diff(args); }},
+        {"apply", [&] { return Commands::apply(args); }},
+        {"merge", [&] { return Commands::merge(args); }},
+        {"textconv", [&] { return Commands::textconv(args); }},
         {"build", [&] { return Commands::build(args); }},
         {"render", [&] { return Commands::render(argc, argv, args); }},
     };
@@ -76,6 +97,5 @@ int main(int argc, char** argv) {
         }
     }
     return CliIo::usageError(
-        QStringLiteral("unknown command %1").arg(FrontLineFile::quotedName(command)),
-        CommandHelp::usage());
+        QStringLiteral("unknown command %1").arg(FrontLineFile::quotedName(command)));
 }

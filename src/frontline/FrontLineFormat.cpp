@@ -98,6 +98,31 @@ std::array<int, kLines> pointsRead(QByteArrayView area) {
     return counts;
 }
 
+std::optional<QString> whyNotAFrontLineFile(QByteArrayView bytes) {
+    if (bytes.size() < kAreaBytes) {
+        return QStringLiteral("it is %1 bytes long, shorter than the %2-byte record area")
+            .arg(bytes.size())
+            .arg(kAreaBytes);
+    }
+    for (int line = 0; line < kLines; ++line) {
+        for (int record = 0; record < kRecordsRead; ++record) {
+            const FrontLineRecord r = recordAt(bytes, line, record);
+            if (!r.fixedFieldsSet()) {
+                return QStringLiteral(
+                           "record %1 of line %2 (offset %3) is neither a point nor the end of "
+                           "the line")
+                    .arg(record)
+                    .arg(line + 1)
+                    .arg(recordOffset(line, record));
+            }
+            if (r.isEnd()) {
+                break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded) {
     for (int line = 0; line < kLines; ++line) {
         for (int slot = 0; slot < FrontLineTable::kPointSlots; ++slot) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -52,6 +53,12 @@ Result<FrontLineTable> decode(QByteArrayView area);
 // How many records a reader takes from each line: those before the first end record, at most
 // 29. A point read at grid (0, 0) counts, though the editor shows it as a blank row.
 std::array<int, kLines> pointsRead(QByteArrayView area);
+
+// Why bytes do not look like a front-line file, or nothing when they do: a front-line file holds
+// the whole record area, and every record that a reader takes in it, with the end record that
+// stops a line, has bytes 8 to 15 all FF, as point and end records have. Bytes of any other kind
+// pass that on 20 records or more by chance once in 2^1280.
+std::optional<QString> whyNotAFrontLineFile(QByteArrayView bytes);
 
 // A load replaces lines 0..19 whole, every point slot of them, so that nothing of an earlier
 // file or of earlier edits survives into the new one.

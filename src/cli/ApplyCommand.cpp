@@ -1,0 +1,71 @@
+// frntline apply: a patch from diff --json applied to a file, refused whole when the file does
+// not hold what the patch expects.
+#include "cli/CliIo.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/PointPatch.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/SafeSave.h"
+
+namespace Commands {
+
+int apply(const QStringList& args) {
+    const CommandLine line(*CommandHelp::find(QStringLiteral("apply")), args);
+    if (line.stop()) {
+        return *line.stop();
+    }
+    const QStringList operands = line.operands();
+    if (operands.size() != 2 && operands.size() != 3) {
+        return line.usageError(QStringLiteral("apply takes PATCH, FILE and perhaps OUT"));
+    }
+    const QString patchName = operands[0];
+    const QString file = operands[1];
+    const QString target = operands.size() == 3 ? operands[2] : file;
+    if (patchName == CliIo::kStandard && file == CliIo::kStandard) {
+        return line.usageError(QStringLiteral("PATCH and FILE cannot both be standard input"));
+    }
+    if (target == CliIo::kStandard && operands.size() == 2) {
+        return line.usageError(QStringLiteral("FILE '-' needs OUT"));
+    }
+    if (CliIo::sameFile(patchName, target) || CliIo::sameFile(patchName, file)) {
+        return CliIo::fail(CliIo::kUnusable,
+                           QStringLiteral("%1 is the patch itself; nothing was written")
+                               .arg(FrontLineFile::quotedName(patchName)));
+    }
+    const Result<QByteArray> patch = CliIo::readInput(patchName);
+    if (!patch) {
+        return CliIo::fail(CliIo::kUnusable, patch.error());
+    }
+    // The file whole when the result goes elsewhere, since its bytes after the record area go
+    // with it; in place, only the area is read and written.
+    Result<QByteArray> bytes =
+        operands.size() == 3 ? CliIo::readInput(file) : CliIo::readWholeArea(file);
+    if (bytes && bytes->size() < FrontLineFormat::kAreaBytes) {
+        bytes = CliIo::readWholeArea(file);  // for its message about a short file
+    }
+    if (!bytes) {
+        return CliIo::fail(CliIo::kUnusable, bytes.error());
+    }
+    const QString source = patchName == CliIo::kStandard ? QStringLiteral("<stdin>")
+                                                         : FrontLineFile::printableName(patchName);
+    const Result<QByteArray> area = PointPatch::apply(*patch, source, *bytes);
+    if (!area) {
+        return CliIo::fail(CliIo::kFound, area.error() + QStringLiteral("; nothing was written"));
+    }
+    QByteArray result = *bytes;
+    result.replace(0, FrontLineFormat::kAreaBytes, *area);
+    if (target == CliIo::kStandard) {
+        CliIo::out(QByteArrayView(result));
+        return CliIo::finish(0);
+    }
+    // In place the bytes after the area stay as they are; elsewhere OUT gets the file whole.
+    const SafeSave::Outcome saved = operands.size() == 2
+                                        ? SafeSave::write(*area, target, SafeSave::Tail::Keep)
+                                        : SafeSave::write(result, target, SafeSave::Tail::Drop);
+    if (!saved) {
+        return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
+    }
+    return CliIo::finish(0);
+}
+
+}  // namespace Commands

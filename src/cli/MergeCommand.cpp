@@ -1,0 +1,54 @@
+// frntline merge: git's merge driver for front-line files (merge.frntline.driver "frntline
+// merge %O %A %B %P"): the result in OURS, each conflict on standard error, status 1 with any.
+#include "cli/CliIo.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "frontline/RecordMerge.h"
+#include "frontline/SafeSave.h"
+
+namespace Commands {
+
+int merge(const QStringList& args) {
+    const CommandLine line(*CommandHelp::find(QStringLiteral("merge")), args);
+    if (line.stop()) {
+        return *line.stop();
+    }
+    const QStringList operands = line.operands();
+    if (operands.size() != 3 && operands.size() != 4) {
+        return line.usageError(QStringLiteral("merge takes BASE, OURS, THEIRS and perhaps NAME"));
+    }
+    if (operands.mid(0, 3).contains(CliIo::kStandard)) {
+        return line.usageError(QStringLiteral("merge reads and writes files, not '-'"));
+    }
+    QByteArray sides[3];
+    for (int i = 0; i < 3; ++i) {
+        Result<QByteArray> read = CliIo::readInput(operands[i]);
+        if (!read) {
+            return CliIo::fail(CliIo::kUnusable,
+                               read.error() + QStringLiteral("; OURS is as it was"));
+        }
+        sides[i] = *std::move(read);
+    }
+    const QString ours = operands[1];
+    const QString name = operands.size() == 4 ? FrontLineFile::printableName(operands[3])
+                                              : FrontLineFile::printableName(ours);
+    const RecordMerge::Outcome merged = RecordMerge::merge(sides[0], sides[1], sides[2]);
+    if (merged.merged != sides[1]) {
+        const SafeSave::Outcome saved = SafeSave::write(merged.merged, ours, SafeSave::Tail::Drop);
+        if (!saved) {
+            return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), ours));
+        }
+    }
+    for (const RecordMerge::Conflict& c : merged.conflicts) {
+        CliIo::complain(QStringLiteral("%1: conflict: %2").arg(name, c.text()));
+    }
+    if (!merged.conflicts.empty()) {
+        CliIo::complain(QStringLiteral("%1: %2 conflict%3; each keeps our side")
+                            .arg(name)
+                            .arg(merged.conflicts.size())
+                            .arg(merged.conflicts.size() == 1 ? QString() : QStringLiteral("s")));
+    }
+    return CliIo::finish(merged.conflicts.empty() ? 0 : CliIo::kFound);
+}
+
+}  // namespace Commands

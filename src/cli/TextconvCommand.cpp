@@ -1,0 +1,135 @@
+// frntline textconv: any file as text for git's diff, never failing on one it can read: a
+// front-line file as its dump, anything else as a hexadecimal dump under the reason.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include "cli/CliIo.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/HexDump.h"
+#include "cli/LineDump.h"
+#include "frontline/FrontLineFormat.h"
+#include "frontline/PosixIo.h"
+#include "frontline/UniqueFd.h"
+
+namespace Commands {
+
+namespace {
+
+// More than this is shown by its first bytes and a checksum of the whole, so that a diff of a
+// large file stays small and still changes when any byte does.
+constexpr qint64 kShownBytes = 1 << 20;
+
+struct Contents {
+    QByteArray head;  // the first kShownBytes
+    qint64 size = 0;
+    QByteArray sha256;  // of the bytes from the record area's end on
+    bool regular = true;
+};
+
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Reads the head and hashes the rest without holding it.
+Result<Contents> readContents(const QString& name) {
+    if (name == CliIo::kStandard) {
+        Result<QByteArray> all = CliIo::readInput(name);
+        if (!all) {
+            return failed(all.error());
+        }
+        Contents c{all->left(kShownBytes), all->size(), {}};
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(QByteArrayView(*all).sliced(
+            std::min<qsizetype>(FrontLineFormat::kAreaBytes, all->size())));
+        c.sha256 = hash.result().toHex();
+        return c;
+    }
+    const UniqueFd fd(
+        ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+        return failed(QStringLiteral("%1 could not be opened: %2")
+                          .arg(FrontLineFile::quotedName(name), reason(errno)));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Contents{{}, 0, {}, false};
+    }
+    Contents c;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        size_t got = 0;
+        if (const int error =
+                PosixIo::readAt(fd.get(), chunk.data(), size_t(chunk.size()), -1, &got);
+            error != 0) {
+            return failed(QStringLiteral("%1 could not be read: %2")
+                              .arg(FrontLineFile::quotedName(name), reason(error)));
+        }
+        if (got == 0) {
+            break;
+        }
+        const QByteArrayView piece(chunk.constData(), qsizetype(got));
+        if (c.head.size() < kShownBytes) {
+            c.head += piece.first(std::min<qsizetype>(piece.size(), kShownBytes - c.head.size()));
+        }
+        const qint64 skip =
+            std::clamp<qint64>(FrontLineFormat::kAreaBytes - c.size, 0, piece.size());
+        hash.addData(piece.sliced(skip));
+        c.size += piece.size();
+    }
+    c.sha256 = hash.result().toHex();
+    return c;
+}
+
+}  // namespace
+
+int textconv(const QStringList& args) {
+    const CommandLine line(*CommandHelp::find(QStringLiteral("textconv")), args);
+    if (line.stop()) {
+        return *line.stop();
+    }
+    if (line.operands().size() != 1) {
+        return line.usageError(QStringLiteral("textconv takes one FILE"));
+    }
+    const QString name = line.operands().first();
+    const Result<Contents> read = readContents(name);
+    if (!read) {
+        return CliIo::fail(CliIo::kUnusable, read.error());
+    }
+    // git passes a temporary name for what it takes from its history: the text never names the
+    // file, or every diff would show a changed name.
+    const Contents& c = *read;
+    if (!c.regular) {
+        CliIo::outText(QStringLiteral("not read: not a regular file\n"));
+        return CliIo::finish(0);
+    }
+    if (const std::optional<QString> why = FrontLineFormat::whyNotAFrontLineFile(c.head)) {
+        CliIo::outText(QStringLiteral("not read as a front-line file: %1\n").arg(*why));
+        CliIo::out(QByteArrayView(HexDump::lines(c.head)));
+        if (c.size > kShownBytes) {
+            CliIo::outText(QStringLiteral("... %1 more bytes not shown; SHA-256 of the bytes "
+                                          "from offset %2 on: %3\n")
+                               .arg(c.size - kShownBytes)
+                               .arg(FrontLineFormat::kAreaBytes)
+                               .arg(QString::fromLatin1(c.sha256)));
+        }
+        return CliIo::finish(0);
+    }
+    CliIo::outText(LineDump::text(LineDump::read(c.head)));
+    if (c.size > FrontLineFormat::kAreaBytes) {
+        CliIo::outText(QStringLiteral("after the record area: %1 bytes, SHA-256 %2\n")
+                           .arg(c.size - FrontLineFormat::kAreaBytes)
+                           .arg(QString::fromLatin1(c.sha256)));
+    }
+    return CliIo::finish(0);
+}
+
+}  // namespace Commands
