@@ -42,7 +42,11 @@ const std::vector<Command>& table() {
                     "then a row per point with its row number (01 to 29), grid x, grid y and "
                     "'visible' or '-'. --json prints all 20 lines as JSON, one point a line, so "
                     "that a changed point is a one-line diff; with --compact on one line. "
-                    "Several files are each headed '==> FILE <=='.")},
+                    "Several files are each headed '==> FILE <=='; with --json they make one "
+                    "document, {\"files\": [{\"file\": NAME, \"lines\": [...]}, ...]}, and "
+                    "with --compact one document a line, {\"file\": NAME, \"lines\": [...]}, "
+                    "each of which build reads. docs/frontlines.schema.json, installed in "
+                    "/usr/share/frntline, is the JSON Schema of both.")},
          "Exit status 0, or 2 when a FILE cannot be read or is shorter than 12000 bytes."},
         {"check",
          "[--quiet] FILE...",
@@ -133,7 +137,7 @@ const std::vector<Command>& table() {
          "Exit status 0, 1 when the JSON is refused (nothing is written), 2 on a usage error or "
          "when a file cannot be read or written."},
         {"render",
-         "[--line N] [--background IMAGE] [--format png|svg] FILE OUT",
+         "[--line N] [--background IMAGE] [--format png|svg] [--compare OLD NEW | FILE] OUT",
          "draw the lines over the 640 x 320 map area",
          {paragraph("Draws the lines of FILE over the 640 x 320 map area (one pixel a grid unit, "
                     "a margin of 20): each line in its own colour, labelled with its number at "
@@ -142,7 +146,9 @@ const std::vector<Command>& table() {
                     "target program's map) scaled to the map area. OUT ending in .png or .svg "
                     "picks the format, or --format does; OUT '-' writes standard output and "
                     "needs --format. OUT is saved as the editor saves, its owner, mode and links "
-                    "kept, or left as it was when it cannot be written.")},
+                    "kept, or left as it was when it cannot be written. --compare draws two "
+                    "versions over each other: OLD in red under NEW in blue, and each point "
+                    "that moved joined from its old place to its new one by a thin black line.")},
          "Exit status 0, or 2 on a usage error or when a file cannot be read or written."},
     };
     return commands;

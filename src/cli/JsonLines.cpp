@@ -17,7 +17,8 @@ const char* const kSchema =
     "        {\"x\": X, \"y\": Y,             whole numbers, x -8032..8191, y -6432..8511,\n"
     "                                       not both 0\n"
     "         \"visible\": true|false}]}]}\n"
-    "  Every key shown is required and no other key is allowed.\n";
+    "  Every key shown is required and no other key is allowed, but for \"file\", a string\n"
+    "  beside \"lines\" that names the file (dump --json of several files writes it).\n";
 
 namespace {
 
@@ -44,7 +45,8 @@ class Schema {
 
     // An object with exactly these keys.
     Result<void> keys(const Value& object, const Name& what,
-                      std::initializer_list<const char*> allowed) const {
+                      std::initializer_list<const char*> allowed,
+                      std::initializer_list<const char*> optional = {}) const {
         if (object.kind != Kind::Object) {
             return error(object.at, QStringLiteral("%1 must be an object, not %2")
                                         .arg(what(), Value::kindName(object.kind)));
@@ -52,6 +54,9 @@ class Schema {
         for (const StrictJson::Member& m : object.members) {
             bool known = false;
             for (const char* key : allowed) {
+                known = known || m.key == QLatin1String(key);
+            }
+            for (const char* key : optional) {
                 known = known || m.key == QLatin1String(key);
             }
             if (!known) {
@@ -165,10 +170,16 @@ Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
     if (!document) {
         return schema.error(document.error().at, document.error().message);
     }
-    if (const Result<void> ok =
-            schema.keys(*document, [] { return QStringLiteral("the document"); }, {"lines"});
+    if (const Result<void> ok = schema.keys(
+            *document, [] { return QStringLiteral("the document"); }, {"lines"}, {"file"});
         !ok) {
         return failed(ok.error());
+    }
+    // The name that dump --json gives each of several files; it names, it does not change.
+    if (const StrictJson::Member* file = document->member(QStringLiteral("file"));
+        file && file->value.kind != Kind::String) {
+        return schema.error(file->value.at, QStringLiteral("\"file\" must be a string, not %1")
+                                                .arg(Value::kindName(file->value.kind)));
     }
     const Value& lines = document->member(QStringLiteral("lines"))->value;
     if (lines.kind != Kind::Array) {

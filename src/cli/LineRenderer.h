@@ -24,4 +24,15 @@ QColor lineColour(int lineNumber);  // 1..20
 QImage png(const LineDump::ReadLines& lines, int onlyLine, const QImage& background = {});
 QString svg(const LineDump::ReadLines& lines, int onlyLine, const QImage& background = {});
 
+// Two versions over each other: the old lines in kOldColour under the new ones in kNewColour,
+// labelled alike, and each point that moved joined from its old place to its new one by a thin
+// line in kMovedColour.
+const QColor kOldColour(208, 64, 48);
+const QColor kNewColour(0, 80, 208);
+const QColor kMovedColour(0, 0, 0);
+QImage comparePng(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int onlyLine,
+                  const QImage& background = {});
+QString compareSvg(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int onlyLine,
+                   const QImage& background = {});
+
 }  // namespace LineRenderer

@@ -16,13 +16,20 @@ int render(int argc, char** argv, const QStringList& args) {
     const QCommandLineOption backgroundOption(QStringLiteral("background"), {},
                                               QStringLiteral("IMAGE"));
     const QCommandLineOption formatOption(QStringLiteral("format"), {}, QStringLiteral("FORMAT"));
+    const QCommandLineOption compareOption(QStringLiteral("compare"));
     const CommandLine line(*CommandHelp::find(QStringLiteral("render")), args,
-                           {lineOption, backgroundOption, formatOption});
+                           {lineOption, backgroundOption, formatOption, compareOption});
     if (line.stop()) {
         return *line.stop();
     }
-    if (line.operands().size() != 2) {
-        return line.usageError(QStringLiteral("render takes FILE and OUT"));
+    const bool compare = line.isSet(compareOption);
+    const QStringList operands = line.operands();
+    if (operands.size() != (compare ? 3 : 2)) {
+        return line.usageError(compare ? QStringLiteral("render --compare takes OLD, NEW and OUT")
+                                       : QStringLiteral("render takes FILE and OUT"));
+    }
+    if (compare && operands[0] == CliIo::kStandard && operands[1] == CliIo::kStandard) {
+        return line.usageError(QStringLiteral("OLD and NEW cannot both be standard input"));
     }
     int onlyLine = 0;
     if (line.isSet(lineOption)) {
@@ -32,8 +39,8 @@ int render(int argc, char** argv, const QStringList& args) {
             return line.usageError(QStringLiteral("--line takes a line number from 1 to 20"));
         }
     }
-    const QString file = line.operands()[0];
-    const QString target = line.operands()[1];
+    const QStringList inputs = operands.mid(0, operands.size() - 1);
+    const QString target = operands.last();
     QString format = line.value(formatOption).toLower();
     if (format.isEmpty() && target != CliIo::kStandard) {
         format = target.section(u'.', -1).toLower();
@@ -43,16 +50,20 @@ int render(int argc, char** argv, const QStringList& args) {
             QStringLiteral("OUT must end in .png or .svg, or --format must say png or svg"));
     }
     const QString background = line.value(backgroundOption);
-    for (const QString& input : {file, background}) {
+    for (const QString& input : inputs + QStringList{background}) {
         if (!input.isEmpty() && CliIo::sameFile(input, target)) {
             return CliIo::fail(CliIo::kUnusable,
                                QStringLiteral("%1 is an input of the picture; nothing was written")
                                    .arg(FrontLineFile::quotedName(target)));
         }
     }
-    const Result<LineDump::ReadLines> lines = CliIo::readLines(file);
-    if (!lines) {
-        return CliIo::fail(CliIo::kUnusable, lines.error());
+    std::vector<LineDump::ReadLines> versions;
+    for (const QString& input : inputs) {
+        Result<LineDump::ReadLines> lines = CliIo::readLines(input);
+        if (!lines) {
+            return CliIo::fail(CliIo::kUnusable, lines.error());
+        }
+        versions.push_back(*std::move(lines));
     }
     // Text and pictures need Qt's font and image machinery; no window is ever shown.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -74,11 +85,15 @@ int render(int argc, char** argv, const QStringList& args) {
     }
     QByteArray bytes;
     if (format == u"svg") {
-        bytes = LineRenderer::svg(*lines, onlyLine, picture).toUtf8();
+        bytes = (compare ? LineRenderer::compareSvg(versions[0], versions[1], onlyLine, picture)
+                         : LineRenderer::svg(versions[0], onlyLine, picture))
+                    .toUtf8();
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        LineRenderer::png(*lines, onlyLine, picture).save(&buffer, "PNG");
+        (compare ? LineRenderer::comparePng(versions[0], versions[1], onlyLine, picture)
+                 : LineRenderer::png(versions[0], onlyLine, picture))
+            .save(&buffer, "PNG");
     }
     if (target == CliIo::kStandard) {
         CliIo::out(QByteArrayView(bytes));
