@@ -514,37 +514,3 @@ TEST_F(FrntlineTool, RenderDrawsOverABackgroundPicture) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.contains("is not a picture")) << bad.err.toStdString();
 }
-
-TEST_F(FrntlineTool, GitShowsFrontLineFilesAsText) {
-    if (QStandardPaths::findExecutable("git").isEmpty()) {
-        GTEST_SKIP() << "git is not installed";
-    }
-    const auto git = [&](const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(temp.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GIT_CONFIG_NOSYSTEM", "1");
-        env.insert("HOME", temp.path());
-        p.setProcessEnvironment(env);
-        p.start("git", args);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0)
-            << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    git({"init", "-q"});
-    git({"config", "user.email", "test@example.invalid"});
-    git({"config", "user.name", "Test"});
-    git({"config", "diff.frntline.textconv", QStringLiteral("'%1' dump").arg(FRNTLINE)});
-    write(".gitattributes", "*.dat diff=frntline\n*.DAT diff=frntline\n");
-    write("FRNTLINE.DAT", area(sample()));
-    git({"add", "."});
-    git({"commit", "-q", "-m", "first"});
-    FrontLineTable moved = sample();
-    moved.at(0, 1).x = -4;
-    write("FRNTLINE.DAT", area(moved));
-    const QString diff = git({"diff"});
-    EXPECT_TRUE(diff.contains("\n-  02     -5    300 -\n+  02     -4    300 -\n"))
-        << diff.toStdString();
-    EXPECT_FALSE(diff.contains("Binary files")) << diff.toStdString();
-}

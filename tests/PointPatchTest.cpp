@@ -153,8 +153,9 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
          encoded(other),
          "line 1, point 02: the patch expects (-5, 300) where the file holds (-7, 300)"},
         {"a removed point that the file has not", patchOf(encoded(a), encoded(shortened)),
-         encoded(shortened), "line 1, point 03: the patch expects (30, 30) where the file holds "
-                             "no point"},
+         encoded(shortened),
+         "line 1, point 03: the patch expects (30, 30) where the file holds "
+         "no point"},
         {"an added point where the file has one", patchOf(encoded(shortened), encoded(a)),
          encoded(a), "line 1, point 03: the patch expects no point where the file holds (30, 30)"},
         {"a removal that would leave a gap", patchOf(encoded(a), encoded(shortened)),

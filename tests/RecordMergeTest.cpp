@@ -40,11 +40,10 @@ TEST(RecordMerge, EachRecordComesFromTheSideThatChangedIt) {
         {"theirs only", b, moved2, moved2, 0},
         {"different lines", moved1, moved2, both, 0},
         {"the same change on both sides", moved1, moved1, moved1, 0},
-        {"an appended point beside a moved one", moved1, appended,
-         with(moved1, 1, 2, {300, 50, 0}), 0},
+        {"an appended point beside a moved one", moved1, appended, with(moved1, 1, 2, {300, 50, 0}),
+         0},
         {"the same point moved differently", moved1, with(b, 0, 1, {-6, 300, 0}), moved1, 1},
-        {"the same point appended differently", appended, with(b, 1, 2, {301, 50, 0}), appended,
-         1},
+        {"the same point appended differently", appended, with(b, 1, 2, {301, 50, 0}), appended, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,9 +56,8 @@ TEST(RecordMerge, EachRecordComesFromTheSideThatChangedIt) {
 
 TEST(RecordMerge, AConflictSaysWhereAndAllThreeValues) {
     const QByteArray b = encoded(base());
-    const RecordMerge::Outcome out =
-        RecordMerge::merge(b, encoded(with(base(), 0, 1, {-4, 300, 0})),
-                           encoded(with(base(), 0, 1, {-6, 300, 1})));
+    const RecordMerge::Outcome out = RecordMerge::merge(
+        b, encoded(with(base(), 0, 1, {-4, 300, 0})), encoded(with(base(), 0, 1, {-6, 300, 1})));
     ASSERT_EQ(out.conflicts.size(), 1u);
     EXPECT_EQ(out.conflicts[0].text(),
               "line 1, row 02: base (-5, 300), ours (-4, 300), theirs (-6, 300) visible");
@@ -82,8 +80,9 @@ TEST(RecordMerge, TheTailAndWhatIsNoFrontLineFileMergeWhole) {
     const RecordMerge::Outcome tails = RecordMerge::merge(b + "old", b + "ours", b + "theirs");
     EXPECT_EQ(tails.merged, b + "ours");
     ASSERT_EQ(tails.conflicts.size(), 1u);
-    EXPECT_TRUE(tails.conflicts[0].text().startsWith("the bytes after the record area: base 3 "
-                                                     "bytes beginning [6F 6C 64]"))
+    EXPECT_TRUE(
+        tails.conflicts[0].text().startsWith("the bytes after the record area: base 3 "
+                                             "bytes beginning [6F 6C 64]"))
         << tails.conflicts[0].text().toStdString();
     // Files that are no front-line files: whole, by the same rule.
     const QByteArray other(500, 'a');

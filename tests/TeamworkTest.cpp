@@ -1,1 +1,433 @@
+// frntline for a team: the README's git recipe in a real repository that also holds other .dat
+// files (diff, log, show and merge), patches applied through the program, two versions drawn
+// over each other, the JSON checked by a real schema validator, bash completion, and the
+// conventions of a command-line tool.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "frontline/FrontLineFormat.h"
+
+namespace {
+
+using Outcome = FrntlineRun;
+
+struct Ran {
+    int status = -1;
+    QString out, err;
+};
+
+class Teamwork : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) { writeFile(path(name), bytes); }
+    QByteArray read(const QString& name) const { return readFile(path(name)); }
+    Outcome run(const QStringList& args, RunSetup setup = {}) const {
+        setup.folder = temp.path();
+        return runFrntline(args, setup);
+    }
+
+    // A program run in the folder, with frntline's folder first on the PATH and no user's or
+    // system's git settings.
+    Ran program(const QString& name, const QStringList& args) const {
+        QProcess p;
+        p.setWorkingDirectory(temp.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH",
+                   QFileInfo(QStringLiteral(FRNTLINE)).absolutePath() + u':' + env.value("PATH"));
+        env.insert("GIT_CONFIG_NOSYSTEM", "1");
+        env.insert("HOME", temp.path());
+        env.insert("XDG_RUNTIME_DIR", temp.path());
+        p.setProcessEnvironment(env);
+        p.start(name, args);
+        EXPECT_TRUE(p.waitForFinished(20000)) << name.toStdString();
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    Ran git(const QStringList& args) const { return program("git", args); }
+    Ran sh(const QString& line) const { return program("sh", {"-c", line}); }
+};
+
+FrontLineTable sample() {
+    FrontLineTable t;
+    t.at(0, 0) = {10, 20, 1};
+    t.at(0, 1) = {-5, 300, 0};
+    t.at(1, 0) = {100, 100, 1};
+    t.at(1, 1) = {200, 120, 0};
+    return t;
+}
+
+FrontLineTable with(FrontLineTable t, int line, int slot, FrontPoint p) {
+    t.at(line, slot) = p;
+    return t;
+}
+
+QByteArray noise(int size, char seed) {
+    QByteArray bytes;
+    for (QByteArray block(1, seed); bytes.size() < size;) {
+        block = QCryptographicHash::hash(block, QCryptographicHash::Sha256);
+        bytes += block;
+    }
+    return bytes.left(size);
+}
+
+// The commands of the README's git recipe, as they stand there.
+QStringList readmeRecipe() {
+    const QString readme = QString::fromUtf8(readFile(KORVANE_SOURCE_DIR "/README.md"));
+    const qsizetype start = readme.indexOf("### Front-line files in git");
+    const qsizetype end = readme.indexOf("A moved point then shows", start);
+    QStringList commands;
+    for (const QString& line : readme.mid(start, end - start).split(u'\n')) {
+        if (line.startsWith("    ")) {
+            commands << line.trimmed();
+        }
+    }
+    return commands;
+}
+
+}  // namespace
+
+TEST_F(Teamwork, TheReadmesGitRecipeDiffsAndMergesBesideOtherDatFiles) {
+    if (QStandardPaths::findExecutable("git").isEmpty()) {
+        GTEST_SKIP() << "git is not installed";
+    }
+    const QStringList recipe = readmeRecipe();
+    ASSERT_EQ(recipe.size(), 3) << recipe.join('\n').toStdString();
+    ASSERT_EQ(git({"init", "-q", "-b", "main"}).status, 0);
+    git({"config", "user.email", "test@example.invalid"});
+    git({"config", "user.name", "Test"});
+    for (const QString& command : recipe) {
+        const Ran r = sh(command);
+        ASSERT_EQ(r.status, 0) << command.toStdString() << ": " << r.err.toStdString();
+    }
+    // The README's option for front-line files of other names, which reaches every .dat file.
+    const QString option = "*.dat diff=frntline merge=frntline";
+    ASSERT_TRUE(QString::fromUtf8(readFile(KORVANE_SOURCE_DIR "/README.md")).contains(option));
+    ASSERT_EQ(sh("echo '" + option + "' >> .gitattributes").status, 0);
+
+    write("FRNTLINE.DAT", encoded(sample()));
+    QDir(temp.path()).mkpath("scenario");  // the name in lower case, in a folder
+    write("scenario/frntline.dat", encoded(sample()));
+    write("OTHER.dat", noise(500, 'a'));
+    write("LONG.dat", noise(20000, 'b'));
+    ASSERT_EQ(git({"add", "."}).status, 0);
+    ASSERT_EQ(git({"commit", "-q", "-m", "first"}).status, 0);
+
+    write("FRNTLINE.DAT", encoded(with(sample(), 0, 1, {-4, 300, 0})));
+    write("scenario/frntline.dat", encoded(with(sample(), 1, 0, {101, 100, 1})));
+    write("OTHER.dat", noise(500, 'c'));
+    write("LONG.dat", noise(20000, 'd'));
+    const Ran diff = git({"diff"});
+    EXPECT_EQ(diff.status, 0) << diff.err.toStdString();
+    EXPECT_EQ(diff.err, "");
+    EXPECT_TRUE(diff.out.contains("\n-  02     -5    300 -\n+  02     -4    300 -\n"))
+        << diff.out.toStdString();
+    EXPECT_TRUE(diff.out.contains("\n-  01    100    100 visible\n+  01    101    100 visible\n"));
+    EXPECT_TRUE(diff.out.contains(" not read as a front-line file: it is 500 bytes long"));
+    EXPECT_TRUE(diff.out.contains(" not read as a front-line file: record 0 of line 1"));
+    EXPECT_FALSE(diff.out.contains("Binary files")) << diff.out.toStdString();
+    ASSERT_EQ(git({"commit", "-q", "-am", "second"}).status, 0);
+    for (const QStringList& args : {QStringList{"log", "-p"}, QStringList{"show"}}) {
+        const Ran r = git(args);
+        EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("+  02     -4    300 -\n")) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.contains("not read as a front-line file"))
+            << args.join(' ').toStdString();
+    }
+
+    // Two designers who edit different lines: a clean merge that holds both edits.
+    const FrontLineTable now = with(sample(), 0, 1, {-4, 300, 0});
+    git({"checkout", "-q", "-b", "theirs"});
+    write("FRNTLINE.DAT", encoded(with(now, 1, 1, {210, 120, 0})));
+    git({"commit", "-q", "-am", "theirs: line 2"});
+    git({"checkout", "-q", "main"});
+    write("FRNTLINE.DAT", encoded(with(now, 0, 0, {11, 20, 1})));
+    git({"commit", "-q", "-am", "ours: line 1"});
+    const Ran clean = git({"merge", "-q", "--no-edit", "theirs"});
+    EXPECT_EQ(clean.status, 0) << clean.out.toStdString() << clean.err.toStdString();
+    EXPECT_EQ(read("FRNTLINE.DAT"),
+              encoded(with(with(now, 1, 1, {210, 120, 0}), 0, 0, {11, 20, 1})));
+
+    // Two who move the same point differently: a conflict that keeps ours and says where.
+    const FrontLineTable merged = with(with(now, 1, 1, {210, 120, 0}), 0, 0, {11, 20, 1});
+    git({"checkout", "-q", "-b", "clash"});
+    write("FRNTLINE.DAT", encoded(with(merged, 0, 1, {-6, 300, 0})));
+    git({"commit", "-q", "-am", "clash: -6"});
+    git({"checkout", "-q", "main"});
+    write("FRNTLINE.DAT", encoded(with(merged, 0, 1, {-3, 300, 0})));
+    git({"commit", "-q", "-am", "main: -3"});
+    const Ran conflict = git({"merge", "--no-edit", "clash"});
+    EXPECT_NE(conflict.status, 0);
+    EXPECT_TRUE((conflict.out + conflict.err)
+                    .contains("frntline: FRNTLINE.DAT: conflict: line 1, row 02: base (-4, 300), "
+                              "ours (-3, 300), theirs (-6, 300)"))
+        << conflict.out.toStdString() << conflict.err.toStdString();
+    EXPECT_EQ(read("FRNTLINE.DAT"), encoded(with(merged, 0, 1, {-3, 300, 0})));
+    EXPECT_TRUE(git({"ls-files", "-u"}).out.contains("FRNTLINE.DAT"));
+}
+
+TEST_F(Teamwork, TextconvNeverFailsOnAFileItCanRead) {
+    QDir(temp.path()).mkdir("folder");
+    write("tail.dat", encoded(sample()) + "tail");
+    write("big.bin", noise((1 << 20) + 100, 'e'));
+    const struct {
+        const char* what;
+        QString file;
+        QByteArray bytes;  // written first unless empty
+        int status;
+        QRegularExpression out;
+    } cases[] = {
+        {"a front-line file", "a.dat", encoded(sample()), 0,
+         QRegularExpression("^line 1\n  01     10     20 visible\n  02     -5    300 -\nline 2\n")},
+        {"with bytes after the record area",
+         "tail.dat",
+         {},
+         0,
+         QRegularExpression("\nafter the record area: 4 bytes, SHA-256 "
+                            "[0-9a-f]{64}\n$")},
+        {"a short file", "short.dat", "AB\x01", 0,
+         QRegularExpression("^not read as a front-line file: it is 3 bytes long, shorter than "
+                            "the 12000-byte record area\n00000000  41 42 01 {42}\\|AB\\.\\|\n$")},
+        {"an empty file",
+         "empty.dat",
+         {},
+         0,
+         QRegularExpression("^not read as a front-line file: it is 0 bytes long")},
+        {"a long file of other bytes", "long.dat", noise(20000, 'f'), 0,
+         QRegularExpression("^not read as a front-line file: record 0 of line 1 .*\n"
+                            "(0000[0-9a-f]{4} .{51}\\|.{1,16}\\|\n){1250}$")},
+        {"more than a MiB",
+         "big.bin",
+         {},
+         0,
+         QRegularExpression("\n000ffff0  .*\n\\.\\.\\. 100 more bytes not shown; SHA-256 of the "
+                            "bytes from offset 12000 on: [0-9a-f]{64}\n$")},
+        {"a folder", "folder", {}, 0, QRegularExpression("^not read: not a regular file\n$")},
+        {"a missing file", "missing.dat", {}, 2, QRegularExpression("^$")},
+    };
+    write("empty.dat", {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bytes.isEmpty()) {
+            write(c.file, c.bytes);
+        }
+        const Outcome o = run({"textconv", c.file});
+        EXPECT_EQ(o.status, c.status) << o.err.toStdString();
+        EXPECT_TRUE(c.out.match(QString::fromUtf8(o.out)).hasMatch())
+            << o.out.left(400).toStdString() << "\n...\n"
+            << o.out.right(300).toStdString();
+        EXPECT_EQ(o.err.isEmpty(), c.status == 0) << o.err.toStdString();
+    }
+}
+
+TEST_F(Teamwork, ApplyChangesWhatThePatchNamesOrNothing) {
+    const FrontLineTable moved = with(with(sample(), 0, 1, {-4, 300, 0}), 1, 2, {250, 50, 1});
+    write("a.dat", encoded(sample()));
+    write("b.dat", encoded(moved));
+    const Outcome made = run({"diff", "--json", "a.dat", "b.dat"}, {{}, false, "p.json"});
+    ASSERT_EQ(made.status, 1) << made.err.toStdString();
+    EXPECT_EQ(run({"diff", "--json", "a.dat", "a.dat"}).status, 0);
+
+    // In place: the bytes after the record area and the mode stay.
+    write("target.dat", encoded(sample()) + "the tail");
+    ::chmod(QFile::encodeName(path("target.dat")).constData(), 0640);
+    const Outcome applied = run({"apply", "p.json", "target.dat"});
+    EXPECT_EQ(applied.status, 0) << applied.err.toStdString();
+    EXPECT_EQ(read("target.dat"), encoded(moved) + "the tail");
+    struct stat info {};
+    ::stat(QFile::encodeName(path("target.dat")).constData(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // Into OUT, the patch from standard input: FILE stays, OUT gets it whole with the change.
+    write("source.dat", encoded(sample()) + "tail");
+    EXPECT_EQ(run({"apply", "-", "source.dat", "out.dat"}, {"p.json"}).status, 0);
+    EXPECT_EQ(read("out.dat"), encoded(moved) + "tail");
+    EXPECT_EQ(read("source.dat"), encoded(sample()) + "tail");
+    EXPECT_EQ(run({"apply", "p.json", "source.dat", "-"}).out, encoded(moved) + "tail");
+
+    // A file that does not hold what the patch expects: refused whole, nothing written.
+    const QByteArray other = encoded(with(sample(), 0, 1, {-7, 300, 0})) + "tail";
+    write("other.dat", other);
+    const QStringList before = entriesOf(temp.path());
+    const Outcome refused = run({"apply", "p.json", "other.dat"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "frntline: line 1, point 02: the patch expects (-5, 300) where the file holds "
+              "(-7, 300); nothing was written\n");
+    EXPECT_EQ(read("other.dat"), other);
+    EXPECT_EQ(run({"apply", "p.json", "other.dat", "new.dat"}).status, 1);
+    EXPECT_EQ(entriesOf(temp.path()), before);
+}
+
+TEST_F(Teamwork, RenderCompareDrawsBothVersionsAndJoinsWhatMoved) {
+    FrontLineTable old;
+    old.at(0, 0) = {100, 100, 1};
+    old.at(0, 1) = {300, 100, 1};
+    FrontLineTable now = old;
+    now.at(0, 1) = {300, 200, 1};  // moved 100 down
+    write("old.dat", encoded(old));
+    write("new.dat", encoded(now));
+    ASSERT_EQ(run({"render", "--compare", "old.dat", "new.dat", "both.png"}).status, 0);
+    const QImage both(path("both.png"));
+    const int m = 20;                                            // the margin
+    EXPECT_EQ(both.pixel(m + 200, m + 100), qRgb(208, 64, 48));  // the old segment, in red
+    EXPECT_EQ(both.pixel(m + 200, m + 150), qRgb(0, 80, 208));   // the new one, in blue
+    EXPECT_EQ(both.pixel(m + 300, m + 150), qRgb(0, 0, 0));      // the move, in black
+    EXPECT_EQ(both.pixel(m + 500, m + 250), qRgb(192, 192, 192));
+
+    const Outcome svg =
+        run({"render", "--compare", "--line", "1", "--format", "svg", "old.dat", "new.dat", "-"});
+    ASSERT_EQ(svg.status, 0) << svg.err.toStdString();
+    EXPECT_TRUE(svg.out.contains("<g id=\"old-line-1\" stroke=\"#d04030\""));
+    EXPECT_TRUE(svg.out.contains("<g id=\"line-1\" stroke=\"#0050d0\""));
+    EXPECT_TRUE(
+        svg.out.contains("<g id=\"moved\" stroke=\"#000000\" stroke-width=\"1\">\n"
+                         "<line x1=\"320\" y1=\"120\" x2=\"320\" y2=\"220\"/>"))
+        << svg.out.toStdString();
+    EXPECT_EQ(run({"render", "--compare", "old.dat", "both.svg"}).status, 2);
+    EXPECT_EQ(run({"render", "--compare", "-", "-", "both.svg"}).status, 2);
+}
+
+TEST_F(Teamwork, TheSchemaAcceptsEveryDumpAndRefusesWhatBuildRefuses) {
+    const Ran probe = program("/usr/bin/python3", {"-c", "import jsonschema"});
+    if (probe.status != 0) {
+        GTEST_SKIP() << "python3-jsonschema is not installed (scripts/setup installs it)";
+    }
+    const QString schema = KORVANE_SOURCE_DIR "/docs/frontlines.schema.json";
+    // Validates each document of a file (one, or one a line), printing "ok" or the reason.
+    const auto validate = [&](const QByteArray& json, bool perLine) {
+        write("doc.json", json);
+        return program("/usr/bin/python3",
+                       {"-c",
+                        "import json, sys, jsonschema\n"
+                        "schema = json.load(open(sys.argv[1]))\n"
+                        "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                        "text = open(sys.argv[2]).read()\n"
+                        "docs = text.splitlines() if sys.argv[3] == '1' else [text]\n"
+                        "try:\n"
+                        "    for d in docs: jsonschema.validate(json.loads(d), schema, "
+                        "cls=jsonschema.Draft202012Validator)\n"
+                        "    print('ok')\n"
+                        "except jsonschema.ValidationError as e: print('refused:', e.message)\n",
+                        schema, path("doc.json"), perLine ? "1" : "0"});
+    };
+    FrontLineTable full;
+    for (int line = 0; line < 20; ++line) {
+        for (int k = 0; k < 29; ++k) {
+            full.at(line, k) = {qint16(-8032 + line), qint16(8511 - k), qint16(k % 2)};
+        }
+    }
+    write("full.dat", encoded(full));
+    write("a.dat", encoded(sample()));
+    write("empty.dat", encoded({}));
+    const struct {
+        QStringList args;
+        bool perLine;
+    } dumps[] = {
+        {{"dump", "--json", "a.dat"}, false},
+        {{"dump", "--json", "full.dat"}, false},
+        {{"dump", "--json", "--compact", "empty.dat"}, false},
+        {{"dump", "--json", "a.dat", "full.dat", "empty.dat"}, false},
+        {{"dump", "--json", "--compact", "a.dat", "full.dat", "empty.dat"}, true},
+    };
+    for (const auto& d : dumps) {
+        const Outcome o = run(d.args);
+        ASSERT_EQ(o.status, 0) << d.args.join(' ').toStdString();
+        EXPECT_EQ(validate(o.out, d.perLine).out, "ok\n") << d.args.join(' ').toStdString();
+    }
+    // Every compact line of several files builds the file it names.
+    const Outcome lines = run({"dump", "--json", "--compact", "a.dat", "full.dat"});
+    const QList<QByteArray> docs = lines.out.trimmed().split('\n');
+    ASSERT_EQ(docs.size(), 2);
+    write("line2.json", docs[1]);
+    ASSERT_EQ(run({"build", "line2.json", "again.dat"}).status, 0);
+    EXPECT_EQ(read("again.dat"), read("full.dat"));
+
+    // What the schema refuses, build refuses too.
+    const char* refused[] = {
+        R"({"lines": [{"line": 0, "points": []}]})",
+        R"({"lines": [{"line": 21, "points": []}]})",
+        R"({"lines": [{"line": 1.5, "points": []}]})",
+        R"({"lines": [{"line": 1}]})",
+        R"({"lines": [{"line": 1, "points": [], "colour": 3}]})",
+        R"({"lines": [{"line": 1, "points": [{"x": 0, "y": 0, "visible": true}]}]})",
+        R"({"lines": [{"line": 1, "points": [{"x": 8192, "y": 1, "visible": true}]}]})",
+        R"({"lines": [{"line": 1, "points": [{"x": 1, "y": -6433, "visible": true}]}]})",
+        R"({"lines": [{"line": 1, "points": [{"x": 1, "y": 1, "visible": 1}]}]})",
+        R"({"lines": [{"line": 1, "points": [{"x": 1, "y": 1}]}]})",
+        R"({"lines": {}})",
+        R"({"lines": [], "file": 7})",
+        R"({"line": []})",
+        R"([])",
+    };
+    for (const char* json : refused) {
+        SCOPED_TRACE(json);
+        EXPECT_TRUE(validate(json, false).out.startsWith("refused:"));
+        write("in.json", json);
+        EXPECT_EQ(run({"build", "in.json", "x.dat"}).status, 1);
+    }
+    QString tooMany = R"({"lines": [{"line": 1, "points": [)";
+    for (int k = 0; k < 30; ++k) {
+        tooMany += QString(k ? "," : "") + R"({"x": 1, "y": 1, "visible": true})";
+    }
+    tooMany += "]}]}";
+    EXPECT_TRUE(validate(tooMany.toUtf8(), false).out.startsWith("refused:"));
+    write("in.json", tooMany.toUtf8());
+    EXPECT_EQ(run({"build", "in.json", "x.dat"}).status, 1);
+    EXPECT_FALSE(QFile::exists(path("x.dat")));
+}
+
+TEST_F(Teamwork, BashCompletesCommandsOptionsAndFiles) {
+    const QString library = "/usr/share/bash-completion/bash_completion";
+    if (!QFile::exists(library) || QStandardPaths::findExecutable("bash").isEmpty()) {
+        GTEST_SKIP() << "bash-completion is not installed (scripts/setup installs it)";
+    }
+    write("FRNTLINE.DAT", encoded(sample()));
+    write("map.png", "x");
+    const struct {
+        const char* line;  // the words typed, the last one being completed
+        const char* completions;
+    } cases[] = {
+        {"frntline d", "diff dump"},
+        {"frntline ", "apply build check diff dump help merge render textconv --help --version"},
+        {"frntline dump --", "-- --compact --help --json"},
+        {"frntline render --f", "--format"},
+        {"frntline render --format ", "png svg"},
+        {"frntline render --line 2", "2 20"},
+        {"frntline render --background m", "map.png"},
+        {"frntline check FR", "FRNTLINE.DAT"},
+        {"frntline diff -- --", ""},
+        {"frntline help me", "merge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString script =
+            QStringLiteral(
+                "source %1; source %2/packaging/frntline.bash-completion\n"
+                "COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}\n"
+                "read -ra COMP_WORDS <<< \"$COMP_LINE\"\n"
+                "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
+                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                "_frntline frntline \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                "printf '%s\\n' \"${COMPREPLY[@]}\" | sort | paste -sd ' '\n")
+                .arg(library, KORVANE_SOURCE_DIR, QString::fromUtf8(c.line));
+        const Ran r = program("bash", {"-c", script});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        QStringList got = r.out.trimmed().split(u' ', Qt::SkipEmptyParts);
+        QStringList want = QString::fromUtf8(c.completions).split(u' ', Qt::SkipEmptyParts);
+        got.sort();
+        want.sort();
+        EXPECT_EQ(got, want) << r.err.toStdString();
+    }
+}

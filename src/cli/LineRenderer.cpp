@@ -122,9 +122,11 @@ QImage drawPng(const std::vector<Layer>& layers, int onlyLine, const QImage& bac
                 painter.drawText(label + QPoint(4, -4), QString::number(line));
             });
     }
+    // A thin line on the pixels' centres, so that it is the colour itself, not a blend.
     painter.setPen(QPen(kMovedColour, 1));
+    const QPointF centre(0.5, 0.5);
     for (const auto& [from, to] : moved) {
-        painter.drawLine(from, to);
+        painter.drawLine(QPointF(from) + centre, QPointF(to) + centre);
     }
     painter.end();
     return image;
