@@ -310,17 +310,60 @@ TEST_F(Frntline, RenderDrawsTheLinesAtTheirPlaces) {
 }
 
 TEST_F(Frntline, HelpAndUsageErrors) {
-    for (const char* command : {"dump", "build", "check", "render"}) {
+    const QString bugs =
+        "Report bugs as the section \"Reporting bugs\" of Korvane's README says.\n";
+    for (const char* command :
+         {"dump", "check", "diff", "apply", "merge", "textconv", "build", "render"}) {
+        SCOPED_TRACE(command);
         const Outcome help = run({command, "--help"});
-        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.startsWith(QString("Usage: frntline %1").arg(command)));
-        const Outcome bare = run({command});
-        EXPECT_EQ(bare.status, 2) << command;
-        EXPECT_TRUE(bare.err.startsWith("frntline: ")) << bare.err.toStdString();
+        EXPECT_TRUE(help.out.endsWith("\n\n" + bugs)) << help.out.toStdString();
+        const Outcome asked = run({"help", command});
+        EXPECT_EQ(asked.status, 0);
+        EXPECT_EQ(asked.out, help.out);
+        // A usage error is its reason and where the help is, not the whole help.
+        const QString tryHelp = QString("\nTry 'frntline %1 --help'.\n").arg(command);
+        for (const QStringList& args : {QStringList{command}, QStringList{command, "--nonsense"}}) {
+            const Outcome bad = run(args);
+            EXPECT_EQ(bad.status, 2) << args.join(' ').toStdString();
+            EXPECT_TRUE(bad.err.startsWith("frntline: ")) << bad.err.toStdString();
+            EXPECT_TRUE(bad.err.endsWith(tryHelp)) << bad.err.toStdString();
+            EXPECT_EQ(bad.err.count(u'\n'), 2) << bad.err.toStdString();
+            EXPECT_EQ(bad.out, "");
+        }
     }
-    EXPECT_EQ(run({"--help"}).status, 0);
-    EXPECT_EQ(run({}).status, 2);
-    EXPECT_EQ(run({"explode"}).status, 2);
-    EXPECT_EQ(run({"render", "--line", "21", "a.dat", "b.png"}).status, 2);
-    EXPECT_EQ(run({"render", "a.dat", "b.gif"}).status, 2);
+    const Outcome usage = run({"--help"});
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_TRUE(usage.out.endsWith(bugs));
+    EXPECT_EQ(run({"help"}).out, usage.out);
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"explode"}, QStringList{"help", "explode"},
+          QStringList{"help", "a", "b"}}) {
+        const Outcome bad = run(args);
+        EXPECT_EQ(bad.status, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(bad.err.endsWith("\nTry 'frntline --help'.\n")) << bad.err.toStdString();
+        EXPECT_EQ(bad.err.count(u'\n'), 2) << bad.err.toStdString();
+    }
+    const struct {
+        QStringList args;
+        const char* reason;
+    } refusals[] = {
+        {{"render", "--line", "21", "a.dat", "b.png"}, "--line takes a line number from 1 to 20"},
+        {{"render", "a.dat", "b.gif"}, "OUT must end in .png or .svg"},
+        {{"render", "--compare", "a.dat", "b.png"}, "render --compare takes OLD, NEW and OUT"},
+        {{"dump", "--compact", "a.dat"}, "dump takes FILE..., and --compact only with --json"},
+        {{"diff", "-", "-"}, "A and B cannot both be standard input"},
+        {{"diff", "--bytes", "--json", "a.dat", "b.dat"}, "--bytes is for the text form"},
+        {{"apply", "-", "-"}, "PATCH and FILE cannot both be standard input"},
+        {{"apply", "p.json", "-"}, "FILE '-' needs OUT"},
+        {{"merge", "a", "-", "b"}, "merge reads and writes files, not '-'"},
+        {{"textconv", "a", "b"}, "textconv takes one FILE"},
+        {{"build", "a.json"}, "build takes JSON and OUT"},
+    };
+    for (const auto& r : refusals) {
+        const Outcome bad = run(r.args);
+        EXPECT_EQ(bad.status, 2) << r.reason;
+        EXPECT_TRUE(bad.err.startsWith(QString("frntline: ") + r.reason)) << bad.err.toStdString();
+    }
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include <QDir>
 #include <QImage>
@@ -513,4 +515,74 @@ TEST_F(FrntlineTool, RenderDrawsOverABackgroundPicture) {
     const Outcome bad = run({"render", "--background", "notes.txt", "a.dat", "x.png"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.contains("is not a picture")) << bad.err.toStdString();
+}
+
+TEST_F(FrntlineTool, TheWorstStatusWinsInAnyOrderOfFiles) {
+    write("clean.dat", area(clean()));
+    FrontLineTable behind = clean();
+    behind.at(0, 3) = {7, 7, 1};
+    write("finding.dat", area(behind));
+    // Each command with files that give 0, 1 and 2 alone, in every order.
+    const struct {
+        const char* command;
+        QStringList options;
+        QStringList files;  // by the status each gives alone
+        std::vector<int> alone;
+    } cases[] = {
+        {"check", {}, {"clean.dat", "finding.dat", "missing.dat"}, {0, 1, 2}},
+        {"check", {"--quiet"}, {"clean.dat", "finding.dat", "missing.dat"}, {0, 1, 2}},
+        {"dump", {}, {"clean.dat", "missing.dat"}, {0, 2}},
+        {"dump", {"--json"}, {"clean.dat", "missing.dat"}, {0, 2}},
+        {"dump", {"--json", "--compact"}, {"clean.dat", "missing.dat"}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> order(c.files.size());
+        std::iota(order.begin(), order.end(), 0);
+        do {
+            QStringList files;
+            int worst = 0;
+            for (const int i : order) {
+                files << c.files[i];
+                worst = std::max(worst, c.alone[i]);
+            }
+            for (int n = 1; n <= int(files.size()); ++n) {
+                const QStringList some = files.mid(0, n);
+                int expected = 0;
+                for (int i = 0; i < n; ++i) {
+                    expected = std::max(expected, c.alone[order[i]]);
+                }
+                const Outcome o = run(QStringList{c.command} + c.options + some);
+                EXPECT_EQ(o.status, expected) << c.command << " " << some.join(' ').toStdString();
+                // Every file that can be read is still reported.
+                if (!c.options.contains("--quiet") && some.contains("clean.dat")) {
+                    EXPECT_TRUE(o.out.contains(
+                        c.command == QLatin1String("check") ? "clean.dat: 0 findings" : "10"))
+                        << some.join(' ').toStdString();
+                }
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+TEST_F(FrntlineTool, CheckReadsAllOfStandardInputAndDiffNamesEachChangeOnce) {
+    write("long.dat", area(clean()) + QByteArray(10, 'x'));
+    const Outcome checked = run({"check", "-"}, {"long.dat"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_TRUE(checked.out.contains("-: 10 bytes follow the record area"))
+        << checked.out.toStdString();
+
+    // Record 1 changes as a reader sees it and in ignored bytes, record 5 in ignored bytes
+    // only: two lines, one for each.
+    QByteArray changed = area(sample());
+    changed[20 * 1 + 2] = char(changed[20 * 1 + 2] + 4);  // X of point 02
+    changed[20 * 1 + 8] = 0x11;                           // and a fixed field beside it
+    changed[20 * 5 + 8] = 0x22;                           // behind the end
+    write("a.dat", area(sample()));
+    write("b.dat", changed);
+    const Outcome diff = run({"diff", "--bytes", "a.dat", "b.dat"});
+    EXPECT_EQ(diff.status, 1);
+    const QStringList lines = QString::fromUtf8(diff.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << diff.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("line 1, point 02: (-5, 300) -> (-4, 300)"));
+    EXPECT_TRUE(lines[1].startsWith("line 1, record 5 (offset 100): bytes that a reader ignores"));
 }

@@ -18,8 +18,8 @@ int apply(const QStringList& args) {
     if (operands.size() != 2 && operands.size() != 3) {
         return line.usageError(QStringLiteral("apply takes PATCH, FILE and perhaps OUT"));
     }
-    const QString patchName = operands[0];
-    const QString file = operands[1];
+    const QString& patchName = operands[0];
+    const QString& file = operands[1];
     const QString target = operands.size() == 3 ? operands[2] : file;
     if (patchName == CliIo::kStandard && file == CliIo::kStandard) {
         return line.usageError(QStringLiteral("PATCH and FILE cannot both be standard input"));

@@ -14,7 +14,8 @@ constexpr int kWidth = 92;
 
 const char* const kProgram =
     "Looks at, checks, compares, builds and pictures front-line files (FRNTLINE.DAT) with the "
-    "same reader and writer as the Korvane editor. No command changes its input files. '-' "
+    "same reader and writer as the Korvane editor. No command changes its input files, but "
+    "for the file that apply patches in place and the OURS that merge writes. '-' "
     "stands for standard input or output; a file named '-' is reached as './-'. Every write is "
     "checked: a command whose output did not fully reach its target fails. Inputs must be "
     "regular files, or pipes on standard input, of at most 16 MiB; an argument that is not "

@@ -29,7 +29,7 @@ int merge(const QStringList& args) {
         }
         sides[i] = *std::move(read);
     }
-    const QString ours = operands[1];
+    const QString& ours = operands[1];
     const QString name = operands.size() == 4 ? FrontLineFile::printableName(operands[3])
                                               : FrontLineFile::printableName(ours);
     const RecordMerge::Outcome merged = RecordMerge::merge(sides[0], sides[1], sides[2]);
