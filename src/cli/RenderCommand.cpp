@@ -40,7 +40,7 @@ int render(int argc, char** argv, const QStringList& args) {
         }
     }
     const QStringList inputs = operands.mid(0, operands.size() - 1);
-    const QString target = operands.last();
+    const QString& target = operands.last();
     QString format = line.value(formatOption).toLower();
     if (format.isEmpty() && target != CliIo::kStandard) {
         format = target.section(u'.', -1).toLower();
