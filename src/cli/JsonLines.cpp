@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "cli/JsonShape.h"
 #include "cli/StrictJson.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/UnitConversion.h"
@@ -25,74 +26,9 @@ namespace {
 using StrictJson::Value;
 using Kind = Value::Kind;
 
-// What a part of the input is called in a message ("line 3, point 7"), made only for a message:
-// a valid file of 580 points is read without formatting a single text.
-using Name = std::function<QString()>;
+using Name = JsonShape::Name;
 
-// Checks as they go; the first error is kept with where it stands.
-class Schema {
-  public:
-    Schema(const QByteArray& text, const QString& source) : m_text(text), m_source(source) {}
-
-    Failed<QString> error(StrictJson::Position at, const QString& message) const {
-        const StrictJson::LineColumn where = StrictJson::locate(m_text, at);
-        return failed(QStringLiteral("%1:%2:%3: %4")
-                          .arg(m_source)
-                          .arg(where.line)
-                          .arg(where.column)
-                          .arg(message));
-    }
-
-    // An object with exactly these keys.
-    Result<void> keys(const Value& object, const Name& what,
-                      std::initializer_list<const char*> allowed,
-                      std::initializer_list<const char*> optional = {}) const {
-        if (object.kind != Kind::Object) {
-            return error(object.at, QStringLiteral("%1 must be an object, not %2")
-                                        .arg(what(), Value::kindName(object.kind)));
-        }
-        for (const StrictJson::Member& m : object.members) {
-            bool known = false;
-            for (const char* key : allowed) {
-                known = known || m.key == QLatin1String(key);
-            }
-            for (const char* key : optional) {
-                known = known || m.key == QLatin1String(key);
-            }
-            if (!known) {
-                return error(
-                    m.at,
-                    QStringLiteral("unknown key %1 in %2").arg(StrictJson::quoted(m.key), what()));
-            }
-        }
-        for (const char* key : allowed) {
-            if (!object.member(QLatin1String(key))) {
-                return error(object.at,
-                             QStringLiteral("%1 has no \"%2\"").arg(what(), QLatin1String(key)));
-            }
-        }
-        return {};
-    }
-
-    Result<int> wholeNumber(const StrictJson::Member& m, const Name& what, int low,
-                            int high) const {
-        const Value& v = m.value;
-        if (v.kind != Kind::Number || std::floor(v.number) != v.number || v.number < low ||
-            v.number > high) {
-            return error(v.at, QStringLiteral("%1 \"%2\" must be a whole number from %3 to %4")
-                                   .arg(what(), m.key)
-                                   .arg(low)
-                                   .arg(high));
-        }
-        return static_cast<int>(v.number);
-    }
-
-  private:
-    const QByteArray& m_text;
-    QString m_source;
-};
-
-Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const Name& what) {
+Result<FrontPoint> parsePoint(const JsonShape& schema, const Value& value, const Name& what) {
     if (const Result<void> ok = schema.keys(value, what, {"x", "y", "visible"}); !ok) {
         return failed(ok.error());
     }
@@ -121,7 +57,7 @@ Result<FrontPoint> parsePoint(const Schema& schema, const Value& value, const Na
                       static_cast<qint16>(visible.boolean ? 1 : 0)};
 }
 
-Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index,
+Result<void> parseLine(const JsonShape& schema, const Value& value, qsizetype index,
                        std::set<int>& seen, FrontLineTable& table) {
     const Name entry = [index] { return QStringLiteral("entry %1 of \"lines\"").arg(index + 1); };
     if (Result<void> ok = schema.keys(value, entry, {"line", "points"}); !ok) {
@@ -165,7 +101,7 @@ Result<void> parseLine(const Schema& schema, const Value& value, qsizetype index
 }  // namespace
 
 Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
-    const Schema schema(json, source);
+    const JsonShape schema(json, source);
     const Result<Value, StrictJson::Error> document = StrictJson::parse(json);
     if (!document) {
         return schema.error(document.error().at, document.error().message);

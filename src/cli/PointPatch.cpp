@@ -1,11 +1,11 @@
 #include "cli/PointPatch.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "cli/JsonShape.h"
 #include "cli/LineDump.h"
 #include "cli/StrictJson.h"
 #include "frontline/FrontLineFormat.h"
@@ -138,63 +138,24 @@ QString pointJson(const Point& p) {
 }
 
 // Reads the patch, checking its shape as it goes; the first error names where it stands.
-class Reader {
+class Reader : public JsonShape {
   public:
-    Reader(const QByteArray& text, const QString& source) : m_text(text), m_source(source) {}
+    using JsonShape::JsonShape;
 
-    Failed<QString> error(StrictJson::Position at, const QString& message) const {
-        const StrictJson::LineColumn where = StrictJson::locate(m_text, at);
-        return failed(QStringLiteral("%1:%2:%3: %4")
-                          .arg(m_source)
-                          .arg(where.line)
-                          .arg(where.column)
-                          .arg(message));
-    }
-
-    Result<void> keys(const Value& object, const QString& what,
-                      std::initializer_list<const char*> allowed) const {
-        if (object.kind != Kind::Object) {
-            return error(object.at, QStringLiteral("%1 must be an object, not %2")
-                                        .arg(what, Value::kindName(object.kind)));
-        }
-        for (const StrictJson::Member& m : object.members) {
-            bool known = false;
-            for (const char* key : allowed) {
-                known = known || m.key == QLatin1String(key);
-            }
-            if (!known) {
-                return error(
-                    m.at,
-                    QStringLiteral("unknown key %1 in %2").arg(StrictJson::quoted(m.key), what));
-            }
-        }
-        for (const char* key : allowed) {
-            if (!object.member(QLatin1String(key))) {
-                return error(object.at,
-                             QStringLiteral("%1 has no \"%2\"").arg(what, QLatin1String(key)));
-            }
-        }
-        return {};
+    static Name named(const QString& what) {
+        return [what] { return what; };
     }
 
     Result<int> number(const Value& object, const char* key, const QString& what, int low,
                        int high) const {
-        const Value& v = object.member(QLatin1String(key))->value;
-        if (v.kind != Kind::Number || std::floor(v.number) != v.number || v.number < low ||
-            v.number > high) {
-            return error(v.at, QStringLiteral("%1 \"%2\" must be a whole number from %3 to %4")
-                                   .arg(what, QLatin1String(key))
-                                   .arg(low)
-                                   .arg(high));
-        }
-        return static_cast<int>(v.number);
+        return wholeNumber(*object.member(QLatin1String(key)), named(what), low, high);
     }
 
     Result<Point> point(const Value& v, const QString& what) const {
         if (v.kind == Kind::Null) {
             return Point{};
         }
-        if (Result<void> ok = keys(v, what, {"x", "y", "visible"}); !ok) {
+        if (Result<void> ok = keys(v, named(what), {"x", "y", "visible"}); !ok) {
             return failed(ok.error());
         }
         const Result<int> x = number(v, "x", what, -32768, 32767);
@@ -231,10 +192,6 @@ class Reader {
         }
         return &v;
     }
-
-  private:
-    const QByteArray& m_text;
-    QString m_source;
 };
 
 Result<Patch> parse(const QByteArray& text, const QString& source) {
@@ -243,8 +200,8 @@ Result<Patch> parse(const QByteArray& text, const QString& source) {
     if (!document) {
         return reader.error(document.error().at, document.error().message);
     }
-    if (Result<void> ok =
-            reader.keys(*document, QStringLiteral("the patch"), {"points", "records"});
+    if (Result<void> ok = reader.keys(*document, Reader::named(QStringLiteral("the patch")),
+                                      {"points", "records"});
         !ok) {
         return failed(ok.error());
     }
@@ -257,7 +214,8 @@ Result<Patch> parse(const QByteArray& text, const QString& source) {
     for (std::size_t i = 0; i < (*points)->items.size(); ++i) {
         const Value& v = (*points)->items[i];
         const QString what = QStringLiteral("entry %1 of \"points\"").arg(i + 1);
-        if (Result<void> ok = reader.keys(v, what, {"line", "point", "old", "new"}); !ok) {
+        if (Result<void> ok = reader.keys(v, Reader::named(what), {"line", "point", "old", "new"});
+            !ok) {
             return failed(ok.error());
         }
         const Result<int> line = reader.number(v, "line", what, 1, F::kLines);
@@ -291,7 +249,8 @@ Result<Patch> parse(const QByteArray& text, const QString& source) {
     for (std::size_t i = 0; i < (*records)->items.size(); ++i) {
         const Value& v = (*records)->items[i];
         const QString what = QStringLiteral("entry %1 of \"records\"").arg(i + 1);
-        if (Result<void> ok = reader.keys(v, what, {"line", "record", "old", "new"}); !ok) {
+        if (Result<void> ok = reader.keys(v, Reader::named(what), {"line", "record", "old", "new"});
+            !ok) {
             return failed(ok.error());
         }
         const Result<int> line = reader.number(v, "line", what, 1, F::kLines);
