@@ -14,6 +14,7 @@
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
+#include "ui/AccessibleRoles.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ Module1& Windows::module() {
         // The history starts from the table as it is before anything can change it, so that
         // the first change (a first load) is a step too.
         tableHistory();
+        AccessibleRoles::install();
         g_form1 = new ::Form1(module());
         g_form1->setAttribute(Qt::WA_DeleteOnClose);
         addMapShortcut(g_form1);

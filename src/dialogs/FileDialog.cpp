@@ -11,6 +11,7 @@
 #include "dialogs/DriveList.h"
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileList.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
@@ -80,6 +81,7 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     setObjectName(QLatin1String(layout.name));
     setWindowTitle(layout.caption);
     setWindowIcon(appIcon());
+    AccessibleRoles::mark(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);  // closing unloads: the next showing starts afresh
     const QSize client = Twips::size(layout.clientTwips.width(), layout.clientTwips.height());
     setFixedSize(client);
@@ -98,8 +100,16 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     m_progressBar1 = place(new QProgressBar(this), "ProgressBar1", layout.progressBar1);
     m_progressBar1->setTextVisible(false);
     m_progressBar1->reset();
+    m_drive1->setAccessibleName(QStringLiteral("Drive"));
+    m_dir1->setAccessibleName(QStringLiteral("Folders"));
+    m_file1->setAccessibleName(QStringLiteral("Files"));
+    m_progressBar1->setAccessibleName(QStringLiteral("Progress"));
     if (!layout.label1.isEmpty()) {
-        place(new QLabel(QStringLiteral("Input .dat file name"), this), "Label1", layout.label1);
+        // The caption names the field, for a screen reader as for the eye.
+        place(new QLabel(QStringLiteral("Input .dat file name"), this), "Label1", layout.label1)
+            ->setBuddy(m_text1);
+    } else {
+        m_text1->setAccessibleName(QStringLiteral("File name"));
     }
     for (std::size_t i = 0; i + 1 < layout.tabOrder.size(); ++i) {
         setTabOrder(findChild<QWidget*>(QLatin1String(layout.tabOrder[i])),
@@ -131,6 +141,7 @@ void FileDialog::showPath() {
     // tooltip.
     const QString path = QDir::toNativeSeparators(m_dir1->path());
     m_pathlabel->setToolTip(path);
+    m_pathlabel->setAccessibleName(QStringLiteral("Folder %1").arg(path));
     m_pathlabel->setText(
         m_pathlabel->fontMetrics().elidedText(path, Qt::ElideMiddle, m_pathlabel->width()));
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "editor/GridField.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusFrameButton.h"
@@ -25,6 +26,9 @@ const QString kHeading = QStringLiteral("      X          Y      Visible");
 // edit that Refresh or leaving the selector would store, and that Save does not write.
 const QColor kUncommittedTint(0xff, 0xf0, 0xb3);
 const char* const kUncommitted = "uncommitted";
+// What the tint says, for those who cannot see it.
+const QString kUncommittedDescription = QStringLiteral(
+    "Not yet stored: Refresh or leaving the line selector stores it; Save does not write it.");
 
 // The layout was drawn for "MS Sans Serif". Where it is missing, a face of similar widths
 // stands in, else the system's sans-serif face, at the same size and weight; wider faces such
@@ -68,6 +72,7 @@ Form1::Form1(Module1& module) : m_module(module) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvane v1.00   (Build 0023)"));
     setWindowIcon(appIcon());
+    AccessibleRoles::mark(this, QAccessible::Window);
     resize(Twips::size(10215, 6375));
 
     // Widgets are created in tab order, so Qt's default focus chain is already the right one.
@@ -87,6 +92,7 @@ Form1::Form1(Module1& module) : m_module(module) {
     m_combo1 = new QComboBox(this);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setGeometry(Twips::rect(1680, 360, 735, 315));
+    m_combo1->setAccessibleName(QStringLiteral("Front line"));
     for (int n = 1; n <= 20; ++n) {
         m_combo1->addItem(QString::number(n));
     }
@@ -126,11 +132,15 @@ void Form1::buildGrid() {
                 field->setGeometry(Twips::rect(left, top, 615, 360));
                 field->setFont(gridFont);
                 field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                field->setAccessibleName(QStringLiteral("Row %1 %2")
+                                             .arg(PointGrid::rowLabel(i))
+                                             .arg(QString::fromLatin1(name).toUpper()));
                 (*fields)[i] = field;
             }
             auto* box = new QCheckBox(this);
             box->setObjectName(QStringLiteral("paint(%1)").arg(index));
             box->setGeometry(Twips::rect(block.paintLeft, top, 255, 375));
+            box->setAccessibleName(QStringLiteral("Row %1 visible").arg(PointGrid::rowLabel(i)));
             m_paint[i] = box;
             connect(m_x[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
             connect(m_y[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
@@ -191,6 +201,7 @@ void Form1::tint(QWidget* field, bool uncommitted) {
         return;
     }
     field->setProperty(kUncommitted, uncommitted);
+    field->setAccessibleDescription(uncommitted ? kUncommittedDescription : QString());
     if (uncommitted) {
         QPalette tinted = field->palette();
         tinted.setColor(QPalette::Base, kUncommittedTint);

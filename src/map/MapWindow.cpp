@@ -1,4 +1,5 @@
 #include "map/MapWindow.h"
+#include "ui/AccessibleRoles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,7 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     : m_module(module), m_grid(grid) {
     setObjectName(QStringLiteral("Map"));
     setWindowTitle(QStringLiteral("Map"));
+    AccessibleRoles::mark(this, QAccessible::Window);
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     m_scene = new QGraphicsScene(this);

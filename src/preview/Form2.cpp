@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/Twips.h"
 
@@ -10,6 +11,8 @@ Form2::Form2() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Front Line"));
     setWindowIcon(appIcon());
+    AccessibleRoles::mark(this, QAccessible::Window);
+    setAccessibleDescription(QStringLiteral("The map area; no line is drawn yet"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close box ends the window and its image
     resize(Twips::size(6420, 3495));
     growImageTo(size());

@@ -1,5 +1,6 @@
 #include "preview/PreviewDrawing.h"
 
+#include "frontline/Module1.h"
 #include "frontline/PreviewPlan.h"
 #include "preview/Form2.h"
 #include "ui/Twips.h"
@@ -23,7 +24,21 @@ void FillBox(int x1, int y1, int x2, int y2, QColor colour) {
 
 void DrawPreview(const PointGrid& grid, bool showAllLines) {
     FillBox(10, 10, 6410, 3210, QColor(192, 192, 192));
-    for (const PreviewPlan::Segment& s : PreviewPlan::segments(grid, showAllLines)) {
+    const std::vector<PreviewPlan::Segment> segments = PreviewPlan::segments(grid, showAllLines);
+    for (const PreviewPlan::Segment& s : segments) {
         DrawSegment(s.x1, s.y1, s.x2, s.y2, QColor(128, 128, 0));
     }
+    // What the picture shows, said in words for a screen reader.
+    int points = 0;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        points += !grid.row(i).x.isEmpty();
+    }
+    Windows::Form2().setAccessibleDescription(
+        QStringLiteral("Line %1 over the map area: %2 %3, %4 %5 drawn%6")
+            .arg(Windows::module().currentLine)
+            .arg(points)
+            .arg(points == 1 ? QStringLiteral("point") : QStringLiteral("points"))
+            .arg(segments.size())
+            .arg(segments.size() == 1 ? QStringLiteral("segment") : QStringLiteral("segments"))
+            .arg(showAllLines ? QStringLiteral(", visible or not") : QString()));
 }
