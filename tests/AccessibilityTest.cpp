@@ -56,7 +56,8 @@ TEST_F(Accessibility, EveryWindowAndControlHasARoleAndAName) {
         EXPECT_EQ(nameOf(d->Dir1()), "Folders");
         EXPECT_EQ(nameOf(d->File1()), "Files");
         EXPECT_EQ(nameOf(d->ProgressBar1()), "Progress");
-        EXPECT_EQ(nameOf(d->Text1()), d == existingDialog1() ? "Input .dat file name" : "File name");
+        EXPECT_EQ(nameOf(d->Text1()),
+                  d == existingDialog1() ? "Input .dat file name" : "File name");
         EXPECT_EQ(nameOf(control<QLabel>(d, "pathlabel")), "Folder " + home);
     }
     Form2* preview = existingForm2();

@@ -161,6 +161,10 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     setAttribute(Qt::WA_DeleteOnClose);
     m_scene = new QGraphicsScene(this);
     m_view = new MapView(m_scene);
+    m_view->setAccessibleName(QStringLiteral("Map of the front lines"));
+    m_view->setAccessibleDescription(
+        QStringLiteral("Drag a point to move it; the findings below list what the target "
+                       "program will read"));
     setCentralWidget(m_view);
     m_place = new QLabel(this);
     m_place->setObjectName(QStringLiteral("mapPlace"));
@@ -301,6 +305,7 @@ MapWindow::MapWindow(const Module1& module, const PointGrid& grid)
     addAction(paste);
     auto* steps = new QUndoView(&history);
     steps->setObjectName(QStringLiteral("undoHistory"));
+    steps->setAccessibleName(QStringLiteral("Undo history"));
     steps->setEmptyLabel(QStringLiteral("as loaded or started"));
     auto* dock = new QDockWidget(QStringLiteral("Undo history"), this);
     dock->setObjectName(QStringLiteral("undoDock"));
