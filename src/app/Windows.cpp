@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QPointer>
+#include <QTimer>
 #include <QShortcut>
 
 #include <memory>
@@ -88,6 +89,17 @@ FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& lay
         window = new FileDialog(layout, &Windows::Form1());
         window->okAction = okAction;
         addMapShortcut(window);
+        // When a dialog ends, the keyboard goes back to the editor, to the control that had it
+        // (or that the load gave it). A window manager would otherwise activate whichever
+        // window it likes, the preview, which takes no keys.
+        QObject::connect(window, &QObject::destroyed, [] {
+            QTimer::singleShot(0, [] {
+                if (g_form1 && g_form1->isVisible() && !g_dialog && !g_dialog1) {
+                    g_form1->raise();
+                    g_form1->activateWindow();
+                }
+            });
+        });
     }
     return *window;
 }
