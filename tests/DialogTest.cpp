@@ -419,3 +419,57 @@ TEST_F(Dialogs, TheFocusedControlIsMarkedInEveryWindow) {
     ASSERT_TRUE(makeActive(form));
     EXPECT_TRUE(marked(control<QWidget>(form, "cb_open"), control<QWidget>(form, "x(0)")));
 }
+
+TEST_F(Dialogs, OnlyTheButtonThatEnterPressesLooksDefault) {
+    // Each window, a control to put the focus on, and the button Enter then presses.
+    const auto defaults = [](QWidget* window) {
+        QStringList names;
+        for (auto* b : window->findChildren<QPushButton*>()) {
+            if (b->isDefault()) {
+                names << b->objectName();
+            }
+        }
+        return names;
+    };
+    ASSERT_TRUE(makeActive(form));
+    const struct {
+        const char* focus;
+        QStringList looksDefault;
+    } editor[] = {{"x(0)", {"cb_open"}},
+                  {"cb_save", {"cb_save"}},
+                  {"cb_exit", {"cb_exit"}},
+                  {"Combo1", {"cb_open"}}};
+    for (const auto& c : editor) {
+        control<QWidget>(form, c.focus)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(defaults(form), c.looksDefault) << c.focus;
+    }
+    for (FileDialog* d : {open(), save()}) {
+        ASSERT_TRUE(makeActive(d));
+        const bool isSave = d == existingDialog1();
+        const struct {
+            const char* focus;
+            QStringList looksDefault;
+        } cases[] = {
+            {"OKButton", {"OKButton"}},
+            {"CancelButton", {"CancelButton"}},
+            {"Text1", isSave ? QStringList{"OKButton"} : QStringList{}},
+            {"File1", isSave ? QStringList{"OKButton"} : QStringList{}},
+        };
+        for (const auto& c : cases) {
+            control<QWidget>(d, c.focus)->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(defaults(d), c.looksDefault)
+                << d->objectName().toStdString() << " " << c.focus;
+        }
+    }
+}
+
+TEST_F(Dialogs, AListShowsTheFocusWithNoEntryCurrent) {
+    FileDialog* d = open();
+    ASSERT_TRUE(makeActive(d));
+    ASSERT_EQ(d->File1()->currentRow(), -1);
+    auto* ok = control<QWidget>(d, "OKButton");
+    d->File1()->setFocus(Qt::TabFocusReason);
+    const QImage focused = d->File1()->grab().toImage();
+    ok->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(focused, d->File1()->grab().toImage());
+}

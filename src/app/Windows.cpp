@@ -2,8 +2,8 @@
 
 #include <QKeySequence>
 #include <QPointer>
-#include <QTimer>
 #include <QShortcut>
+#include <QTimer>
 
 #include <memory>
 

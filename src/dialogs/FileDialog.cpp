@@ -13,6 +13,7 @@
 #include "dialogs/FileList.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
+#include "ui/DefaultButtonLook.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
 
@@ -90,7 +91,8 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     m_ok = place(new FocusFrameButton(QStringLiteral("OK"), this), "OKButton", layout.okButton);
     m_cancel = place(new FocusFrameButton(QStringLiteral("Cancel"), this), "CancelButton",
                      layout.cancelButton);
-    m_ok->setDefault(layout.okIsDefault);
+    // Enter presses the focused button, else OK in the save dialog, else nothing.
+    new DefaultButtonLook(this, layout.okIsDefault ? m_ok : nullptr);
     m_dir1 = place(new DirList(this), "Dir1", layout.dir1);
     m_drive1 = place(new DriveList(this), "Drive1", layout.drive1);
     m_file1 = place(new FileList(this), "File1", layout.file1);

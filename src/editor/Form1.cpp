@@ -13,6 +13,7 @@
 #include "editor/GridField.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
+#include "ui/DefaultButtonLook.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
@@ -80,7 +81,6 @@ Form1::Form1(Module1& module) : m_module(module) {
 
     addButton("cb_new", QStringLiteral("&New"), 2520);  // no handler: it does nothing
     m_open = addButton("cb_open", QStringLiteral("&Open"), 3000);
-    m_open->setDefault(true);
     QPushButton* save = addButton("cb_save", QStringLiteral("&Save"), 3480);
     QPushButton* refresh = addButton("cb_refresh", QStringLiteral("&Refresh"), 3960);
     QPushButton* exitButton = addButton("cb_exit", QStringLiteral("&Exit"), 4440);
@@ -115,6 +115,7 @@ Form1::Form1(Module1& module) : m_module(module) {
     addLabel(this, QStringLiteral("Label3"), kHeading, Twips::rect(6360, 1080, 2415, 255),
              headingFont);
 
+    new DefaultButtonLook(this, m_open);  // Enter presses Open unless a button has the focus
     m_x[0]->setFocus();
 }
 
