@@ -463,10 +463,11 @@ TEST_F(Dialogs, OnlyTheButtonThatEnterPressesLooksDefault) {
     }
 }
 
-TEST_F(Dialogs, AListShowsTheFocusWithNoEntryCurrent) {
+TEST_F(Dialogs, AnEmptyListShowsTheFocusToo) {
     FileDialog* d = open();
     ASSERT_TRUE(makeActive(d));
-    ASSERT_EQ(d->File1()->currentRow(), -1);
+    openDirectory(d, home + "/sub1");  // no files
+    ASSERT_EQ(d->File1()->count(), 0);
     auto* ok = control<QWidget>(d, "OKButton");
     d->File1()->setFocus(Qt::TabFocusReason);
     const QImage focused = d->File1()->grab().toImage();

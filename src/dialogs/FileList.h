@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FocusMarkedList.h"
+#include <QListWidget>
 
 #include "dialogs/DirectoryListing.h"
 
@@ -8,7 +8,7 @@
 // sorted, at most one selected. Selecting a file by mouse or keyboard raises fileClicked; a
 // double click selects and does nothing more. It lists nothing until it has a pattern, and it
 // takes its files from the directory list's reading of the directory.
-class FileList : public FocusMarkedList {
+class FileList : public QListWidget {
     Q_OBJECT
   public:
     explicit FileList(QWidget* parent = nullptr);
