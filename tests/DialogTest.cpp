@@ -463,11 +463,10 @@ TEST_F(Dialogs, OnlyTheButtonThatEnterPressesLooksDefault) {
     }
 }
 
-TEST_F(Dialogs, AnEmptyListShowsTheFocusToo) {
+TEST_F(Dialogs, AListShowsTheFocusWithNoEntryCurrent) {
     FileDialog* d = open();
     ASSERT_TRUE(makeActive(d));
-    openDirectory(d, home + "/sub1");  // no files
-    ASSERT_EQ(d->File1()->count(), 0);
+    ASSERT_EQ(d->File1()->currentRow(), -1);
     auto* ok = control<QWidget>(d, "OKButton");
     d->File1()->setFocus(Qt::TabFocusReason);
     const QImage focused = d->File1()->grab().toImage();

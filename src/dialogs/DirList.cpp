@@ -14,7 +14,7 @@ constexpr int kPathRole = Qt::UserRole;
 }  // namespace
 
 DirList::DirList(QWidget* parent)
-    : QListWidget(parent), m_path(DirectoryListing::startDirectory()) {
+    : FocusMarkedList(parent), m_path(DirectoryListing::startDirectory()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     m_listing = DirectoryListing::read(m_path);
@@ -90,5 +90,5 @@ void DirList::keyPressEvent(QKeyEvent* event) {
     if (ListKeys::selectCurrentOnArrow(this, event)) {
         return;
     }
-    QListWidget::keyPressEvent(event);
+    FocusMarkedList::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListWidget>
+#include "dialogs/FocusMarkedList.h"
 
 #include "dialogs/DirectoryListing.h"
 
@@ -9,7 +9,7 @@
 // goes there. Its change notification fires whenever the path changes, by the user or by the
 // program. The directory is read once per change; the file list takes its files from the same
 // reading.
-class DirList : public QListWidget {
+class DirList : public FocusMarkedList {
     Q_OBJECT
   public:
     explicit DirList(QWidget* parent = nullptr);

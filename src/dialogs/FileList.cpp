@@ -32,7 +32,7 @@ QStringList matching(const QStringList& names, const QString& pattern) {
 
 }  // namespace
 
-FileList::FileList(QWidget* parent) : QListWidget(parent) {
+FileList::FileList(QWidget* parent) : FocusMarkedList(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
@@ -70,6 +70,6 @@ void FileList::fill() {
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     if (!ListKeys::selectCurrentOnArrow(this, event)) {
-        QListWidget::keyPressEvent(event);
+        FocusMarkedList::keyPressEvent(event);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListWidget>
+#include "dialogs/FocusMarkedList.h"
 
 #include "dialogs/DirectoryListing.h"
 
@@ -8,7 +8,7 @@
 // sorted, at most one selected. Selecting a file by mouse or keyboard raises fileClicked; a
 // double click selects and does nothing more. It lists nothing until it has a pattern, and it
 // takes its files from the directory list's reading of the directory.
-class FileList : public QListWidget {
+class FileList : public FocusMarkedList {
     Q_OBJECT
   public:
     explicit FileList(QWidget* parent = nullptr);
