@@ -143,3 +143,54 @@ TEST_F(Preview, TypingDoesNotRedrawUntilTheNextSwitch) {
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
     EXPECT_EQ(at(150, 100), kYellow);
 }
+
+TEST_F(Preview, TheLinesAreSharpAtTheScreensPixelRatio) {
+    // Level segments at four heights, each a different fraction of a pixel at ratio 1.5, then
+    // a diagonal.
+    showLine({{100, 100, 1},
+              {200, 100, 1},
+              {200, 110, 1},
+              {100, 110, 1},
+              {100, 121, 1},
+              {200, 121, 1},
+              {200, 133, 1},
+              {100, 133, 1},
+              {150, 183, 1}});
+    Windows::showPreview();
+    const QImage image = shown();
+    const qreal ratio = image.devicePixelRatio();
+    const int width = std::max(1, qRound(ratio));  // of every line, in device pixels
+    const auto device = [&](double gridX, double gridY) {
+        const QPoint p = pixelOf(gridX, gridY);
+        return QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio));
+    };
+    for (const int gridY : {100, 110, 121, 133}) {
+        SCOPED_TRACE("the level segment at grid y " + std::to_string(gridY));
+        const QPoint from = device(120, gridY);
+        const QPoint to = device(180, gridY);
+        for (int x = from.x(); x <= to.x(); x += 3) {
+            int yellow = 0;
+            for (int y = from.y() - 4; y <= from.y() + 4; ++y) {
+                const QRgb p = image.pixel(x, y);
+                EXPECT_TRUE(p == kYellow || p == kGrey) << "a blended pixel at " << x << ", " << y;
+                yellow += p == kYellow;
+            }
+            ASSERT_EQ(yellow, width) << "at device x " << x;
+        }
+    }
+    // The diagonal's left edge moves one device pixel a row, not in blocks of a scaled image.
+    const QPoint top = device(110, 143);
+    const QPoint bottom = device(140, 173);
+    int previous = -1;
+    for (int y = top.y(); y <= bottom.y(); ++y) {
+        int left = -1;
+        for (int x = top.x() - 8; x <= bottom.x() + 8 && left < 0; ++x) {
+            left = image.pixel(x, y) == kYellow ? x : -1;
+        }
+        ASSERT_GE(left, 0) << "no line in device row " << y;
+        if (previous >= 0) {
+            EXPECT_EQ(left - previous, 1) << "at device row " << y;
+        }
+        previous = left;
+    }
+}
