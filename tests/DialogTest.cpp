@@ -22,6 +22,7 @@
 #include "dialogs/SystemDrives.h"
 #include "editor/Form1.h"
 #include "preview/Form2.h"
+#include "ui/Twips.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -472,4 +473,27 @@ TEST_F(Dialogs, AListShowsTheFocusWithNoEntryCurrent) {
     const QImage focused = d->File1()->grab().toImage();
     ok->setFocus(Qt::TabFocusReason);
     EXPECT_NE(focused, d->File1()->grab().toImage());
+}
+
+TEST_F(Dialogs, ADialogIsMovedJustEnoughToShowItWhole) {
+    for (FileDialog* d : {open(), save()}) {
+        ASSERT_TRUE(makeActive(d));
+        SCOPED_TRACE(d->objectName().toStdString());
+        const QRect area = d->screen()->availableGeometry();
+        const QRect frame = d->frameGeometry();
+        // Where the frame is meant to be: the dialog's place less the frame's own margin.
+        const QPoint place = QPoint(Twips::toPixels(2760), Twips::toPixels(3750)) -
+                             (d->geometry().topLeft() - frame.topLeft());
+        if (frame.width() > area.width() || frame.height() > area.height()) {
+            EXPECT_TRUE(frame.left() == area.left() || frame.top() == area.top());
+        } else {
+            EXPECT_TRUE(area.contains(frame)) << "the frame reaches off the screen";
+        }
+        // Where it fits, it stays at its place; else it moved only as far as it had to.
+        const QPoint fitted(std::clamp(place.x(), area.left(),
+                                       std::max(area.left(), area.right() + 1 - frame.width())),
+                            std::clamp(place.y(), area.top(),
+                                       std::max(area.top(), area.bottom() + 1 - frame.height())));
+        EXPECT_EQ(frame.topLeft(), fitted);
+    }
 }

@@ -1,11 +1,14 @@
 #include "dialogs/FileDialog.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "dialogs/DirList.h"
 #include "dialogs/DriveList.h"
@@ -193,6 +196,21 @@ void FileDialog::keyPressEvent(QKeyEvent* event) {
 
 void FileDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The fixed place can put part of the dialog off the screen (at 200 % the save dialog
+    // reaches 90 pixels below it): moved just enough to show it whole, or to its top-left
+    // corner where it is larger than the screen.
+    if (const QScreen* shownOn = screen()) {
+        const QRect area = shownOn->availableGeometry();
+        const QRect frame = frameGeometry();
+        QPoint shift;
+        shift.setX(frame.right() > area.right() ? area.right() - frame.right() : 0);
+        shift.setY(frame.bottom() > area.bottom() ? area.bottom() - frame.bottom() : 0);
+        shift.setX(std::max(shift.x(), area.left() - frame.left()));
+        shift.setY(std::max(shift.y(), area.top() - frame.top()));
+        if (!shift.isNull()) {
+            move(pos() + shift);
+        }
+    }
     // Mark the focused control from the start, not only after the first Tab: showing a window
     // clears this, and the style draws focus frames only with it.
     setAttribute(Qt::WA_KeyboardFocusChange);
