@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // A desktop shows the windows under Korvane's entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
     QuitOnFirstPaint quit;
     const bool quitAfterPaint = argc > 1 && std::strcmp(argv[1], "--quit-after-paint") == 0;
     Windows::Form1().show();
