@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -496,4 +499,135 @@ TEST_F(Dialogs, ADialogIsMovedJustEnoughToShowItWhole) {
                                        std::max(area.top(), area.bottom() + 1 - frame.height())));
         EXPECT_EQ(frame.topLeft(), fitted);
     }
+}
+
+TEST_F(Dialogs, NamesThatAreNotUtf8AreListedAndLeadToTheirOwnFile) {
+    // In a folder whose name is not UTF-8, x\xff.dat, and beside it the file whose name is
+    // what Qt would make of that name (x\xef\xbf\xbd.dat): choosing the first must not reach it.
+    const QByteArray folder = QFile::encodeName(home) + "/d\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    FrontLineTable mine;
+    mine.at(0, 0) = {10, 20, 1};
+    mine.at(0, 1) = {30, 40, 1};
+    FrontLineTable decoy;
+    decoy.at(0, 0) = {99, 99, 1};
+    const auto put = [](const QByteArray& path, const QByteArray& bytes) {
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    const QByteArray file = folder + "/x\xff.dat";
+    const QByteArray other = folder + "/x\xef\xbf\xbd.dat";
+    put(file, encoded(mine));
+    put(other, encoded(decoy));
+    ASSERT_EQ(::chdir(folder.constData()), 0);  // where the dialogs start
+
+    FileDialog* d = open();
+    EXPECT_TRUE(label(d).endsWith(QStringLiteral("/d\uFFFD"))) << label(d).toStdString();
+    ASSERT_EQ(files(d),
+              (QStringList{QStringLiteral("x\uFFFD.dat"), QStringLiteral("x\uFFFD.dat")}));
+    clickFile(d, 0);
+    EXPECT_EQ(d->Text1()->text(), QStringLiteral("x\uFFFD.dat"));
+    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{10, 20, 1}));
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 1}));
+
+    MessageBoxCatcher boxes;
+    FileDialog* s = save();  // leaving the selector for Save stores the grid: edited after it
+    module().table.at(0, 1) = {31, 41, 0};
+    clickFile(s, 0);
+    QTest::mouseClick(control<QPushButton>(s, "OKButton"), Qt::LeftButton);
+    waitUntil([] { return existingDialog1() == nullptr; });
+    EXPECT_EQ(existingDialog1(), nullptr) << "the save did not end";
+    for (const auto& b : boxes.seen) ADD_FAILURE() << b.text.toStdString();
+
+    const auto contents = [](const QByteArray& path) {
+        QByteArray bytes(20000, '\0');
+        const int fd = ::open(path.constData(), O_RDONLY);
+        const ssize_t n = fd >= 0 ? ::read(fd, bytes.data(), size_t(bytes.size())) : -1;
+        ::close(fd);
+        return bytes.left(std::max<ssize_t>(n, 0));
+    };
+    FrontLineTable saved = mine;
+    saved.at(0, 1) = {31, 41, 0};
+    EXPECT_EQ(contents(file), encoded(saved));
+    EXPECT_EQ(contents(other), encoded(decoy));
+    ASSERT_EQ(::chdir(QFile::encodeName(home).constData()), 0);
+    ::unlink(file.constData());
+    ::unlink(other.constData());
+    ::rmdir(folder.constData());
+}
+
+TEST_F(Dialogs, DeepFoldersAreReadWhole) {
+    // Ten levels from the root: the names of the deepest five must fit beside their indent.
+    QString deep = home;
+    while (deep.count(u'/') < 5) {
+        deep += "/level";
+    }
+    const QStringList names = {"Documents", "Scenarios", "Campaign 1944", "Normandy", "Final"};
+    deep += "/" + names.join(u'/');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_EQ(deep.count(u'/'), 10);
+    QDir::setCurrent(deep);
+    for (FileDialog* d : {open(), save()}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        DirList* list = d->Dir1();
+        const int room = list->viewport()->width();
+        for (const QString& name : names) {
+            const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            EXPECT_EQ(found[0]->toolTip(), name);
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            option.rect = list->visualItemRect(found[0]);
+            option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
+            option.features |= QStyleOptionViewItem::HasDecoration;
+            const int needs =
+                list->itemDelegate()->sizeHint(option, list->indexFromItem(found[0])).width();
+            EXPECT_LE(needs, room) << name.toStdString() << " is cut";
+        }
+        QTest::mouseClick(control<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+    }
+}
+
+TEST_F(Dialogs, TheDriveListFollowsThePathOutOfAMountPoint) {
+    FileDialog* d = open();
+    EXPECT_EQ(d->Drive1()->drive(), home);  // the test's drive for its temporary folder
+    openDirectory(d, "/");
+    EXPECT_EQ(d->Dir1()->path(), "/");
+    EXPECT_EQ(d->Drive1()->drive(), "/");
+    expectAgreement(d);
+}
+
+TEST_F(Dialogs, AFolderThatCannotBeEnteredOrReadSaysSoInTheFileList) {
+    FileDialog* d = open();
+    QDir(home).mkdir("gone");
+    d->Dir1()->setPath(home + "/sub1");
+    d->Dir1()->setPath(home);  // listed again, with "gone"
+    QDir(home).rmdir("gone");
+    openDirectory(d, home + "/gone");
+    EXPECT_EQ(d->Dir1()->path(), home);
+    EXPECT_EQ(d->File1()->problem(), "\"gone\" cannot be opened: No such file or directory.");
+    EXPECT_EQ(d->File1()->accessibleDescription(), d->File1()->problem());
+
+    // A folder that may be entered but not read: as another user when the test runs as root.
+    QDir(home).mkdir("locked");
+    const QByteArray locked = QFile::encodeName(home + "/locked");
+    ASSERT_EQ(::chmod(locked.constData(), 0311), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0711), 0);
+    d->Dir1()->setPath(home + "/sub1");
+    d->Dir1()->setPath(home);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    openDirectory(d, home + "/locked");
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    EXPECT_EQ(d->Dir1()->path(), home + "/locked");
+    EXPECT_EQ(d->File1()->count(), 0);
+    EXPECT_EQ(d->File1()->problem(), "This folder cannot be read: Permission denied.");
+    ::chmod(locked.constData(), 0755);
 }

@@ -1,15 +1,73 @@
 #include "dialogs/DirList.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "dialogs/ListKeys.h"
+#include "frontline/FileName.h"
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+
+// Why a path cannot be entered as a directory, or nothing when it can.
+QString whyNotEnterable(const QString& path) {
+    const QByteArray native = FileName::encode(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    }
+    if (::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return {};
+}
+
+// The folder above, by the text of the path alone: a name that is not UTF-8 must not pass
+// through Qt's file functions, which would read it as another.
+QString parentOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Indents each entry by its depth: two spaces a level, or less where that would cut the widest
+// name, so that deep folders keep room for their names.
+class DepthDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setStep(int pixels) { m_step = pixels; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem moved = option;
+        moved.rect.setLeft(option.rect.left() + m_step * index.data(kDepthRole).toInt());
+        QStyledItemDelegate::paint(painter, moved, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += m_step * index.data(kDepthRole).toInt();
+        return size;
+    }
+
+  private:
+    int m_step = 0;
+};
 
 }  // namespace
 
@@ -17,18 +75,19 @@ DirList::DirList(QWidget* parent)
     : FocusMarkedList(parent), m_path(DirectoryListing::startDirectory()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new DepthDelegate(this));
     m_listing = DirectoryListing::read(m_path);
     fill();
     connect(this, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { setPath(item->data(kPathRole).toString()); });
+            [this](QListWidgetItem* item) { open(item->data(kPathRole).toString()); });
 }
 
 bool DirList::setPath(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isDir() || !info.isExecutable()) {
+    if (!whyNotEnterable(path).isEmpty()) {
         return false;
     }
-    const QString target = QDir::cleanPath(info.absoluteFilePath());
+    const QString target = QDir::cleanPath(path);
     if (target == m_path) {
         return true;
     }
@@ -39,50 +98,81 @@ bool DirList::setPath(const QString& path) {
     return true;
 }
 
+void DirList::open(const QString& path) {
+    if (const QString why = whyNotEnterable(path); !why.isEmpty()) {
+        emit cannotEnter(path, why);
+        return;
+    }
+    setPath(path);
+}
+
 void DirList::fill() {
     clear();
     QStringList ancestors;
-    for (QDir dir(m_path);;) {
-        ancestors.prepend(dir.absolutePath());
-        if (!dir.cdUp()) {
+    for (QString dir = m_path;; dir = parentOf(dir)) {
+        ancestors.prepend(dir);
+        if (dir == u"/") {
             break;
         }
     }
-    // All rows in one insertion, then their icons and paths.
+    // All rows in one insertion, then their icons, paths and depths.
     QStringList texts;
     texts.reserve(ancestors.size() + m_listing.directories.size());
-    int depth = 0;
     for (const QString& ancestor : ancestors) {
-        const QString name = QFileInfo(ancestor).fileName();
-        texts.append(QString(depth * 2, u' ') + (name.isEmpty() ? ancestor : name));
-        ++depth;
+        const QString name = ancestor.mid(ancestor.lastIndexOf(u'/') + 1);
+        texts.append(FileName::shown(name.isEmpty() ? ancestor : name));
     }
-    const QString indent(depth * 2, u' ');
     for (const QString& child : m_listing.directories) {
-        texts.append(indent + child);
+        texts.append(FileName::shown(child));
     }
     addItems(texts);
-
+    const int deepest = int(ancestors.size());
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QDir here(m_path);
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* entry = item(row);
         const bool isAncestor = row < ancestors.size();
         entry->setIcon(isAncestor ? open : closed);
-        entry->setData(kPathRole,
-                       isAncestor
-                           ? ancestors.at(row)
-                           : here.filePath(m_listing.directories.at(row - ancestors.size())));
+        entry->setToolTip(entry->text());
+        entry->setData(kDepthRole, isAncestor ? row : deepest);
+        entry->setData(kPathRole, isAncestor
+                                      ? ancestors.at(row)
+                                      : (m_path == u"/" ? m_path : m_path + u'/') +
+                                            m_listing.directories.at(row - ancestors.size()));
     }
+    fitIndent();
     setCurrentRow(int(ancestors.size()) - 1);
+}
+
+void DirList::resizeEvent(QResizeEvent* event) {
+    FocusMarkedList::resizeEvent(event);
+    fitIndent();
+}
+
+void DirList::fitIndent() {
+    // The step that leaves the widest entry whole at its depth, within two spaces a level.
+    auto* delegate = static_cast<DepthDelegate*>(itemDelegate());
+    delegate->setStep(0);
+    const int room = viewport()->width();
+    int step = fontMetrics().horizontalAdvance(QStringLiteral("  "));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = 0; row < count(); ++row) {
+        const int depth = item(row)->data(kDepthRole).toInt();
+        const int needs = delegate->sizeHint(option, indexFromItem(item(row))).width();
+        if (depth > 0 && needs + depth * step > room) {
+            step = std::max(1, (room - needs) / depth);
+        }
+    }
+    delegate->setStep(step);
+    viewport()->update();
 }
 
 void DirList::keyPressEvent(QKeyEvent* event) {
     // Enter opens the entry and goes no further, so it never reaches a dialog's default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (QListWidgetItem* item = currentItem()) {
-            setPath(item->data(kPathRole).toString());
+            open(item->data(kPathRole).toString());
         }
         event->accept();
         return;

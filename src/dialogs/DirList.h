@@ -1,14 +1,14 @@
 #pragma once
 
+#include "dialogs/DirectoryListing.h"
 #include "dialogs/FocusMarkedList.h"
 
-#include "dialogs/DirectoryListing.h"
-
 // The directory list, drawn the classic way: the path's ancestors from the root down to the
-// directory itself, then its subdirectories, sorted. Opening an entry (double click, or Enter)
-// goes there. Its change notification fires whenever the path changes, by the user or by the
-// program. The directory is read once per change; the file list takes its files from the same
-// reading.
+// directory itself, then its subdirectories, sorted, each indented by its depth (by geometry,
+// so that the names are read whole, and a name still cut is whole in its tooltip). Opening an
+// entry (double click, or Enter) goes there. Its change notification fires whenever the path
+// changes, by the user or by the program. The directory is read once per change; the file list
+// takes its files from the same reading. Paths keep the bytes of names that are not UTF-8.
 class DirList : public FocusMarkedList {
     Q_OBJECT
   public:
@@ -21,11 +21,16 @@ class DirList : public FocusMarkedList {
 
   signals:
     void pathChanged();
+    // An entry was opened that cannot be entered, and why.
+    void cannotEnter(const QString& path, const QString& why);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void fitIndent();
+    void open(const QString& path);
     void fill();
 
     QString m_path;

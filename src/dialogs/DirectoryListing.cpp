@@ -1,12 +1,20 @@
 #include "dialogs/DirectoryListing.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
+
+#include "frontline/FileName.h"
 
 namespace {
 
@@ -22,26 +30,50 @@ QStringList sortedIgnoringCase(std::vector<std::pair<QString, QString>>& keyed) 
     return names;
 }
 
+bool isDirectory(const QByteArray& path) {
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 DirectoryListing DirectoryListing::read(const QString& path) {
+    // The names as bytes: Qt's own listing would turn a name that is not UTF-8 into another.
+    DIR* dir = ::opendir(FileName::encode(path).constData());
+    if (!dir) {
+        return {{}, {}, QString::fromLocal8Bit(std::strerror(errno))};
+    }
     std::vector<std::pair<QString, QString>> directories;
     std::vector<std::pair<QString, QString>> files;
-    QDirIterator it(path, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        QString name = info.fileName();
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;  // ".", ".." and hidden entries
+        }
+        // As QDir lists them: links by what they lead to, broken links and devices not at all.
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, 0) != 0 ||
+            !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))) {
+            continue;
+        }
+        QString name = FileName::decode(QByteArrayView(entry->d_name));
         QString key = name.toCaseFolded();
-        (info.isDir() ? directories : files).emplace_back(std::move(key), std::move(name));
+        (S_ISDIR(info.st_mode) ? directories : files).emplace_back(std::move(key), std::move(name));
     }
-    return {sortedIgnoringCase(directories), sortedIgnoringCase(files)};
+    ::closedir(dir);
+    return {sortedIgnoringCase(directories), sortedIgnoringCase(files), {}};
 }
 
 QString DirectoryListing::startDirectory() {
-    QString working = QDir::currentPath();
-    if (!working.isEmpty() && QFileInfo(working).isDir()) {
-        return working;
+    // The working directory as bytes: a name that is not UTF-8 is still where the user is.
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size()) && errno == ERANGE && buffer.size() < 65536) {
+        buffer.resize(buffer.size() * 2);
+    }
+    const QByteArray working =
+        ::getcwd(buffer.data(), buffer.size()) ? QByteArray(buffer.data()) : QByteArray();
+    if (!working.isEmpty() && isDirectory(working)) {
+        return FileName::decode(working);
     }
     const QString home = QDir::homePath();
     if (!home.isEmpty() && QFileInfo(home).isDir()) {

@@ -26,6 +26,7 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
 
 void DriveList::setDrive(const QString& path) {
     setCurrentIndex(findText(DriveSource::current().driveOf(path)));
+    setToolTip(currentText());
 }
 
 void DriveList::paintEvent(QPaintEvent*) {

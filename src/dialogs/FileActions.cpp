@@ -58,7 +58,7 @@ void SaveFrontLineFile(FileDialog& dialog) {
     QProgressBar* bar = dialog.ProgressBar1();
     bar->setMaximum(kProgressMaximum);
     const QString directory = dialog.Dir1()->path();
-    const QString name = dialog.Text1()->text();
+    const QString name = dialog.fileName();
     if (name.isEmpty()) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
         return;

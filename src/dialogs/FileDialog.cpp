@@ -9,11 +9,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include "dialogs/DirList.h"
 #include "dialogs/DriveList.h"
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileList.h"
+#include "frontline/FileName.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/DefaultButtonLook.h"
@@ -122,6 +124,11 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
     }
 
     connect(m_dir1, &DirList::pathChanged, this, &FileDialog::Dir1_Change);
+    // A folder that cannot be entered says so where its files would be, not in a message.
+    connect(m_dir1, &DirList::cannotEnter, this, [this](const QString& path, const QString& why) {
+        m_file1->setProblem(QStringLiteral("\"%1\" cannot be opened: %2.")
+                                .arg(FileName::shown(path.mid(path.lastIndexOf(u'/') + 1)), why));
+    });
     connect(m_drive1, &DriveList::driveChanged, this, &FileDialog::Drive1_Change);
     connect(m_file1, &FileList::fileClicked, this, &FileDialog::File1_Click);
     connect(m_ok, &QPushButton::clicked, this, &FileDialog::OKButton_Click);
@@ -139,12 +146,16 @@ void FileDialog::Form_Load() {
 void FileDialog::Dir1_Change() {
     m_file1->setDirectory(m_dir1->path(), m_dir1->listing());
     showPath();
+    // The drive list shows the drive that holds the new path (leaving a mount point changes
+    // it), without its change handler, which would move the directory list again.
+    const QSignalBlocker quiet(m_drive1);
+    m_drive1->setDrive(m_dir1->path());
 }
 
 void FileDialog::showPath() {
     // A long path loses its middle, where the folders in between are, and stays whole in the
     // tooltip.
-    const QString path = QDir::toNativeSeparators(m_dir1->path());
+    const QString path = FileName::shown(QDir::toNativeSeparators(m_dir1->path()));
     m_pathlabel->setToolTip(path);
     m_pathlabel->setAccessibleName(QStringLiteral("Folder %1").arg(path));
     m_pathlabel->setText(
@@ -164,7 +175,14 @@ void FileDialog::Drive1_Change() {
 }
 
 void FileDialog::File1_Click() {
-    m_text1->setText(m_file1->selectedName());
+    m_clickedName = m_file1->selectedName();
+    m_text1->setText(FileName::shown(m_clickedName));
+}
+
+QString FileDialog::fileName() const {
+    const QString text = m_text1->text();
+    return !m_clickedName.isEmpty() && text == FileName::shown(m_clickedName) ? m_clickedName
+                                                                              : text;
 }
 
 void FileDialog::OKButton_Click() {

@@ -50,6 +50,10 @@ class FileDialog : public QWidget {
     QLineEdit* Text1() const { return m_text1; }
     QProgressBar* ProgressBar1() const { return m_progressBar1; }
 
+    // The file name to use: the field's text, or, when it still shows the file last clicked,
+    // that file's own name (which keeps the bytes of a name that is not UTF-8).
+    QString fileName() const;
+
     // What OK runs; the registry wires the load or the save in here.
     std::function<void(FileDialog&)> okAction;
 
@@ -77,4 +81,5 @@ class FileDialog : public QWidget {
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progressBar1 = nullptr;
+    QString m_clickedName;
 };

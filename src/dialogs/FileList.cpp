@@ -1,10 +1,14 @@
 #include "dialogs/FileList.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 
 #include "dialogs/ListKeys.h"
+#include "frontline/FileName.h"
 
 namespace {
+
+constexpr int kNameRole = Qt::UserRole;
 
 // The names that match a wildcard pattern without regard to case. "*.dat" and its like, a
 // star and a fixed ending, are the common case and need no regular expression.
@@ -45,6 +49,10 @@ FileList::FileList(QWidget* parent) : FocusMarkedList(parent) {
 void FileList::setDirectory(const QString& directory, const DirectoryListing& listing) {
     m_directory = directory;
     m_files = listing.files;
+    m_problem = listing.problem.isEmpty()
+                    ? QString()
+                    : QStringLiteral("This folder cannot be read: %1.").arg(listing.problem);
+    setAccessibleDescription(m_problem);
     fill();
 }
 
@@ -55,14 +63,29 @@ void FileList::setPattern(const QString& pattern) {
 
 QString FileList::selectedName() const {
     const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    return selected.isEmpty() ? QString() : selected.first()->data(kNameRole).toString();
+}
+
+void FileList::setProblem(const QString& problem) {
+    m_problem = problem;
+    setAccessibleDescription(m_problem);
+    viewport()->update();
 }
 
 void FileList::fill() {
     m_filling = true;
     clear();
     if (!m_pattern.isEmpty()) {
-        addItems(matching(m_files, m_pattern));
+        const QStringList names = matching(m_files, m_pattern);
+        QStringList shown;
+        shown.reserve(names.size());
+        for (const QString& name : names) {
+            shown << FileName::shown(name);
+        }
+        addItems(shown);
+        for (int row = 0; row < count(); ++row) {
+            item(row)->setData(kNameRole, names.at(row));
+        }
     }
     setCurrentRow(-1);
     m_filling = false;
@@ -72,4 +95,15 @@ void FileList::keyPressEvent(QKeyEvent* event) {
     if (!ListKeys::selectCurrentOnArrow(this, event)) {
         FocusMarkedList::keyPressEvent(event);
     }
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+    FocusMarkedList::paintEvent(event);
+    if (m_problem.isEmpty() || count() > 0) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_problem);
 }

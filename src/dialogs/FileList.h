@@ -16,14 +16,20 @@ class FileList : public FocusMarkedList {
     QString directory() const { return m_directory; }
     void setDirectory(const QString& directory, const DirectoryListing& listing);
     void setPattern(const QString& pattern);
-    // The bare name of the selected file, or an empty text.
+    // The bare name of the selected file, or an empty text; a name that is not UTF-8 keeps its
+    // bytes (FileName), and is shown with U+FFFD where they stand.
     QString selectedName() const;
+    // What the list says in place of files: a folder that cannot be read or entered, and why.
+    // An empty text clears it; a new directory does too.
+    void setProblem(const QString& problem);
+    QString problem() const { return m_problem; }
 
   signals:
     void fileClicked();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void fill();
@@ -31,5 +37,6 @@ class FileList : public FocusMarkedList {
     QString m_directory;
     QStringList m_files;
     QString m_pattern;
+    QString m_problem;
     bool m_filling = false;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "frontline/FileName.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/PosixIo.h"
 #include "frontline/SafeSave.h"
@@ -46,6 +47,9 @@ QString printableName(const QString& path) {
             shown += QStringLiteral("\\t");
         } else if (c == u'\r') {
             shown += QStringLiteral("\\r");
+        } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            // A byte of the name that is not UTF-8 (FileName keeps it so), shown as what it is.
+            shown += QStringLiteral("\\x%1").arg(c.unicode() - 0xDC00, 2, 16, QChar(u'0'));
         } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
                    c == QChar::ParagraphSeparator) {
             shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
@@ -76,7 +80,7 @@ QString shortFileMessage(const QString& path, qint64 size) {
 
 Result<RawArea> readRecordArea(const QString& path) {
     Result<PosixIo::RegularFile, PosixIo::ReadFailure> file =
-        PosixIo::readRegularFile(QFile::encodeName(path), FrontLineFormat::kAreaBytes);
+        PosixIo::readRegularFile(FileName::encode(path), FrontLineFormat::kAreaBytes);
     if (!file) {
         const PosixIo::ReadFailure& why = file.error();
         switch (why.stage) {

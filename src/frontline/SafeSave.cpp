@@ -18,6 +18,7 @@
 
 #include "frontline/FileLocation.h"
 #include "frontline/FileMetadata.h"
+#include "frontline/FileName.h"
 #include "frontline/FileSizeSignalBlock.h"
 #include "frontline/PosixIo.h"
 #include "frontline/TempCopy.h"
@@ -312,7 +313,7 @@ Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Writ
 
 Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written) {
     const FileSizeSignalBlock noSignal;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = FileName::encode(path);
     // Another program may create, remove or replace the file between our looks at it; each
     // such race sends us round again, a few times at most.
     for (int attempt = 0; attempt < 8; ++attempt) {
