@@ -7,8 +7,11 @@ namespace {
 constexpr char16_t kKeptFirst = 0xDC80;
 constexpr char16_t kKeptLast = 0xDCFF;
 
-bool isKept(char16_t c) {
-    return c >= kKeptFirst && c <= kKeptLast;
+// A kept byte: a unit of the range that is no low half of a surrogate pair (a pair's low half
+// can fall in the same range, after its high half).
+bool isKept(const QString& text, qsizetype i) {
+    const char16_t c = text.at(i).unicode();
+    return c >= kKeptFirst && c <= kKeptLast && (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 
 // The length of the valid UTF-8 sequence that starts at `at`, and its code point; 0 when the
@@ -73,7 +76,7 @@ QByteArray encode(const QString& name) {
     qsizetype start = 0;  // of the run of ordinary text not yet encoded
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
-        if (isKept(c)) {
+        if (isKept(name, i)) {
             bytes += QStringView(name).sliced(start, i - start).toUtf8();
             bytes += char(0x80 + (c - kKeptFirst));
             start = i + 1;
@@ -85,21 +88,25 @@ QByteArray encode(const QString& name) {
 
 QString shown(const QString& name) {
     QString text = name;
-    for (QChar& c : text) {
-        if (isKept(c.unicode())) {
-            c = QChar::ReplacementCharacter;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isKept(name, i)) {
+            text[i] = QChar::ReplacementCharacter;
         }
     }
     return text;
 }
 
 bool hasKeptBytes(const QString& name) {
-    for (const QChar c : name) {
-        if (isKept(c.unicode())) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isKept(name, i)) {
             return true;
         }
     }
     return false;
+}
+
+int keptByteAt(const QString& name, qsizetype i) {
+    return isKept(name, i) ? 0x80 + (name.at(i).unicode() - kKeptFirst) : -1;
 }
 
 }  // namespace FileName

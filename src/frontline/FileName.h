@@ -20,4 +20,7 @@ QString shown(const QString& name);
 // Whether the name holds a byte that is not UTF-8.
 bool hasKeptBytes(const QString& name);
 
+// The kept byte at unit i of the name (0x80 to 0xFF), or -1 when the unit is ordinary text.
+int keptByteAt(const QString& name, qsizetype i);
+
 }  // namespace FileName

@@ -40,16 +40,18 @@ std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
 QString printableName(const QString& path) {
     QString shown;
     shown.reserve(path.size());
-    for (const QChar c : QDir::toNativeSeparators(path)) {
-        if (c == u'\n') {
+    const QString native = QDir::toNativeSeparators(path);
+    for (qsizetype i = 0; i < native.size(); ++i) {
+        const QChar c = native.at(i);
+        if (const int kept = FileName::keptByteAt(native, i); kept >= 0) {
+            // A byte of the name that is not UTF-8 (FileName keeps it so), shown as what it is.
+            shown += QStringLiteral("\\x%1").arg(kept, 2, 16, QChar(u'0'));
+        } else if (c == u'\n') {
             shown += QStringLiteral("\\n");
         } else if (c == u'\t') {
             shown += QStringLiteral("\\t");
         } else if (c == u'\r') {
             shown += QStringLiteral("\\r");
-        } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
-            // A byte of the name that is not UTF-8 (FileName keeps it so), shown as what it is.
-            shown += QStringLiteral("\\x%1").arg(c.unicode() - 0xDC00, 2, 16, QChar(u'0'));
         } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
                    c == QChar::ParagraphSeparator) {
             shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
