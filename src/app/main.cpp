@@ -7,6 +7,7 @@
 
 #include "app/DisplayCheck.h"
 #include "editor/Form1.h"
+#include "frontline/RuntimeFolder.h"
 #include "map/MapWindow.h"
 #include "ui/Windows.h"
 
@@ -24,9 +25,49 @@ class QuitOnFirstPaint : public QObject {
     }
 };
 
+const char* const kHelp =
+    "Usage: korvane [--map [PICTURE]] [--quit-after-paint] [Qt's options]\n"
+    "\n"
+    "Edits the 20 front lines of a front-line file (FRNTLINE.DAT) that the target program\n"
+    "reads: open a file, pick a line, edit its points in the grid, watch it on the preview,\n"
+    "save. Ctrl+M in any window shows the map window.\n"
+    "\n"
+    "Options:\n"
+    "  --map [PICTURE]      show the map window too, over PICTURE (a map of the target\n"
+    "                       program's world) when one is given\n"
+    "  --quit-after-paint   end once the first window has been drawn (for timing the start)\n"
+    "  -h, --help           print this help and end\n"
+    "  -V, --version        print the version and the licence, and end\n"
+    "Qt's own options, such as -platform, are taken as Qt documents them.\n"
+    "\n"
+    "Report bugs as the section \"Reporting bugs\" of Korvane's README says.\n";
+
+// The GNU form: name and version, then the copyright and the licence.
+const char* const kVersion =
+    "korvane " KORVANE_VERSION
+    "\n"
+    "Copyright (C) 2026 The Korvane developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before anything else, with or without a display.
+    for (int i = 1; i < argc; ++i) {
+        const char* text = nullptr;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            text = kHelp;
+        } else if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            text = kVersion;
+        }
+        if (text) {
+            const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+            return written ? 0 : 1;
+        }
+    }
+    RuntimeFolder::ensure();  // before Qt, which would warn without one
     // Without a display, or with a dead one, Qt would abort with a plugin error; say what is
     // wrong instead, in one line.
     if (const QString problem = DisplayCheck::problem(); !problem.isEmpty()) {

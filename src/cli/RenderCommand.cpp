@@ -7,6 +7,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LineRenderer.h"
+#include "frontline/RuntimeFolder.h"
 #include "frontline/SafeSave.h"
 
 namespace Commands {
@@ -69,6 +70,7 @@ int render(int argc, char** argv, const QStringList& args) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    RuntimeFolder::ensure();  // else Qt warns on standard error where none is set
     QGuiApplication gui(argc, argv);
     QImage picture;
     if (!background.isEmpty()) {
