@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
@@ -297,4 +299,114 @@ TEST_F(Editor, ExitAndTheCloseBoxEndTheProgram) {
     QTimer::singleShot(0, [&] { window->close(); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(!window || !window->isVisible());
+}
+
+TEST_F(Editor, TheLastLineKeepsItsEditsAndAFullLineDrawsItsLastSegment) {
+    chooseLine(20);
+    EXPECT_EQ(module().currentLine, 20);
+    typeInto(x(0), "11");
+    typeInto(y(0), "22");
+    typeInto(x(28), "33");
+    typeInto(y(28), "44");
+    chooseLine(1);
+    EXPECT_EQ(x(0)->text(), "");
+    chooseLine(20);
+    EXPECT_EQ(x(0)->text(), "11");
+    EXPECT_EQ(y(28)->text(), "44");
+    EXPECT_EQ(module().table.at(19, 0), (FrontPoint{11, 22, 0}));
+    EXPECT_EQ(module().table.at(19, 28), (FrontPoint{33, 44, 0}));
+
+    // A full line: the segment from row 28 to row 29 is drawn like every other.
+    for (int k = 0; k < 29; ++k) {
+        module().table.at(0, k) = {qint16(10 + 20 * k), qint16(k < 28 ? 100 : 200), 1};
+    }
+    chooseLine(1);
+    Windows::showPreview();
+    const QImage shown = existingForm2()->grab().toImage();
+    // Halfway between (550, 100) and (570, 200), in the preview's pixels (10 twips a unit plus
+    // 10, 15 twips a pixel).
+    const QPoint middle(qRound((560 * 10 + 10) / 15.0), qRound((150 * 10 + 10) / 15.0));
+    int yellow = 0;
+    for (int dx = -1; dx <= 1; ++dx) {
+        yellow += shown.pixel(middle + QPoint(dx, 0)) == qRgb(128, 128, 0);
+    }
+    EXPECT_GE(yellow, 1) << "the last segment of a full line is not drawn";
+}
+
+TEST_F(Editor, TypingIntoAFullFieldAnywhereKeepsItsText) {
+    const struct {
+        int cursor;
+        int selected;  // characters selected from the cursor on
+        const char* typed;
+        const char* then;
+    } cases[] = {
+        {0, 0, "9", "123"},                      // at the start
+        {1, 0, "9", "123"},                      // in the middle
+        {2, 0, "9", "123"}, {3, 0, "9", "123"},  // at the end
+        {1, 1, "9", "193"},                      // over a selection: replaced, still three
+        {0, 3, "98", "98"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cursor) + " " + c.typed);
+        typeInto(x(4), "123");
+        x(4)->setCursorPosition(c.cursor);
+        if (c.selected > 0) {
+            x(4)->setSelection(c.cursor, c.selected);
+        }
+        QTest::keyClicks(x(4), c.typed);
+        EXPECT_EQ(x(4)->text(), c.then);
+    }
+}
+
+TEST_F(Editor, LosingTheFocusToAnotherWindowSwitchesNoLine) {
+    module().table.at(4, 0) = {50, 55, 1};
+    chooseLine(2);
+    ASSERT_EQ(module().currentLine, 2);
+    ASSERT_TRUE(makeActive(form));
+    // Each way the selector can lose the focus that is not a move within the editor.
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"a click into the preview",
+         [&] {
+             Windows::showPreview();
+             QWidget* preview = existingForm2();
+             QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(50, 50));
+             preview->activateWindow();
+             waitUntil([&] { return QApplication::activeWindow() == preview; });
+         }},
+        {"the open dialog",
+         [&] {
+             Windows::showOpenDialog();
+             waitUntil([&] { return QApplication::activeWindow() == existingDialog(); });
+         }},
+        {"the selector's own drop-down",
+         [&] {
+             combo()->showPopup();
+             waitUntil([&] { return combo()->view()->isVisible(); });
+             combo()->hidePopup();
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(makeActive(form));
+        combo()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return combo()->hasFocus(); }));
+        combo()->setCurrentIndex(4);  // "5" chosen, not yet left
+        w.leave();
+        EXPECT_EQ(module().currentLine, 2);
+        EXPECT_EQ(x(0)->text(), "");
+        if (FileDialog* d = existingDialog()) {
+            d->close();
+        }
+        ASSERT_TRUE(makeActive(form));
+        combo()->setCurrentIndex(1);
+    }
+    // Leaving it within the editor does switch.
+    combo()->setFocus(Qt::TabFocusReason);
+    combo()->setCurrentIndex(4);
+    QTest::keyClick(combo(), Qt::Key_Tab);
+    EXPECT_EQ(module().currentLine, 5);
+    EXPECT_EQ(x(0)->text(), "50");
 }
