@@ -631,3 +631,66 @@ TEST_F(Dialogs, AFolderThatCannotBeEnteredOrReadSaysSoInTheFileList) {
     EXPECT_EQ(d->File1()->problem(), "This folder cannot be read: Permission denied.");
     ::chmod(locked.constData(), 0755);
 }
+
+TEST_F(Dialogs, EnterOnAFolderOpensItAndSavesNothing) {
+    for (FileDialog* d : {open(), save()}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        ASSERT_TRUE(makeActive(d));
+        DirList* list = d->Dir1();
+        list->setFocus(Qt::TabFocusReason);
+        const QList<QListWidgetItem*> sub1 = list->findItems("sub1", Qt::MatchExactly);
+        ASSERT_EQ(sub1.size(), 1);
+        list->setCurrentItem(sub1[0]);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(d->Dir1()->path(), home + "/sub1");
+        EXPECT_TRUE(d->isVisible()) << "Enter on a folder pressed OK";
+        expectAgreement(d);
+        QTest::mouseClick(control<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(QFile::exists(home + "/FRNTLINE.DAT"));
+    EXPECT_FALSE(QFile::exists(home + "/sub1/FRNTLINE.DAT"));
+}
+
+TEST_F(Dialogs, ASaveGoesIntoTheFolderChosenNotTheOneItStartedIn) {
+    module().table.at(0, 0) = {10, 20, 1};
+    module().table.at(0, 1) = {30, 40, 1};
+    FileDialog* d = save();
+    openDirectory(d, home + "/sub2");
+    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; })) << "the save did not end";
+    EXPECT_EQ(readFile(home + "/sub2/FRNTLINE.DAT"), encoded(module().table));
+    EXPECT_FALSE(QFile::exists(home + "/FRNTLINE.DAT"));
+}
+
+TEST_F(Dialogs, MountPointsThatShareAPrefixGiveTheirOwnDrive) {
+    // Drives at home/usb and home/usb2: a path in usb2 is on usb2, not on usb.
+    for (const char* name : {"usb", "usb2", "usb2/inner", "usbx"}) {
+        ASSERT_TRUE(QDir(home).mkpath(name));
+    }
+    class PrefixDrives : public DriveSource {
+      public:
+        explicit PrefixDrives(QString home) : m_home(std::move(home)) {}
+        QStringList roots() const override { return {"/", m_home + "/usb", m_home + "/usb2"}; }
+        bool isReady(const QString&) const override { return true; }
+
+      private:
+        QString m_home;
+    };
+    DriveSource::install(std::make_unique<PrefixDrives>(home));
+    const struct {
+        const char* folder;
+        QString drive;
+    } cases[] = {
+        {"usb", home + "/usb"},
+        {"usb2", home + "/usb2"},
+        {"usb2/inner", home + "/usb2"},
+        {"usbx", "/"},
+    };
+    FileDialog* d = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(d->Dir1()->setPath(home + "/" + c.folder));
+        EXPECT_EQ(d->Drive1()->drive(), c.drive);
+        EXPECT_EQ(DriveSource::current().driveOf(home + "/" + c.folder), c.drive);
+    }
+}

@@ -194,3 +194,17 @@ TEST_F(Preview, TheLinesAreSharpAtTheScreensPixelRatio) {
         previous = left;
     }
 }
+
+TEST_F(Preview, ShrinkingTheWindowAndMakingItLargeAgainKeepsTheDrawing) {
+    showLine({{100, 100, 1}, {400, 250, 1}});
+    Windows::showPreview();
+    Form2* preview = existingForm2();
+    const QSize size = preview->size();
+    const QImage before = shown();
+    preview->resize(60, 40);
+    QTest::qWait(10);
+    preview->resize(size);
+    QTest::qWait(10);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(at(250, 175), kYellow);  // the middle of the segment, far outside 60 x 40
+}
