@@ -10,8 +10,10 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -507,6 +509,14 @@ Prepared sparseFile(Scene& s) {
     return {file, file, How::Replaced, {}, {}};
 }
 
+// A file whose bytes after the record area are a hole to its end: its length must stay.
+Prepared trailingHole(Scene& s) {
+    const QString file = s.path("hole.dat");
+    makeFile(file, 12000, 0644);
+    ::truncate(native(file).constData(), 1 << 20);
+    return {file, file, How::Replaced, {}, {}};
+}
+
 // A file of the saver's, in a folder of its own, that only an in-place write can save (a
 // second link keeps the copy from standing in for it).
 Prepared usersLinkedFile(Scene& s, mode_t mode, gid_t group, std::vector<gid_t> groups) {
@@ -607,6 +617,7 @@ const TargetCase kTargets[] = {
     {"SymlinkChain40", chainOf40},
     {"DanglingSymlink", danglingLink},
     {"Sparse4GB", sparseFile},
+    {"TrailingHole", trailingHole},
     {"SetUidInPlaceByOwner", setUidInPlace},
     {"SetGidInPlaceByOwner", setGidInPlace},
     {"CapabilityInPlaceByRoot", capabilityInPlace},
@@ -770,6 +781,25 @@ Prepared deviceNode(Scene& s) {
     return {s.path("null.dat"), s.path("null.dat"), {}, {}, {}};
 }
 
+// A socket that a program listens on: a save must leave it alone and say what it is.
+Prepared listeningSocket(Scene& s) {
+    const QByteArray path = native(s.path("socket.dat"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= qsizetype(sizeof address.sun_path)) {
+        return {{}, {}, {}, {}, "cannot make a socket with a name this long here"};
+    }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return {{}, {}, {}, {}, "cannot bind a socket here"};
+    }
+    // The socket's file stays after the descriptor closes, which is all the save meets.
+    ::close(fd);
+    return {s.path("socket.dat"), s.path("socket.dat"), {}, {}, {}};
+}
+
 const RefusalCase kRefusals[] = {
     {"SymlinkChain45", chainOf45, "Too many levels of symbolic links"},
     {"SymlinkLoop", linkLoop, "Too many levels of symbolic links"},
@@ -779,7 +809,8 @@ const RefusalCase kRefusals[] = {
     {"DanglingLinkPlanted", plantedDangling, "it was not followed"},
     {"LinkPlantedForRoot", plantedForRoot, "it was not followed"},
     {"CapabilityOnlyRootCanPutBack", capabilityOfAUsersFile, "a file capability"},
-    {"DeviceNode", deviceNode, "is not a regular file"},
+    {"DeviceNode", deviceNode, "is not a regular file but a device"},
+    {"Socket", listeningSocket, "is not a regular file but a socket"},
 };
 
 class SaveRefusal : public ::testing::TestWithParam<std::tuple<RefusalCase, Via>> {};

@@ -29,10 +29,12 @@ std::optional<QString> notARegularFile(const QString& path, mode_t mode) {
     if (S_ISDIR(mode)) {
         return QStringLiteral("%1 is a directory, not a front-line file.").arg(quotedName(path));
     }
-    return QStringLiteral(
-               "%1 is not a regular file (a device, a pipe or a socket), so it was "
-               "left alone.")
-        .arg(quotedName(path));
+    const QString kind = S_ISSOCK(mode)                   ? QStringLiteral("a socket")
+                         : S_ISFIFO(mode)                 ? QStringLiteral("a pipe (FIFO)")
+                         : S_ISCHR(mode) || S_ISBLK(mode) ? QStringLiteral("a device")
+                                                          : QStringLiteral("of no kind known here");
+    return QStringLiteral("%1 is not a regular file but %2, so it was left alone.")
+        .arg(quotedName(path), kind);
 }
 
 }  // namespace
