@@ -64,16 +64,20 @@ DirectoryListing DirectoryListing::read(const QString& path) {
     return {sortedIgnoringCase(directories), sortedIgnoringCase(files), {}};
 }
 
-QString DirectoryListing::startDirectory() {
-    // The working directory as bytes: a name that is not UTF-8 is still where the user is.
+QString DirectoryListing::workingDirectory() {
+    // As bytes: a name that is not UTF-8 is still where the user is.
     std::vector<char> buffer(4096);
     while (!::getcwd(buffer.data(), buffer.size()) && errno == ERANGE && buffer.size() < 65536) {
         buffer.resize(buffer.size() * 2);
     }
     const QByteArray working =
         ::getcwd(buffer.data(), buffer.size()) ? QByteArray(buffer.data()) : QByteArray();
-    if (!working.isEmpty() && isDirectory(working)) {
-        return FileName::decode(working);
+    return !working.isEmpty() && isDirectory(working) ? FileName::decode(working) : QString();
+}
+
+QString DirectoryListing::startDirectory() {
+    if (const QString working = workingDirectory(); !working.isEmpty()) {
+        return working;
     }
     const QString home = QDir::homePath();
     if (!home.isEmpty() && QFileInfo(home).isDir()) {

@@ -17,4 +17,7 @@ struct DirectoryListing {
     // Where the dialogs start: the working directory, or, when that has been removed, the home
     // directory, else the root.
     static QString startDirectory();
+
+    // The working directory with the bytes of its name kept (FileName); empty when it is gone.
+    static QString workingDirectory();
 };

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "dialogs/DirectoryListing.h"
+
 namespace {
 
 bool contains(const QString& root, const QString& path) {
@@ -29,6 +31,6 @@ QString DriveSource::driveOf(const QString& path) const {
 }
 
 QString DriveSource::currentDirectory(const QString& root) const {
-    const QString working = QDir::currentPath();
-    return driveOf(working) == root ? working : root;
+    const QString working = DirectoryListing::workingDirectory();
+    return !working.isEmpty() && driveOf(working) == root ? working : root;
 }
