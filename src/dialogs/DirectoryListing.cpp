@@ -76,7 +76,7 @@ QString DirectoryListing::workingDirectory() {
 }
 
 QString DirectoryListing::startDirectory() {
-    if (const QString working = workingDirectory(); !working.isEmpty()) {
+    if (QString working = workingDirectory(); !working.isEmpty()) {
         return working;
     }
     const QString home = QDir::homePath();
