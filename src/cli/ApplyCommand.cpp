@@ -38,13 +38,13 @@ int apply(const QStringList& args) {
     }
     // The file whole when the result goes elsewhere, since its bytes after the record area go
     // with it; in place, only the area is read and written.
-    Result<QByteArray> bytes =
+    const Result<QByteArray> bytes =
         operands.size() == 3 ? CliIo::readInput(file) : CliIo::readWholeArea(file);
-    if (bytes && bytes->size() < FrontLineFormat::kAreaBytes) {
-        bytes = CliIo::readWholeArea(file);  // for its message about a short file
-    }
     if (!bytes) {
         return CliIo::fail(CliIo::kUnusable, bytes.error());
+    }
+    if (bytes->size() < FrontLineFormat::kAreaBytes) {
+        return CliIo::fail(CliIo::kUnusable, FrontLineFile::shortFileMessage(file, bytes->size()));
     }
     const QString source = patchName == CliIo::kStandard ? QStringLiteral("<stdin>")
                                                          : FrontLineFile::printableName(patchName);

@@ -140,6 +140,7 @@ void DirList::fill() {
                                       : (m_path == u"/" ? m_path : m_path + u'/') +
                                             m_listing.directories.at(row - ancestors.size()));
     }
+    measureNames();
     fitIndent();
     setCurrentRow(int(ancestors.size()) - 1);
 }
@@ -149,22 +150,41 @@ void DirList::resizeEvent(QResizeEvent* event) {
     fitIndent();
 }
 
-void DirList::fitIndent() {
-    // The step that leaves the widest entry whole at its depth, within two spaces a level.
+void DirList::measureNames() {
+    // What each depth's widest entry needs without an indent: the ancestors one a depth, the
+    // subdirectories all at the deepest. One sizeHint gives the icon and margins, which every
+    // entry shares; the text's width is the rest.
+    m_needs.clear();
+    if (count() == 0) {
+        return;
+    }
     auto* delegate = static_cast<DepthDelegate*>(itemDelegate());
     delegate->setStep(0);
-    const int room = viewport()->width();
-    int step = fontMetrics().horizontalAdvance(QStringLiteral("  "));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    const QFontMetrics metrics = fontMetrics();
+    const int margins = delegate->sizeHint(option, indexFromItem(item(0))).width() -
+                        metrics.horizontalAdvance(item(0)->text());
     for (int row = 0; row < count(); ++row) {
         const int depth = item(row)->data(kDepthRole).toInt();
-        const int needs = delegate->sizeHint(option, indexFromItem(item(row))).width();
-        if (depth > 0 && needs + depth * step > room) {
-            step = std::max(1, (room - needs) / depth);
+        const int needs = margins + metrics.horizontalAdvance(item(row)->text());
+        if (depth >= int(m_needs.size())) {
+            m_needs.resize(size_t(depth) + 1, 0);
+        }
+        m_needs[size_t(depth)] = std::max(m_needs[size_t(depth)], needs);
+    }
+}
+
+void DirList::fitIndent() {
+    // The step that leaves the widest entry whole at its depth, within two spaces a level.
+    const int room = viewport()->width();
+    int step = fontMetrics().horizontalAdvance(QStringLiteral("  "));
+    for (std::size_t depth = 1; depth < m_needs.size(); ++depth) {
+        if (m_needs[depth] + int(depth) * step > room) {
+            step = std::max(1, (room - m_needs[depth]) / int(depth));
         }
     }
-    delegate->setStep(step);
+    static_cast<DepthDelegate*>(itemDelegate())->setStep(step);
     viewport()->update();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "dialogs/DirectoryListing.h"
 #include "dialogs/FocusMarkedList.h"
 
@@ -29,10 +31,12 @@ class DirList : public FocusMarkedList {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void measureNames();
     void fitIndent();
     void open(const QString& path);
     void fill();
 
     QString m_path;
     DirectoryListing m_listing;
+    std::vector<int> m_needs;  // by depth: the width its widest entry needs, unindented
 };

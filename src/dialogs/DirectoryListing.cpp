@@ -51,14 +51,21 @@ DirectoryListing DirectoryListing::read(const QString& path) {
             continue;  // ".", ".." and hidden entries
         }
         // As QDir lists them: links by what they lead to, broken links and devices not at all.
-        struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, 0) != 0 ||
-            !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))) {
+        // The entry's own type answers for all but links and file systems that give none.
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(fd, entry->d_name, &info, 0) != 0 ||
+                !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))) {
+                continue;
+            }
+            isDir = S_ISDIR(info.st_mode);
+        } else if (entry->d_type != DT_DIR && entry->d_type != DT_REG) {
             continue;
         }
         QString name = FileName::decode(QByteArrayView(entry->d_name));
         QString key = name.toCaseFolded();
-        (S_ISDIR(info.st_mode) ? directories : files).emplace_back(std::move(key), std::move(name));
+        (isDir ? directories : files).emplace_back(std::move(key), std::move(name));
     }
     ::closedir(dir);
     return {sortedIgnoringCase(directories), sortedIgnoringCase(files), {}};

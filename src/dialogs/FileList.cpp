@@ -1,5 +1,7 @@
 #include "dialogs/FileList.h"
 
+#include <vector>
+
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -63,7 +65,12 @@ void FileList::setPattern(const QString& pattern) {
 
 QString FileList::selectedName() const {
     const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->data(kNameRole).toString();
+    if (selected.isEmpty()) {
+        return {};
+    }
+    // Only a name whose text is not its own (a byte that is not UTF-8) carries it apart.
+    const QVariant kept = selected.first()->data(kNameRole);
+    return kept.isValid() ? kept.toString() : selected.first()->text();
 }
 
 void FileList::setProblem(const QString& problem) {
@@ -76,15 +83,17 @@ void FileList::fill() {
     m_filling = true;
     clear();
     if (!m_pattern.isEmpty()) {
-        const QStringList names = matching(m_files, m_pattern);
-        QStringList shown;
-        shown.reserve(names.size());
-        for (const QString& name : names) {
-            shown << FileName::shown(name);
+        QStringList names = matching(m_files, m_pattern);
+        std::vector<std::pair<int, QString>> kept;  // rows whose shown text is not their name
+        for (int row = 0; row < names.size(); ++row) {
+            if (FileName::hasKeptBytes(names.at(row))) {
+                kept.emplace_back(row, names.at(row));
+                names[row] = FileName::shown(names.at(row));
+            }
         }
-        addItems(shown);
-        for (int row = 0; row < count(); ++row) {
-            item(row)->setData(kNameRole, names.at(row));
+        addItems(names);
+        for (const auto& [row, name] : kept) {
+            item(row)->setData(kNameRole, name);
         }
     }
     setCurrentRow(-1);
