@@ -12,17 +12,8 @@ namespace LineDiff {
 namespace {
 
 namespace F = FrontLineFormat;
-
-QString shown(const FrontPoint& p) {
-    return QStringLiteral("(%1, %2)%3")
-        .arg(p.x)
-        .arg(p.y)
-        .arg(p.paint == 1 ? QStringLiteral(" visible") : QString());
-}
-
-bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
-    return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
-}
+using LineDump::sameAsRead;
+using LineDump::shown;
 
 }  // namespace
 

@@ -9,6 +9,17 @@ ReadLines read(const QByteArray& area) {
     return {*FrontLineFormat::decode(area), FrontLineFormat::pointsRead(area)};
 }
 
+bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
+    return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
+}
+
+QString shown(const FrontPoint& p) {
+    return QStringLiteral("(%1, %2)%3")
+        .arg(p.x)
+        .arg(p.y)
+        .arg(p.paint == 1 ? QStringLiteral(" visible") : QString());
+}
+
 // Both forms are appended piece by piece: a chain of arg() calls scans the text once per
 // argument, and that was a fifth of what the whole command executed.
 QString text(const ReadLines& lines) {

@@ -19,6 +19,13 @@ struct ReadLines {
 };
 ReadLines read(const QByteArray& area);  // area holds at least 12000 bytes
 
+// Whether two points read the same: x, y, and visible or not (a paint field other than 1 reads
+// as not visible).
+bool sameAsRead(const FrontPoint& a, const FrontPoint& b);
+
+// A point as a message shows it: "(120, 40) visible" or "(124, 40)".
+QString shown(const FrontPoint& p);
+
 // One block per line that has points: "line N", then one row per point with its row number,
 // grid x, grid y and "visible" or "-". Meant for diff.
 QString text(const ReadLines& lines);

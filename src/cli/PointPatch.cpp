@@ -39,20 +39,12 @@ struct Patch {
     std::vector<RecordChange> records;
 };
 
-bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
-    return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
-}
-
 bool samePoint(const Point& a, const Point& b) {
-    return a.has_value() == b.has_value() && (!a || sameAsRead(*a, *b));
+    return a.has_value() == b.has_value() && (!a || LineDump::sameAsRead(*a, *b));
 }
 
 QString shown(const Point& p) {
-    return !p ? QStringLiteral("no point")
-              : QStringLiteral("(%1, %2)%3")
-                    .arg(p->x)
-                    .arg(p->y)
-                    .arg(p->paint == 1 ? QStringLiteral(" visible") : QString());
+    return p ? LineDump::shown(*p) : QStringLiteral("no point");
 }
 
 QString pointPlace(int line, int slot) {

@@ -34,23 +34,43 @@ struct Contents {
     bool regular = true;
 };
 
+// Takes a file's bytes in order: keeps the head, hashes what follows the record area.
+class Taker {
+  public:
+    void take(QByteArrayView piece) {
+        if (m_contents.head.size() < kShownBytes) {
+            m_contents.head += piece.first(
+                std::min<qsizetype>(piece.size(), kShownBytes - m_contents.head.size()));
+        }
+        const qint64 skip =
+            std::clamp<qint64>(FrontLineFormat::kAreaBytes - m_contents.size, 0, piece.size());
+        m_hash.addData(piece.sliced(skip));
+        m_contents.size += piece.size();
+    }
+    Contents done() {
+        m_contents.sha256 = m_hash.result().toHex();
+        return std::move(m_contents);
+    }
+
+  private:
+    Contents m_contents;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+};
+
 QString reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Reads the head and hashes the rest without holding it.
 Result<Contents> readContents(const QString& name) {
+    Taker taker;
     if (name == CliIo::kStandard) {
-        Result<QByteArray> all = CliIo::readInput(name);
+        const Result<QByteArray> all = CliIo::readInput(name);
         if (!all) {
             return failed(all.error());
         }
-        Contents c{all->left(kShownBytes), all->size(), {}};
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        hash.addData(QByteArrayView(*all).sliced(
-            std::min<qsizetype>(FrontLineFormat::kAreaBytes, all->size())));
-        c.sha256 = hash.result().toHex();
-        return c;
+        taker.take(*all);
+        return taker.done();
     }
     const UniqueFd fd(
         ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -62,8 +82,6 @@ Result<Contents> readContents(const QString& name) {
     if (!S_ISREG(info.st_mode)) {
         return Contents{{}, 0, {}, false};
     }
-    Contents c;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     for (;;) {
         size_t got = 0;
@@ -74,19 +92,10 @@ Result<Contents> readContents(const QString& name) {
                               .arg(FrontLineFile::quotedName(name), reason(error)));
         }
         if (got == 0) {
-            break;
+            return taker.done();
         }
-        const QByteArrayView piece(chunk.constData(), qsizetype(got));
-        if (c.head.size() < kShownBytes) {
-            c.head += piece.first(std::min<qsizetype>(piece.size(), kShownBytes - c.head.size()));
-        }
-        const qint64 skip =
-            std::clamp<qint64>(FrontLineFormat::kAreaBytes - c.size, 0, piece.size());
-        hash.addData(piece.sliced(skip));
-        c.size += piece.size();
+        taker.take(QByteArrayView(chunk.constData(), qsizetype(got)));
     }
-    c.sha256 = hash.result().toHex();
-    return c;
 }
 
 }  // namespace

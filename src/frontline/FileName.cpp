@@ -54,6 +54,9 @@ int sequence(QByteArrayView bytes, qsizetype at, char32_t* codePoint) {
 }  // namespace
 
 QString decode(QByteArrayView bytes) {
+    if (bytes.isValidUtf8()) {
+        return QString::fromUtf8(bytes);  // nearly every name, at Qt's speed
+    }
     QString text;
     text.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
