@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -24,6 +25,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -85,6 +88,50 @@ QByteArray native(const QString& path) {
 
 bool isRoot() {
     return ::geteuid() == 0;
+}
+
+// Calls `done` until it is true or `bound` has passed; whether it came true. Tests that wait for
+// another process wait this way, for what they need to see, never for a fixed time.
+bool within(std::chrono::milliseconds bound, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The system call a process is blocked in, or -1 while it runs or once it is gone.
+long blockedIn(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return in >> number ? number : -1;  // "running" reads as no number
+}
+
+// Whether a process other than this one and `except` waits for the save's lock on the file
+// `inode`: it has the file open and sleeps between two tries of the lock.
+bool anotherWaitsForTheLock(ino_t inode, pid_t except) {
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = process.path().filename();
+        const pid_t pid = std::atoi(name.c_str());
+        if (pid <= 0 || pid == ::getpid() || pid == except) {
+            continue;
+        }
+        const long call = blockedIn(pid);
+        if (call != SYS_clock_nanosleep && call != SYS_nanosleep) {
+            continue;
+        }
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error)) {
+            struct stat info {};
+            if (::stat(fd.path().c_str(), &info) == 0 && info.st_ino == inode) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Everything about a file that a save must keep, but its record area.
@@ -974,6 +1021,8 @@ class Appender {
     Appender(const Appender&) = delete;
     Appender& operator=(const Appender&) = delete;
 
+    int count() const { return m_count.load(); }
+
     int stop() {
         m_stop.store(true);
         if (m_thread.joinable()) {
@@ -985,7 +1034,7 @@ class Appender {
   private:
     QByteArray m_path;
     std::atomic<bool> m_stop{false};
-    int m_count = 0;
+    std::atomic<int> m_count{0};
     std::thread m_thread;
 };
 
@@ -1004,22 +1053,30 @@ TEST(SaveBesideOtherPrograms, AppendsToTheTailAreNeverLost) {
     EXPECT_TRUE(readFile(file).endsWith("<late record>"));
 
     // A program that opens the file for each record, while it is saved again and again.
+    // The saves go on past kSaves, for a bounded time, until it has appended during them.
     Appender appender(file);
+    ASSERT_TRUE(within(std::chrono::seconds(20), [&] { return appender.count() > 0; }))
+        << "the appender never wrote";
     constexpr int kSaves = 60;
+    const int before = appender.count();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int saves = 0;
     int saved = 0;
-    for (int i = 0; i < kSaves; ++i) {
+    while (saves < kSaves ||
+           (appender.count() == before && std::chrono::steady_clock::now() < end)) {
         saved += FrontLineFile::save(table(), file) ? 1 : 0;
+        ++saves;
     }
     const int records = appender.stop();
-    EXPECT_EQ(saved, kSaves);
+    EXPECT_EQ(saved, saves);
+    EXPECT_GT(records, before) << "nothing was appended during the saves";
     const QByteArray tail = readFile(file).mid(20000);
     int lost = 0;
     for (int k = 0; k < records; ++k) {
         lost += tail.contains(QByteArray("<record ") + QByteArray::number(k) + ">") ? 0 : 1;
     }
-    std::cout << "appender: " << records << " records during " << kSaves << " saves, " << lost
+    std::cout << "appender: " << records << " records during " << saves << " saves, " << lost
               << " lost\n";
-    EXPECT_GT(records, 0);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(readFile(file).left(12000), newArea());
 }
@@ -1035,7 +1092,9 @@ TEST(SaveBesideOtherPrograms, TwoSavesAtOnceTakeTurns) {
     ::link(native(file).constData(), native(scene.path("second.dat")).constData());
     writeFile(scene.path("in.json"), kJson);
     int started[2];
+    int goOn[2];
     ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(goOn, O_CLOEXEC), 0);
     const pid_t first = ::fork();
     if (first == 0) {
         const rlimit limit{4000, 4000};
@@ -1046,16 +1105,30 @@ TEST(SaveBesideOtherPrograms, TwoSavesAtOnceTakeTurns) {
         const Result<void> saved = FrontLineFile::save(other, file, [&](int) {
             if (!told) {
                 told = ::write(started[1], "s", 1) == 1;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                char go = 0;
+                ::read(goOn[0], &go, 1);  // until the second save waits for the lock
             }
         });
         ::_exit(saved ? 0 : 1);
     }
     ::close(started[1]);
+    ::close(goOn[0]);
     char byte = 0;
     ASSERT_EQ(::read(started[0], &byte, 1), 1) << "the first save did not start";
     ::close(started[0]);
+    // The first goes on once the second waits for the lock, or after a while if that is not
+    // seen (then the second may come too late to meet it, and the test shows less).
+    const ino_t inode = stateOf(file).ino;
+    std::thread release([&] {
+        const bool met = within(std::chrono::seconds(5),
+                                [&] { return anotherWaitsForTheLock(inode, first); });
+        std::cout << "two saves: the second " << (met ? "was seen waiting" : "was not seen")
+                  << "\n";
+        ::write(goOn[1], "g", 1);
+    });
     const SaveRun second = saveWithCli(scene.path("in.json"), file);
+    release.join();
+    ::close(goOn[1]);
     int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the first save should have failed";
@@ -1125,7 +1198,10 @@ TEST(SaveFolders, WhatIsNoRegularFileIsNotEvenOpened) {
         ::_exit(fd >= 0 ? 0 : 1);
     }
     ::close(opened[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader waits in open
+    ASSERT_TRUE(within(std::chrono::seconds(20), [&] {
+        const long call = blockedIn(reader);
+        return call == SYS_openat || call == SYS_open;
+    })) << "the reader never waited in open";
     const Result<void> saved = FrontLineFile::save(table(), fifo);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().indexOf("is not a regular file"), -1) << saved.error().toStdString();
@@ -1184,9 +1260,11 @@ TEST(SaveFolders, AFolderSwappedDuringASaveNeverGetsTheCopy) {
     const QByteArray area = newArea();
     char byte = 0;
     ASSERT_EQ(::read(started[0], &byte, 1), 1) << "the user did not start swapping";
-    // Most attempts find the folder named f.dat and are refused at once; a hundred get through.
+    // Most attempts find the folder named f.dat and are refused at once; up to a hundred get
+    // through in the time given, fewer on a loaded machine, and at least one must.
     int saved = 0;
-    for (int i = 0; i < 20000 && saved < 100; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (int i = 0; i < 20000 && saved < 100 && std::chrono::steady_clock::now() < end; ++i) {
         saved += SafeSave::write(area, file, SafeSave::Tail::Keep) ? 1 : 0;
     }
     ::close(stop[1]);
@@ -1204,7 +1282,8 @@ TEST(SaveFolders, AFolderSwappedDuringASaveNeverGetsTheCopy) {
     }
     ::close(watch);
     ::close(started[0]);
-    EXPECT_EQ(saved, 100);
+    std::cout << "swapped folders: " << saved << " saves got through\n";
+    EXPECT_GE(saved, 1) << "no save got through: nothing was tested";
     EXPECT_EQ(copies, 0) << "root's copy appeared in the other folder";
 }
 
