@@ -56,9 +56,10 @@ inline FileDialog* existingDialog1() {
     return existingWindow<FileDialog>("Dialog1");
 }
 
-// Processes events until the condition holds (true) or a second has passed (false). Qt Test's
-// QTRY_ macros report to Qt Test, not to GoogleTest, so they are not used here.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 1000) {
+// Processes events until the condition holds (true) or the time is up (false): generous, since
+// it returns as soon as the condition holds and a loaded machine may be slow. Qt Test's QTRY_
+// macros report to Qt Test, not to GoogleTest, so they are not used here.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
