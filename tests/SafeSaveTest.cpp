@@ -1120,8 +1120,8 @@ TEST(SaveBesideOtherPrograms, TwoSavesAtOnceTakeTurns) {
     // seen (then the second may come too late to meet it, and the test shows less).
     const ino_t inode = stateOf(file).ino;
     std::thread release([&] {
-        const bool met = within(std::chrono::seconds(5),
-                                [&] { return anotherWaitsForTheLock(inode, first); });
+        const bool met =
+            within(std::chrono::seconds(5), [&] { return anotherWaitsForTheLock(inode, first); });
         std::cout << "two saves: the second " << (met ? "was seen waiting" : "was not seen")
                   << "\n";
         ::write(goOn[1], "g", 1);

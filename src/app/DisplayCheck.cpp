@@ -14,15 +14,18 @@ namespace DisplayCheck {
 
 namespace {
 
-// An X display name, [host]:number[.screen]: 0 when its server answers, else the errno of the
-// connection's failure.
-int reachX(const char* display) {
+// An X display name, [host]:number[.screen]: 0 when its server answers (its connection then
+// held), else the errno of the connection's failure.
+int reachX(const char* display, HeldConnection& held) {
     errno = 0;
     xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
+    if (xcb_connection_has_error(connection) == 0) {
+        held.hold(connection);
+        return 0;
+    }
     const int error = errno;
     xcb_disconnect(connection);
-    return !failed ? 0 : error != 0 ? error : ECONNREFUSED;
+    return error != 0 ? error : ECONNREFUSED;
 }
 
 // Connects to a Unix socket; 0 or errno.
@@ -54,7 +57,19 @@ int reachWayland(const std::string& name) {
 
 }  // namespace
 
-QString problem() {
+void HeldConnection::hold(xcb_connection_t* connection) {
+    release();
+    m_connection = connection;
+}
+
+void HeldConnection::release() {
+    if (m_connection) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+}
+
+QString problem(HeldConnection& held) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string chosen = platform ? platform : "";
     if (!chosen.empty() && chosen.rfind("xcb", 0) != 0 && chosen.rfind("wayland", 0) != 0) {
@@ -71,7 +86,7 @@ QString problem() {
         return {};
     }
     if (x && *x) {
-        const int error = reachX(x);
+        const int error = reachX(x, held);
         if (error == 0) {
             return {};
         }

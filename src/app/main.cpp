@@ -70,11 +70,13 @@ int main(int argc, char** argv) {
     RuntimeFolder::ensure();  // before Qt, which would warn without one
     // Without a display, or with a dead one, Qt would abort with a plugin error; say what is
     // wrong instead, in one line.
-    if (const QString problem = DisplayCheck::problem(); !problem.isEmpty()) {
+    DisplayCheck::HeldConnection checked;
+    if (const QString problem = DisplayCheck::problem(checked); !problem.isEmpty()) {
         std::fprintf(stderr, "korvane: %s\n", problem.toLocal8Bit().constData());
         return 1;
     }
     QApplication app(argc, argv);
+    checked.release();  // Qt has its own connection now
     // A desktop shows the windows under Korvane's entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
     QuitOnFirstPaint quit;
