@@ -1,0 +1,297 @@
+#include "session/Session.h"
+
+#include <utility>
+
+#include <QFileInfo>
+
+#include "frontline/FrontLineFormat.h"
+#include "frontline/TableCheck.h"
+#include "session/WorkStep.h"
+
+namespace {
+
+// The grid a session keeps until an editor's is attached.
+class KeptGrid : public PointGrid {
+  public:
+    GridRow row(int i) const override { return m_rows.at(std::size_t(i)); }
+    void setRow(int i, const GridRow& row) override { m_rows.at(std::size_t(i)) = row; }
+    bool showAllLines() const override { return false; }
+
+  private:
+    std::array<GridRow, kRows> m_rows{};
+};
+
+std::array<GridRow, PointGrid::kRows> rowsOf(const PointGrid& grid) {
+    std::array<GridRow, PointGrid::kRows> rows{};
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        rows[std::size_t(i)] = grid.row(i);
+    }
+    return rows;
+}
+
+bool isFileLine(int line) {
+    return line >= 1 && line <= FrontLineFormat::kLines;
+}
+
+}  // namespace
+
+// The outermost verb takes the work as it was when it began; when it ends, what differs and
+// what was noted on the way (a line shown, the file) is announced in one go.
+class Session::Verb {
+  public:
+    explicit Verb(Session& session) : m_session(session) {
+        if (m_session.m_depth++ == 0) {
+            m_before = m_session.now();
+        }
+    }
+    ~Verb() {
+        if (--m_session.m_depth != 0) {
+            return;
+        }
+        const WorkState after = m_session.now();
+        Changes what = std::exchange(m_session.m_pending, {});
+        what.setFlag(Change::Table, after.table != m_before.table);
+        what.setFlag(Change::Line, after.currentLine != m_before.currentLine);
+        what.setFlag(Change::Typing, what.testFlag(Change::Typing) || after.grid != m_before.grid);
+        what.setFlag(Change::Selection, after.selected != m_before.selected);
+        if (what) {
+            m_session.m_findings.reset();
+            emit m_session.changed(what);
+        }
+    }
+    Verb(const Verb&) = delete;
+    Verb& operator=(const Verb&) = delete;
+
+    const WorkState& before() const { return m_before; }
+
+  private:
+    Session& m_session;
+    WorkState m_before;
+};
+
+Session::Session() : m_ownGrid(std::make_unique<KeptGrid>()), m_grid(m_ownGrid.get()) {
+    // Every ShowLine, from a verb or not, shows the grid anew: the preview draws it.
+    m_module.listen([this](const PointGrid&) {
+        Verb verb(*this);
+        m_pending |= Change::Shown | Change::Typing;
+    });
+}
+
+Session::~Session() = default;
+
+void Session::attach(PointGrid& grid) {
+    m_grid = &grid;
+    m_recordedGrid = rowsOf(grid);
+}
+
+void Session::detach(const PointGrid& grid) {
+    if (m_grid == &grid) {
+        m_grid = m_ownGrid.get();
+    }
+}
+
+WorkState Session::now() const {
+    return WorkState{m_module.table, m_module.currentLine, rowsOf(*m_grid), m_selected};
+}
+
+void Session::record(const WorkState& before, const QString& name) {
+    WorkState after = now();
+    m_recordedGrid = after.grid;
+    if (after.sameWork(before)) {
+        return;  // a step that changed nothing is none
+    }
+    m_history.push(new WorkStep(before, std::move(after), name,
+                                [this](const WorkState& state) { restore(state); }));
+}
+
+void Session::restore(const WorkState& state) {
+    Verb verb(*this);
+    m_module.table = state.table;
+    m_module.currentLine = state.currentLine;
+    if (state.currentLine >= 1 && state.currentLine <= FrontLineTable::kLineSlots) {
+        m_module.ShowLine(state.currentLine, *m_grid);
+    } else {
+        // No line is current: the grid is blank, and the preview shows it so.
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            m_grid->setRow(i, GridRow{});
+        }
+        m_pending |= Change::Shown | Change::Typing;
+    }
+    // The rows typed and not stored come back as typed, tinted as they were.
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        if (m_grid->row(i) != state.grid[std::size_t(i)]) {
+            m_grid->editRow(i, state.grid[std::size_t(i)]);
+        }
+    }
+    m_selected = state.selected;
+    m_recordedGrid = state.grid;
+}
+
+QString Session::stepOfSwitch(const WorkState& before) const {
+    const qint16 line = m_module.currentLine;
+    if (line == before.currentLine) {
+        return QStringLiteral("Refresh line %1").arg(line);
+    }
+    if (m_module.table != before.table && before.currentLine != 0) {
+        return QStringLiteral("Store line %1, show line %2").arg(before.currentLine).arg(line);
+    }
+    return QStringLiteral("Line %1").arg(line);
+}
+
+Result<void, CommitError> Session::switchLine(const QString& selectorText) {
+    if (m_depth > 0) {
+        return {};
+    }
+    Verb verb(*this);
+    if (Result<void, CommitError> switched = m_module.SwitchLine(*m_grid, selectorText);
+        !switched) {
+        emit commitRefused(switched.error());
+        return switched;
+    }
+    if (m_module.currentLine != verb.before().currentLine) {
+        m_selected = -1;  // a point of the line left behind
+    }
+    record(verb.before(), stepOfSwitch(verb.before()));
+    return {};
+}
+
+Result<void, CommitError> Session::chooseLine(int n) {
+    return switchLine(QString::number(n));
+}
+
+Result<void, CommitError> Session::store(const WorkState& before, const QString& name) {
+    const qint16 line = m_module.currentLine;
+    if (Result<void, CommitError> committed = m_module.CommitGrid(*m_grid, line); !committed) {
+        m_recordedGrid = rowsOf(*m_grid);  // no step; what the grid shows is what later steps keep
+        return committed;
+    }
+    m_module.ShowLine(line, *m_grid);
+    record(before, name);
+    return {};
+}
+
+Result<void, CommitError> Session::apply(const PointEdit::Edit& edit) {
+    if (m_depth > 0 || !isFileLine(m_module.currentLine)) {
+        return {};
+    }
+    Verb verb(*this);
+    // Written as typed, so that the editor tints them until they are stored.
+    for (const auto& [i, row] : edit.rows) {
+        m_grid->editRow(i, row);
+    }
+    const int selectedBefore = m_selected;
+    m_selected = edit.select;
+    if (Result<void, CommitError> stored = store(verb.before(), edit.name); !stored) {
+        m_selected = selectedBefore;
+        emit commitRefused(stored.error());
+        return stored;
+    }
+    return {};
+}
+
+Result<void> Session::storeGrid() {
+    if (m_depth > 0) {
+        return {};
+    }
+    if (!isFileLine(m_module.currentLine)) {
+        if (gridHasUnstoredRows()) {
+            return failed(QStringLiteral(
+                "The rows typed in the grid belong to no line yet: choose a line in the "
+                "selector and press Refresh, then save again. Nothing was saved."));
+        }
+        return {};
+    }
+    Verb verb(*this);
+    if (Result<void, CommitError> stored =
+            store(verb.before(), QStringLiteral("Refresh line %1").arg(m_module.currentLine));
+        !stored) {
+        return failed(stored.error().message());
+    }
+    return {};
+}
+
+void Session::typed(int row) {
+    if (m_depth > 0) {
+        return;  // the session's own writing into the grid
+    }
+    Verb verb(*this);
+    m_pending |= Change::Typing;
+    WorkState before = now();
+    before.grid = m_recordedGrid;
+    WorkState after = now();
+    m_recordedGrid = after.grid;
+    if (after.sameWork(before)) {
+        return;
+    }
+    m_history.push(new WorkStep(
+        std::move(before), std::move(after),
+        QStringLiteral("Typing in row %1").arg(PointGrid::rowLabel(row)),
+        [this](const WorkState& state) { restore(state); }, row));
+}
+
+void Session::load(const QString& path, const FrontLineTable& lines) {
+    if (m_depth > 0) {
+        return;
+    }
+    Verb verb(*this);
+    FrontLineFormat::replaceFileLines(m_module.table, lines);
+    m_lastFile = path;
+    m_lastFileTable = m_module.table;
+    m_pending |= Change::File;
+    m_module.currentLine = 1;
+    m_selected = -1;
+    m_module.ShowLine(1, *m_grid);
+    record(verb.before(), QStringLiteral("Load %1").arg(QFileInfo(path).fileName()));
+}
+
+void Session::showFirstLine() {
+    if (m_depth > 0) {
+        return;
+    }
+    Verb verb(*this);
+    m_module.currentLine = 1;
+    m_selected = -1;
+    m_module.ShowLine(1, *m_grid);
+    record(verb.before(), QStringLiteral("Line 1"));
+}
+
+void Session::saved(const QString& path) {
+    Verb verb(*this);
+    m_lastFile = path;
+    m_lastFileTable = m_module.table;
+    m_pending |= Change::File;
+}
+
+void Session::select(int row) {
+    if (m_depth > 0) {
+        return;
+    }
+    Verb verb(*this);
+    m_selected = PointEdit::hasPoint(*m_grid, row) ? row : -1;
+}
+
+bool Session::differsFromLastFile() const {
+    return !m_lastFile.isEmpty() && m_module.table != m_lastFileTable;
+}
+
+bool Session::gridHasUnstoredRows() const {
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        if (m_grid->row(i) != m_module.shownRow(m_module.currentLine, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Session::hasUnsavedWork() const {
+    static const FrontLineTable empty;
+    const FrontLineTable& saved = m_lastFile.isEmpty() ? empty : m_lastFileTable;
+    return m_module.table != saved || gridHasUnstoredRows();
+}
+
+const std::vector<CheckFinding>& Session::findings() const {
+    if (!m_findings) {
+        m_findings = TableCheck::ofAll(m_module.table, *m_grid, m_module.currentLine);
+    }
+    return *m_findings;
+}

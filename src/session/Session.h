@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include "frontline/CheckFinding.h"
+#include "frontline/Module1.h"
+#include "frontline/PointEdit.h"
+#include "frontline/PointGrid.h"
+#include "session/WorkState.h"
+
+// The designer's work and its one owner: the table and the current line (Module1), the grid
+// that shows the current line (the editor's, once attached), the one history of steps, the
+// file last loaded or saved, the point chosen on the map and the findings. Windows change the
+// work through its verbs and draw it again when it announces a change: once for every verb
+// (a gesture, a switch, a Refresh, keys typed, a load, a save, an undo or redo), saying what
+// changed. A verb asked for while another runs (from inside a message it shows) does nothing.
+class Session : public QObject {
+    Q_OBJECT
+  public:
+    enum class Change {
+        Table = 0x1,      // the table's points
+        Line = 0x2,       // the current line
+        Typing = 0x4,     // the grid's rows
+        Shown = 0x8,      // the grid filled from the table, as ShowLine fills it
+        File = 0x10,      // the file last loaded or saved
+        Selection = 0x20  // the point chosen
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+
+    Session();
+    ~Session() override;
+
+    // The grid that shows the current line: the editor's. Until one is attached the session
+    // keeps a grid of its own.
+    void attach(PointGrid& grid);
+    void detach(const PointGrid& grid);
+
+    Module1& module() { return m_module; }
+    const Module1& module() const { return m_module; }
+    const PointGrid& grid() const { return *m_grid; }
+    QUndoStack& history() { return m_history; }
+
+    // The line switch, as Refresh and leaving the selector run it: the grid stored into the
+    // current line, then the selector's line shown. A commit that fails changes nothing and
+    // is announced by commitRefused.
+    Result<void, CommitError> switchLine(const QString& selectorText);
+    // Line n chosen elsewhere (on the map, from a finding), as the selector would choose it.
+    Result<void, CommitError> chooseLine(int n);
+    // A map edit: its rows written into the grid as the user would type them and stored as
+    // Refresh stores them, as one step named after it; its point chosen.
+    Result<void, CommitError> apply(const PointEdit::Edit& edit);
+    // The grid stored into the current line as Refresh stores it, before a save: the commit's
+    // message when a row cannot be stored, or when rows are typed and no line is chosen.
+    Result<void> storeGrid();
+    // The user changed row i of the grid.
+    void typed(int row);
+    // A file's lines loaded into the table; line 1 becomes current and is shown.
+    void load(const QString& path, const FrontLineTable& lines);
+    // Line 1 current and shown, as at the end of a load (an OK without a file name).
+    void showFirstLine();
+    // The table written to the file at `path`.
+    void saved(const QString& path);
+    // The point chosen on the map, or -1.
+    void select(int row);
+
+    int selected() const { return m_selected; }
+    QString lastFile() const { return m_lastFile; }
+    // Whether the table differs from the file last loaded or saved (false before any).
+    bool differsFromLastFile() const;
+    // Whether the grid shows rows that the table does not hold: typed, not stored.
+    bool gridHasUnstoredRows() const;
+    // What Exit would lose: a table that differs from the file (from an empty table before
+    // any file), or rows typed and not stored.
+    bool hasUnsavedWork() const;
+    // What the target program will read and what Save will do, of the table and the grid.
+    const std::vector<CheckFinding>& findings() const;
+
+  signals:
+    void changed(Session::Changes what);
+    // A switch or a map edit whose commit refused a row: nothing was stored.
+    void commitRefused(const CommitError& error);
+
+  private:
+    // Collects what changes while a verb runs and announces it once when the verb ends.
+    class Verb;
+    friend class Verb;
+
+    WorkState now() const;
+    void record(const WorkState& before, const QString& name);
+    void restore(const WorkState& state);
+    // The grid stored into the current line and the line shown again, as one step.
+    Result<void, CommitError> store(const WorkState& before, const QString& name);
+    QString stepOfSwitch(const WorkState& before) const;
+
+    Module1 m_module;
+    std::unique_ptr<PointGrid> m_ownGrid;
+    PointGrid* m_grid = nullptr;
+    QUndoStack m_history;
+    std::array<GridRow, PointGrid::kRows> m_recordedGrid{};  // the grid as the last step left it
+    int m_selected = -1;
+    QString m_lastFile;
+    FrontLineTable m_lastFileTable;
+    mutable std::optional<std::vector<CheckFinding>> m_findings;
+    int m_depth = 0;
+    Changes m_pending;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Session::Changes)

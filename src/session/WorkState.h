@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+#include "frontline/FrontLineTable.h"
+#include "frontline/PointGrid.h"
+
+// The designer's work at one moment, as a step of the history keeps it: the table, the current
+// line, the grid's rows as typed (stored or not) and the point chosen on the map.
+struct WorkState {
+    FrontLineTable table;
+    qint16 currentLine = 0;
+    std::array<GridRow, PointGrid::kRows> grid{};
+    int selected = -1;
+    bool operator==(const WorkState&) const = default;
+
+    // Whether the two differ in anything a step records (the choice of a point alone is none).
+    bool sameWork(const WorkState& other) const {
+        return table == other.table && currentLine == other.currentLine && grid == other.grid;
+    }
+};

@@ -1,0 +1,203 @@
+// The session that owns the designer's work, with a stand-in editor (a grid in memory): one
+// announcement for every change, saying what changed; each step named; a refused commit makes
+// no step; undo and redo keep the typing; what Exit would lose.
+#include <gtest/gtest.h>
+
+
+#include "MemoryPointGrid.h"
+#include "TestSupport.h"
+#include "frontline/PointEdit.h"
+#include "session/Session.h"
+
+namespace {
+
+using Change = Session::Change;
+
+class SessionWork : public ::testing::Test {
+  protected:
+    Session session;
+    MemoryPointGrid editor;
+    std::vector<Session::Changes> heard;
+    std::vector<CommitError> refused;
+
+    void SetUp() override {
+        session.attach(editor);
+        QObject::connect(&session, &Session::changed,
+                         [this](Session::Changes what) { heard.push_back(what); });
+        QObject::connect(&session, &Session::commitRefused,
+                         [this](const CommitError& error) { refused.push_back(error); });
+    }
+    // The user types a row into the editor's grid.
+    void type(int row, const QString& x, const QString& y, bool visible = false) {
+        editor.setRow(row, GridRow{x, y, visible});
+        session.typed(row);
+    }
+    QStringList steps() {
+        QStringList names;
+        for (int i = 0; i < session.history().count(); ++i) {
+            names << session.history().text(i);
+        }
+        return names;
+    }
+    // Line 2 of a file, three points, loaded and shown.
+    void loadLineTwo() {
+        FrontLineTable file;
+        file.at(1, 0) = {10, 20, 1};
+        file.at(1, 1) = {30, 40, 0};
+        file.at(1, 2) = {50, 60, 0};
+        session.load("/scenario/FRNTLINE.DAT", file);
+        ASSERT_TRUE(session.chooseLine(2));
+    }
+    // Whatever was heard, then nothing.
+    std::vector<Session::Changes> take() { return std::exchange(heard, {}); }
+};
+
+}  // namespace
+
+TEST_F(SessionWork, EveryVerbIsOneAnnouncementOfWhatChangedAndOneNamedStep) {
+    session.load("/scenario/FRNTLINE.DAT", FrontLineTable{});
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::File | Change::Line | Change::Shown |
+                                                     Change::Typing}));
+    FrontLineTable file;
+    file.at(1, 0) = {10, 20, 1};
+    file.at(1, 1) = {30, 40, 0};
+    file.at(1, 2) = {50, 60, 0};
+    session.load("/scenario/FRNTLINE.DAT", file);
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::File | Change::Table | Change::Shown |
+                                                     Change::Typing}));
+    ASSERT_TRUE(session.chooseLine(2));
+    EXPECT_EQ(take(),
+              (std::vector<Session::Changes>{Change::Line | Change::Shown | Change::Typing}));
+
+    const auto moved = PointEdit::move(editor, 2, 2, {55, 66});
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(session.apply(*moved));
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::Table | Change::Shown |
+                                                     Change::Typing | Change::Selection}));
+    EXPECT_EQ(session.selected(), 2);
+    type(6, "5", "");
+    type(6, "5", "6");
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::Typing, Change::Typing}));
+    ASSERT_TRUE(session.switchLine("2"));
+    take();
+    session.select(1);
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::Selection}));
+    ASSERT_TRUE(session.chooseLine(4));
+    session.history().undo();
+    EXPECT_EQ(take().size(), 2u);  // the switch, and its undo
+    session.saved("/scenario/FRNTLINE.DAT");
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::File}));
+
+    EXPECT_EQ(steps(), (QStringList{"Load FRNTLINE.DAT", "Load FRNTLINE.DAT", "Line 2",
+                                    "Move point 03 of line 2", "Typing in row 07", "Refresh line 2",
+                                    "Line 4"}));
+    EXPECT_EQ(session.module().table.at(1, 6), (FrontPoint{5, 6, 0}));
+}
+
+TEST_F(SessionWork, AStepIsNamedByWhatItDid) {
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());
+    const struct {
+        Result<PointEdit::Edit> edit;
+        const char* name;
+    } edits[] = {
+        {PointEdit::insert(editor, 2, 1, {20, 30}), "Insert point 02 in line 2"},
+        {PointEdit::remove(editor, 2, 0), "Delete point 01 of line 2"},
+        {PointEdit::paste(editor, session.module().table, 2, "1,1,0\n2,2,1\n3,3,0\n4,4,0"),
+         "Paste points 01 to 04 of line 2"},
+    };
+    for (const auto& e : edits) {
+        ASSERT_TRUE(e.edit);
+        session.history().clear();
+        ASSERT_TRUE(session.apply(*e.edit));
+        EXPECT_EQ(steps(), QStringList{e.name});
+    }
+    session.history().clear();
+    type(0, "7", "7");
+    ASSERT_TRUE(session.switchLine("3"));
+    ASSERT_TRUE(session.switchLine("3"));  // nothing typed: no step
+    ASSERT_TRUE(session.switchLine("5"));
+    EXPECT_EQ(steps(), (QStringList{"Typing in row 01", "Store line 2, show line 3", "Line 5"}));
+}
+
+TEST_F(SessionWork, ARefusedCommitStoresNothingAndMakesNoStep) {
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());
+    type(3, "abc", "1");
+    const FrontLineTable before = session.module().table;
+    const int count = session.history().count();
+    const auto moved = PointEdit::move(editor, 2, 0, {1, 2});
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(session.apply(*moved));
+    EXPECT_FALSE(session.switchLine("4"));
+    const Result<void> saved = session.storeGrid();
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().startsWith("Row 04: X \"abc\"")) << saved.error().toStdString();
+    EXPECT_EQ(session.module().table, before);
+    EXPECT_EQ(session.module().currentLine, 2);
+    EXPECT_EQ(session.history().count(), count);
+    ASSERT_EQ(refused.size(), 2u);  // the map's edit and the switch; the save says it itself
+    EXPECT_EQ(refused[0].row, 3);
+    EXPECT_EQ(editor.row(0), (GridRow{"1", "2", true}));  // the edit stays in the grid, typed
+}
+
+TEST_F(SessionWork, UndoAndRedoNeverLoseTyping) {
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());
+    const auto moved = PointEdit::move(editor, 2, 0, {11, 22});
+    ASSERT_TRUE(session.apply(*moved));
+    type(6, "5", "6");
+    session.history().undo();  // the typing first
+    EXPECT_EQ(editor.row(6), GridRow{});
+    EXPECT_EQ(session.module().table.at(1, 0), (FrontPoint{11, 22, 1}));
+    session.history().undo();  // then the move
+    EXPECT_EQ(session.module().table.at(1, 0), (FrontPoint{10, 20, 1}));
+    EXPECT_EQ(editor.row(0), (GridRow{"10", "20", true}));
+    session.history().redo();
+    session.history().redo();
+    EXPECT_EQ(session.module().table.at(1, 0), (FrontPoint{11, 22, 1}));
+    EXPECT_EQ(editor.row(6), (GridRow{"5", "6", false}));
+    EXPECT_TRUE(session.gridHasUnstoredRows());
+
+    // Typing stored by a switch comes back typed when the switch is undone.
+    ASSERT_TRUE(session.chooseLine(3));
+    EXPECT_EQ(session.module().table.at(1, 6), (FrontPoint{5, 6, 0}));
+    session.history().undo();
+    EXPECT_EQ(session.module().currentLine, 2);
+    EXPECT_EQ(session.module().table.at(1, 6), FrontPoint{});
+    EXPECT_EQ(editor.row(6), (GridRow{"5", "6", false}));
+    EXPECT_EQ(session.selected(), 0);  // the moved point, chosen again
+}
+
+TEST_F(SessionWork, UndoingTheLoadShowsTheWorkAsItWasBefore) {
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());
+    session.history().undo();  // the switch to line 2
+    take();
+    session.history().undo();  // the load
+    EXPECT_EQ(session.module().table, FrontLineTable{});
+    EXPECT_EQ(session.module().currentLine, 0);
+    EXPECT_EQ(editor.row(0), GridRow{});
+    EXPECT_EQ(take(), (std::vector<Session::Changes>{Change::Table | Change::Line | Change::Shown |
+                                                     Change::Typing}));
+    EXPECT_EQ(session.lastFile(), "/scenario/FRNTLINE.DAT");  // the file itself is as it was
+    EXPECT_TRUE(session.differsFromLastFile());
+}
+
+TEST_F(SessionWork, WhatExitWouldLoseAndWhatASaveStoresFirst) {
+    EXPECT_FALSE(session.hasUnsavedWork());
+    type(0, "1", "2");  // before any line: nowhere to store it
+    EXPECT_TRUE(session.hasUnsavedWork());
+    const Result<void> nowhere = session.storeGrid();
+    ASSERT_FALSE(nowhere);
+    EXPECT_TRUE(nowhere.error().startsWith("The rows typed in the grid belong to no line yet"));
+
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());
+    EXPECT_FALSE(session.hasUnsavedWork());
+    type(5, "380", "110");
+    EXPECT_TRUE(session.hasUnsavedWork());
+    EXPECT_FALSE(session.differsFromLastFile());
+    ASSERT_TRUE(session.storeGrid());
+    EXPECT_EQ(session.module().table.at(1, 5), (FrontPoint{380, 110, 0}));
+    EXPECT_FALSE(session.gridHasUnstoredRows());
+    EXPECT_TRUE(session.differsFromLastFile());
+    session.saved("/scenario/FRNTLINE.DAT");
+    EXPECT_FALSE(session.hasUnsavedWork());
+    EXPECT_EQ(steps().back(), "Refresh line 2");
+}
