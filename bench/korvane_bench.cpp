@@ -51,6 +51,7 @@
 #include "frontline/TableCheck.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
+#include "session/Session.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -172,7 +173,7 @@ QString scratchFile(const QString& name, const QByteArray& bytes) {
 FIGURES(Load) {
     const QString path = scratchFile(QStringLiteral("load.dat"), sampleArea());
     const QByteArray native = QFile::encodeName(path);
-    Module1& module = Windows::module();
+    Module1& module = Windows::session().module();
     const auto ours = [&] {
         const Result<FrontLineTable> r = FrontLineFile::load(path);
         FrontLineFormat::replaceFileLines(module.table, *r);
@@ -292,7 +293,7 @@ FIGURES(SaveInAFullFolder) {
 
 FIGURES(LineSwitch) {
     Windows::reset();
-    Windows::module().table = fullTable();
+    Windows::session().module().table = fullTable();
     Form1& form = Windows::Form1();
     form.show();
     Form2& preview = Windows::Form2();
@@ -331,7 +332,7 @@ FIGURES(LineSwitch) {
         shown = 1 - shown;
         // The line shown agrees with the texts set, so that no field is tinted as uncommitted:
         // the switch itself never leaves one tinted either.
-        Windows::module().currentLine = qint16(shown + 1);
+        Windows::session().module().currentLine = qint16(shown + 1);
         for (int i = 0; i < PointGrid::kRows; ++i) {
             xs[i]->setText(rows[shown][i].x);
             ys[i]->setText(rows[shown][i].y);
@@ -390,9 +391,10 @@ MapWindow* mapWithPicture(const QString& picture) {
 
 FIGURES(MapEditing) {
     Windows::reset();
-    Windows::module().table = fullTable();
+    Windows::session().module().table = fullTable();
     Form1& form = Windows::Form1();
     form.show();
+    Windows::session().showFirstLine();
     form.showLoadedFile();
     const QString picture = bigPicture();
 
@@ -424,7 +426,7 @@ FIGURES(MapEditing) {
     MapWindow* map = mapWithPicture(picture);
     auto* view = map->findChild<QGraphicsView*>(QStringLiteral("mapView"));
     QWidget* area = view->viewport();
-    const FrontPoint first = Windows::module().table.at(0, 5);
+    const FrontPoint first = Windows::session().module().table.at(0, 5);
     const QPoint grab = view->mapFromScene(first.x, first.y);
     QMouseEvent press(QEvent::MouseButtonPress, grab, area->mapToGlobal(grab), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -523,8 +525,8 @@ struct Child {
 FIGURES(CreateEditor) {
     std::vector<Child> children;
     {
-        Module1 module;
-        Form1 form(module);
+        Session session;
+        Form1 form(session);
         for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             Child c{
                 QString::fromLatin1(w->metaObject()->className()), w->geometry(), {}, w->font()};
@@ -536,10 +538,10 @@ FIGURES(CreateEditor) {
             children.push_back(c);
         }
     }
-    Module1 module;
-    const QSize size = Form1(module).size();
+    Session session;
+    const QSize size = Form1(session).size();
     const auto ours = [&] {
-        auto* form = new Form1(module);
+        auto* form = new Form1(session);
         form->show();
         QApplication::processEvents();
         delete form;
@@ -623,8 +625,8 @@ FIGURES(StartUp) {
     // The same start-up against a program that shows the editor's 127 children, as they are.
     QFile list(scratch().filePath(QStringLiteral("children.txt")));
     list.open(QIODevice::WriteOnly);
-    Module1 module;
-    Form1 form(module);
+    Session session;
+    Form1 form(session);
     const auto place = [](const QRect& r) {
         return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };

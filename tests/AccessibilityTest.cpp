@@ -67,7 +67,7 @@ TEST_F(Accessibility, EveryWindowAndControlHasARoleAndAName) {
 }
 
 TEST_F(Accessibility, WhatColourAndThePictureShowIsAlsoSaid) {
-    Windows::chooseLine(1);
+    Windows::session().chooseLine(1);
     auto* x = control<QLineEdit>(form, "x(0)");
     EXPECT_EQ(accessible(x)->text(QAccessible::Description), "");
     x->setFocus();
@@ -78,11 +78,11 @@ TEST_F(Accessibility, WhatColourAndThePictureShowIsAlsoSaid) {
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
     EXPECT_EQ(accessible(x)->text(QAccessible::Description), "");
 
-    Module1& module = Windows::module();
+    Module1& module = Windows::session().module();
     module.table.at(3, 0) = {10, 10, 1};
     module.table.at(3, 1) = {20, 10, 1};
     module.table.at(3, 2) = {30, 10, 0};
-    Windows::chooseLine(4);
+    Windows::session().chooseLine(4);
     EXPECT_EQ(accessible(&Windows::Form2())->text(QAccessible::Description),
               "Line 4 over the map area: 3 points, 2 segments drawn");
 }

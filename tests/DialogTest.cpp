@@ -534,8 +534,8 @@ TEST_F(Dialogs, NamesThatAreNotUtf8AreListedAndLeadToTheirOwnFile) {
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 1}));
 
     MessageBoxCatcher boxes;
-    FileDialog* s = save();  // leaving the selector for Save stores the grid: edited after it
-    module().table.at(0, 1) = {31, 41, 0};
+    FileDialog* s = save();
+    form->editRow(1, GridRow{"31", "41", false});  // typed: the save stores it first
     clickFile(s, 0);
     QTest::mouseClick(control<QPushButton>(s, "OKButton"), Qt::LeftButton);
     waitUntil([] { return existingDialog1() == nullptr; });

@@ -34,7 +34,9 @@ class FileActions : public EditorInTempDir {
   protected:
     QStringList entries() const { return entriesOf(home); }
 
+    // Open, as a user who lets go of any unsaved work when asked.
     FileDialog* openDialog() {
+        UnsavedWorkAnswer discard("discard");
         QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
         return existingDialog();
     }
@@ -234,8 +236,9 @@ TEST_F(FailedLoad, EnterThreeTimesFromTheGridKeepsTheTypedRow) {
     write("FRNTLINE.DAT", recordArea(FrontLineTable{}));
     auto* x1 = control<QLineEdit>(form, "x(1)");
     x1->setFocus();
-    MessageBoxCatcher boxes;              // the third Enter: it dismisses the box
-    QTest::keyClick(x1, Qt::Key_Return);  // Open, the editor's default
+    MessageBoxCatcher boxes;               // the third Enter: it dismisses the box
+    UnsavedWorkAnswer discard("discard");  // the typed row makes Open ask first
+    QTest::keyClick(x1, Qt::Key_Return);   // Open, the editor's default
     FileDialog* d = existingDialog();
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(makeActive(d));
@@ -297,12 +300,12 @@ TEST_F(FileActions, EditsNotYetInTheTableAreTintedUntilStoredOrReplaced) {
     EXPECT_FALSE(tinted(x0));
 }
 
-TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {
+TEST_F(FileActions, SaveStoresTheTypedRowsFirstAndShowsItsProgress) {
     module().table = sample();
     control<QComboBox>(form, "Combo1")->setCurrentIndex(0);
     module().currentLine = 1;
     form->ShowLine(1);
-    control<QLineEdit>(form, "x(2)")->setText("123");  // typed, not committed
+    control<QLineEdit>(form, "x(2)")->setText("123");  // typed, not stored
     control<QLineEdit>(form, "y(2)")->setText("4");
 
     FileDialog* d = saveDialog();
@@ -310,17 +313,28 @@ TEST_F(FileActions, SaveWritesTheTableNotTheGridWithTheProgressBar) {
     QSignalSpy values(d->ProgressBar1(), &QProgressBar::valueChanged);
     pressOk(d);
     EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
-    EXPECT_EQ(read("FRNTLINE.DAT"), recordArea(sample()));
+    FrontLineTable expected = sample();
+    expected.at(0, 2) = {123, 4, 0};
+    EXPECT_EQ(module().table, expected);
+    EXPECT_EQ(read("FRNTLINE.DAT"), recordArea(expected));
     ASSERT_EQ(values.size(), 600);
     EXPECT_EQ(values.first().first().toInt(), 21);
     EXPECT_EQ(values.last().first().toInt(), 12001);
-    EXPECT_EQ(module().table, sample());
+    EXPECT_FALSE(control<QLineEdit>(form, "x(2)")->property("uncommitted").toBool());
 
-    // After Refresh the edits are in the table and a second save writes them.
-    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
-    saveAs("no extension");
-    EXPECT_EQ(*FrontLineFormat::decode(read("no extension")), module().table);
-    EXPECT_EQ(module().table.at(0, 2), (FrontPoint{123, 4, 0}));
+    // A row that cannot be stored stops the save with the commit's message: nothing is
+    // written, and the dialog stays open to try again.
+    control<QLineEdit>(form, "y(2)")->setText("abc");
+    MessageBoxCatcher boxes;
+    FileDialog* again = saveDialog();
+    again->Text1()->setText("other.dat");
+    pressOk(again);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 03: Y \"abc\" is not a number"))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(module().table, expected);
+    EXPECT_EQ(entries(), QStringList{"FRNTLINE.DAT"});
 }
 
 TEST_F(FileActions, ASaveOverALongerFileKeepsItsTail) {

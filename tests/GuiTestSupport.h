@@ -22,6 +22,7 @@
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 #include "preview/Form2.h"
+#include "session/Session.h"
 #include "ui/ErrorBox.h"
 #include "ui/Windows.h"
 
@@ -121,6 +122,8 @@ class MessageBoxCatcher {
   public:
     // How many catchers live now: a box that appears while none does was not expected.
     static inline int alive = 0;
+    // How many UnsavedWorkAnswers live now: they, not a catcher, answer the question.
+    static inline int answering = 0;
 
     struct Seen {
         QString title;
@@ -134,7 +137,8 @@ class MessageBoxCatcher {
     MessageBoxCatcher() {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == m_last) {
+            if (!box || box == m_last ||
+                (answering > 0 && box->objectName() == QLatin1String("unsavedWork"))) {
                 return;
             }
             m_last = box;
@@ -164,6 +168,41 @@ class MessageBoxCatcher {
     QPointer<QMessageBox> m_last;  // a box destroyed makes room for the next, even at its address
 };
 
+// Answers the question before unsaved work is lost (Exit, Open, the editor's close box) while
+// it lives, with the button named ("save", "discard" or "cancel"), and records each question.
+// Any other box is unexpected: it fails the test and is dismissed.
+class UnsavedWorkAnswer {
+  public:
+    explicit UnsavedWorkAnswer(const char* button) : m_button(QString::fromLatin1(button)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == m_last) {
+                return;
+            }
+            m_last = box;
+            if (box->objectName() != QLatin1String("unsavedWork")) {
+                return;  // a catcher's, or one the test's watcher calls unexpected
+            }
+            asked.push_back(box->text() + QLatin1Char(' ') + box->informativeText());
+            auto* button = box->findChild<QPushButton*>(m_button);
+            ASSERT_NE(button, nullptr) << m_button.toStdString();
+            button->click();
+        });
+        m_timer.start(5);
+        ++MessageBoxCatcher::answering;
+    }
+    ~UnsavedWorkAnswer() { --MessageBoxCatcher::answering; }
+    UnsavedWorkAnswer(const UnsavedWorkAnswer&) = delete;
+    UnsavedWorkAnswer& operator=(const UnsavedWorkAnswer&) = delete;
+
+    std::vector<QString> asked;
+
+  private:
+    QString m_button;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
 // Each test starts a fresh program, its editor shown and active, and ends it again.
 class EditorTest : public ::testing::Test {
   protected:
@@ -174,7 +213,9 @@ class EditorTest : public ::testing::Test {
         // fail the test at once instead, say what the box said, and dismiss it.
         QObject::connect(&m_unexpectedBoxes, &QTimer::timeout, [] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || MessageBoxCatcher::alive > 0) {
+            const bool answered = MessageBoxCatcher::answering > 0 && box &&
+                                  box->objectName() == QLatin1String("unsavedWork");
+            if (!box || answered || MessageBoxCatcher::alive > 0) {
                 return;
             }
             ADD_FAILURE() << "unexpected message box \"" << box->windowTitle().toStdString()
@@ -191,7 +232,8 @@ class EditorTest : public ::testing::Test {
         m_unexpectedBoxes.stop();
         Windows::reset();
     }
-    static Module1& module() { return Windows::module(); }
+    static Module1& module() { return Windows::session().module(); }
+    static Session& session() { return Windows::session(); }
 
   private:
     QTimer m_unexpectedBoxes;

@@ -36,11 +36,11 @@ class HostileInput : public EditorTest {
 
 TEST_F(HostileInput, TextsThatAreNoNumbersAreRefusedAndNothingIsLost) {
     // Line 4 holds a point; the switches below try to leave it with a bad row typed in.
-    Windows::module().table.at(3, 0) = {11, 22, 1};
+    Windows::session().module().table.at(3, 0) = {11, 22, 1};
     control<QComboBox>(form, "Combo1")->setCurrentIndex(3);
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
     ASSERT_EQ(field("x", 0)->text(), "11");
-    const FrontLineTable before = Windows::module().table;
+    const FrontLineTable before = Windows::session().module().table;
 
     const struct {
         QString x, y;
@@ -70,8 +70,8 @@ TEST_F(HostileInput, TextsThatAreNoNumbersAreRefusedAndNothingIsLost) {
         ASSERT_EQ(boxes.seen.size(), 1u) << c.x.toStdString() << "/" << c.y.toStdString();
         EXPECT_EQ(boxes.seen[0].title, "Error");
         EXPECT_TRUE(boxes.seen[0].text.startsWith("Row 07")) << boxes.seen[0].text.toStdString();
-        EXPECT_EQ(Windows::module().table, before);
-        EXPECT_EQ(Windows::module().currentLine, 4);
+        EXPECT_EQ(Windows::session().module().table, before);
+        EXPECT_EQ(Windows::session().module().currentLine, 4);
         EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "4");
         EXPECT_EQ(field("x", 0)->text(), "11");
         EXPECT_EQ(field("x", 6)->text(), QString(c.shown));
@@ -81,7 +81,7 @@ TEST_F(HostileInput, TextsThatAreNoNumbersAreRefusedAndNothingIsLost) {
     type(field("x", 6), "7");
     type(field("y", 6), "8");
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
-    EXPECT_EQ(Windows::module().table.at(3, 6), (FrontPoint{7, 8, 0}));
+    EXPECT_EQ(Windows::session().module().table.at(3, 6), (FrontPoint{7, 8, 0}));
 }
 
 TEST_F(HostileInput, APastedLongStringIsCutToThreeCharacters) {
@@ -95,5 +95,5 @@ TEST_F(HostileInput, APastedLongStringIsCutToThreeCharacters) {
     type(field("y", 2), "-1");
     control<QComboBox>(form, "Combo1")->setCurrentIndex(0);
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
-    EXPECT_EQ(Windows::module().table.at(0, 2), (FrontPoint{999, -1, 0}));
+    EXPECT_EQ(Windows::session().module().table.at(0, 2), (FrontPoint{999, -1, 0}));
 }

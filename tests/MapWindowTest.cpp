@@ -22,6 +22,7 @@
 #include "dialogs/FileList.h"
 #include "frontline/FrontLineFormat.h"
 #include "map/LinesItem.h"
+#include "map/MapItems.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
 #include "ui/Twips.h"
@@ -57,11 +58,10 @@ class Map : public EditorInTempDir {
     static Drawn drawn() {
         Drawn d;
         for (QGraphicsItem* item : view()->scene()->items()) {
-            if (auto* line = qgraphicsitem_cast<QGraphicsLineItem*>(item)) {
+            if (auto* line = qgraphicsitem_cast<SegmentItem*>(item)) {
                 (line->pen().style() == Qt::SolidLine ? d.solid : d.dashed) += 1;
             }
-            if (item->data(MapView::kKind).toInt() == MapView::kOtherLines) {
-                const auto* others = static_cast<const LinesItem*>(item);
+            if (const auto* others = qgraphicsitem_cast<LinesItem*>(item)) {
                 d.solid += others->solidSegments();
                 d.dashed += others->dashedSegments();
             }
@@ -91,6 +91,7 @@ class Map : public EditorInTempDir {
     }
     void loadSample() {
         module().table = sample();
+        session().showFirstLine();
         form->showLoadedFile();
     }
 };
@@ -107,7 +108,10 @@ TEST_F(Map, CtrlMOpensTheMapFromEveryWindowAndItDrawsEveryLine) {
     ASSERT_TRUE(waitUntil([] { return map() == nullptr; }));
 
     // From the preview and the dialogs too.
-    QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+    {
+        UnsavedWorkAnswer discard("discard");
+        QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+    }
     for (QWidget* window :
          {static_cast<QWidget*>(existingForm2()), static_cast<QWidget*>(existingDialog())}) {
         ASSERT_TRUE(makeActive(window));
@@ -187,6 +191,7 @@ TEST_F(Map, TheLinesAreDrawnAtTheScreensPixelRatio) {
     module().table.at(0, 1) = {500, 100, 1};
     module().table.at(1, 0) = {100, 250, 1};
     module().table.at(1, 1) = {500, 250, 1};
+    session().showFirstLine();
     form->showLoadedFile();
     openMap();
     MapView* v = view();
@@ -277,7 +282,10 @@ class MapEditing : public Map {
     GridRow gridRow(int i) { return form->row(i); }
     // Open, the file clicked in the list, OK: as a user loads it.
     void loadThroughTheDialog(const QString& name) {
-        QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+        {
+            UnsavedWorkAnswer discard("discard");  // the user lets the work go when asked
+            QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+        }
         FileDialog* d = existingDialog();
         ASSERT_NE(d, nullptr);
         const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
@@ -369,6 +377,7 @@ TEST_F(MapEditing, AFullLineRefusesAnotherPoint) {
     for (int i = 0; i < 29; ++i) {
         module().table.at(0, i) = {qint16(10 + 20 * i), qint16(10 + i), 0};
     }
+    session().showFirstLine();
     form->showLoadedFile();
     ASSERT_TRUE(makeActive(map()));
     MessageBoxCatcher boxes;
@@ -379,7 +388,7 @@ TEST_F(MapEditing, AFullLineRefusesAnotherPoint) {
 }
 
 TEST_F(MapEditing, EachGestureIsOneStepThatUndoAndRedoTakeBackAndBringAgain) {
-    const QUndoStack& history = Windows::history();
+    const QUndoStack& history = Windows::session().history();
     const int before = history.count();
     drag(at(100, 200), at(150, 250));
     drag(at(150, 250), at(160, 260));
@@ -408,14 +417,14 @@ TEST_F(MapEditing, UndoingARefreshOrALoadBringsBackTheTableTheLineAndTheTypedRow
     typeInto(y(5), "66");
     QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
     ASSERT_EQ(module().table.at(0, 5), (FrontPoint{55, 66, 0}));
-    Windows::history().undo();
+    Windows::session().history().undo();
     EXPECT_EQ(module().table.at(0, 5), FrontPoint{});
     EXPECT_EQ(gridRow(5), (GridRow{"55", "66", false}));  // typed, not stored: as before
     EXPECT_TRUE(x(5)->property("uncommitted").toBool());
 
     // A load of another file, undone: the table, line 3 and its typed row come back; the file on
     // disk is as it was.
-    Windows::history().redo();
+    Windows::session().history().redo();
     form->chooseLine(2);
     typeInto(x(7), "9");
     typeInto(y(7), "9");
@@ -425,7 +434,7 @@ TEST_F(MapEditing, UndoingARefreshOrALoadBringsBackTheTableTheLineAndTheTypedRow
     const FrontLineTable kept = module().table;
     ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("OTHER.DAT"));
     ASSERT_EQ(module().table.at(0, 0), (FrontPoint{1, 2, 1}));
-    Windows::history().undo();
+    Windows::session().history().undo();
     EXPECT_EQ(module().table, kept);
     EXPECT_EQ(module().currentLine, 2);
     EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "2");
@@ -443,9 +452,9 @@ TEST_F(MapEditing, TheCaptionNamesTheFileAndMarksChangesNotYetSaved) {
     drag(at(100, 200), at(130, 230));
     EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT *");
     EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02");
-    Windows::history().undo();
+    Windows::session().history().undo();
     EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT");  // as the file holds it again
-    Windows::history().redo();
+    Windows::session().history().redo();
     ASSERT_TRUE(makeActive(form));
     QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
     ASSERT_NE(existingDialog1(), nullptr);
@@ -458,14 +467,14 @@ TEST_F(MapEditing, TheCaptionNamesTheFileAndMarksChangesNotYetSaved) {
 TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
     QTest::keyClick(map(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "10,20,1\n100,200,0\n300,100,0\n");
-    const int steps = Windows::history().count();
+    const int steps = Windows::session().history().count();
     QGuiApplication::clipboard()->setText("5,6,0\n7,8,1\n");
     QTest::keyClick(map(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(stored(), (std::vector<FrontPoint>{{5, 6, 0}, {7, 8, 1}}));
     EXPECT_EQ(gridRow(2), GridRow{});  // the third point is gone from the table too
     EXPECT_EQ(module().table.at(0, 2), FrontPoint{});
-    EXPECT_EQ(Windows::history().count(), steps + 1);
-    Windows::history().undo();
+    EXPECT_EQ(Windows::session().history().count(), steps + 1);
+    Windows::session().history().undo();
     EXPECT_EQ(stored().size(), 3u);
 
     MessageBoxCatcher boxes;
@@ -493,7 +502,7 @@ TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
     picture.fill(Qt::darkGreen);
     ASSERT_TRUE(picture.save(path("map.png")));
     write("FRNTLINE.DAT", encoded(sample()));
-    Windows::fileLoadedOrSaved(path("FRNTLINE.DAT"));  // as after a load of it
+    session().saved(path("FRNTLINE.DAT"));  // as after a load of it
     Windows::showMap(path("map.png"));
     ASSERT_NE(map(), nullptr);
     ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
@@ -515,7 +524,7 @@ TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
     form = &Windows::Form1();
     form->show();
     ASSERT_TRUE(makeActive(form));
-    Windows::fileLoadedOrSaved(path("FRNTLINE.DAT"));
+    session().saved(path("FRNTLINE.DAT"));
     Windows::showMap();
     ASSERT_NE(map(), nullptr);
     ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
@@ -531,12 +540,12 @@ TEST_F(MapEditing, TypedPointsAreMarkedAndTheLineShowsItsDirection) {
     int marked = 0;
     int arrows = 0;
     for (QGraphicsItem* item : view()->scene()->items()) {
-        if (item->data(MapView::kKind).toInt() == MapView::kPoint) {
-            const bool typed = !item->data(MapView::kStored).toBool();
-            EXPECT_EQ(typed, item->data(MapView::kRow).toInt() == 3);
+        if (const auto* handle = qgraphicsitem_cast<PointHandle*>(item)) {
+            const bool typed = !handle->stored();
+            EXPECT_EQ(typed, handle->row() == 3);
             marked += typed ? 1 : 0;
         }
-        arrows += item->data(MapView::kKind).toInt() == MapView::kDirection ? 1 : 0;
+        arrows += qgraphicsitem_cast<DirectionItem*>(item) ? 1 : 0;
     }
     EXPECT_EQ(marked, 1);
     EXPECT_EQ(arrows, 1);
@@ -588,9 +597,10 @@ TEST_F(MapEditing, AltAndADragMoveOrScaleThePictureAndTheMiddleButtonPans) {
 
 TEST_F(Map, TheFirstChangeOfARunIsAStepToo) {
     // A fresh start: the first load is undone to the empty table.
-    loadSample();
-    ASSERT_EQ(Windows::history().count(), 1);
-    Windows::history().undo();
+    session().load(path("SAMPLE.DAT"), sample());
+    ASSERT_EQ(Windows::session().history().count(), 1);
+    EXPECT_EQ(Windows::session().history().text(0), "Load SAMPLE.DAT");
+    Windows::session().history().undo();
     EXPECT_EQ(module().table, FrontLineTable{});
     EXPECT_EQ(module().currentLine, 0);
 }
@@ -623,8 +633,8 @@ TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
         << rows()[0].toStdString();
     EXPECT_TRUE(unstored->isVisible());
     typeInto(x(1), "120");
-    EXPECT_EQ(rows(), QStringList{"error | line 1, row 02 | typed but not stored: Save does not "
-                                  "write it until Refresh or a line switch stores it"});
+    EXPECT_EQ(rows(), QStringList{"note | line 1, row 02 | typed, not stored yet: Refresh, a "
+                                  "line switch or Save stores it"});
 
     // A drag stores the grid: the typed row with it, and line 1 now crosses line 2.
     makeActive(map());

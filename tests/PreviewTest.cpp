@@ -24,17 +24,14 @@ class Preview : public EditorTest {
   protected:
     // Puts points into table line 1 and shows it, as a load does.
     void showLine(std::initializer_list<FrontPoint> points, bool showAll = false) {
-        for (int i = 0; i < FrontLineTable::kPointSlots; ++i) {
-            module().table.at(0, i) = FrontPoint{};
-        }
+        FrontLineTable file;
         int slot = 0;
         for (const FrontPoint& p : points) {
-            module().table.at(0, slot++) = p;
+            file.at(0, slot++) = p;
         }
         control<QCheckBox>(form, "Check_ShowAll")->setChecked(showAll);
-        control<QComboBox>(form, "Combo1")->setCurrentIndex(0);
-        module().currentLine = 1;
-        form->ShowLine(1);
+        session().load(QStringLiteral("FRNTLINE.DAT"), file);
+        form->showLoadedFile();
     }
     // The preview as it paints itself, shown or not.
     static QImage shown() { return existingForm2()->grab().toImage(); }

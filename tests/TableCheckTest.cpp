@@ -131,7 +131,7 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.show();
              s.grid.setRow(0, {"15", "20", true});
          },
-         {{Kind::Uncommitted, Severity::Error, 1, 0}}},
+         {{Kind::Uncommitted, Severity::Note, 1, 0}}},
         {"a tick changed, at row 29 of a full line 20",
          [](Scene& s) {
              fullLine(s.table, 19);
@@ -141,7 +141,7 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              last.visible = !last.visible;
              s.grid.setRow(28, last);
          },
-         {{Kind::Uncommitted, Severity::Error, 20, 28}}},
+         {{Kind::Uncommitted, Severity::Note, 20, 28}}},
         {"the same number written otherwise is stored already",
          [](Scene& s) {
              s.table.at(0, 0) = {10, 20, 1};
@@ -179,8 +179,7 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.show();
              s.grid.setRow(0, {"0", "0", true});
          },
-         {{Kind::Uncommitted, Severity::Error, 1, 0},
-          {Kind::EndsTheLine, Severity::Warning, 1, 0}}},
+         {{Kind::EndsTheLine, Severity::Warning, 1, 0}, {Kind::Uncommitted, Severity::Note, 1, 0}}},
         {"0 and 0 typed into the last point only delete it",
          [](Scene& s) {
              s.table.at(0, 0) = {10, 20, 1};
@@ -188,7 +187,7 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.show();
              s.grid.setRow(1, {"0", "0", false});
          },
-         {{Kind::Uncommitted, Severity::Error, 1, 1}}},
+         {{Kind::Uncommitted, Severity::Note, 1, 1}}},
         {"a typed point the file cannot hold",
          [](Scene& s) {
              s.table.at(0, 0) = {10, 20, 1};
@@ -196,7 +195,7 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.show();
              s.grid.setRow(1, {"100", "9000", false});
          },
-         {{Kind::CannotBeHeld, Severity::Error, 1, 1}, {Kind::Uncommitted, Severity::Error, 1, 1}}},
+         {{Kind::CannotBeHeld, Severity::Error, 1, 1}, {Kind::Uncommitted, Severity::Note, 1, 1}}},
     };
     for (const auto& c : cases) {
         Scene s;
@@ -228,12 +227,12 @@ TEST(TableCheck, SentencesSayWhatHappensAndWhere) {
               "X 9000 is outside -8032 to 8191, which the file cannot hold: Save will "
               "refuse until it is changed");
     EXPECT_EQ(f[2].kind, Kind::Uncommitted);
-    EXPECT_TRUE(TableCheck::hasUnstoredEdits(f));
-
-    // Stored, the typed row is no longer an unstored edit.
-    Module1 module;
-    module.table = s.table;
-    ASSERT_TRUE(module.CommitGrid(s.grid, 1));
-    s.table = module.table;
-    EXPECT_FALSE(TableCheck::hasUnstoredEdits(TableCheck::ofAll(s.table, s.grid, 1)));
+    EXPECT_EQ(f[2].text, "typed, not stored yet: Refresh, a line switch or Save stores it");
+    // A save stores a typed row first; what it would not write is a cleared X, whose point
+    // stays, and a text that stops it.
+    EXPECT_FALSE(TableCheck::hasUnstoredEdits(f));
+    s.grid.setRow(0, {"", "10", true});
+    EXPECT_TRUE(TableCheck::hasUnstoredEdits(TableCheck::ofAll(s.table, s.grid, 1)));
+    s.grid.setRow(0, {"10", "x", true});
+    EXPECT_TRUE(TableCheck::hasUnstoredEdits(TableCheck::ofAll(s.table, s.grid, 1)));
 }

@@ -7,30 +7,24 @@
 
 #include <memory>
 
-#include "app/TableHistory.h"
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
-#include "frontline/Module1.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
+#include "session/Session.h"
 #include "ui/AccessibleRoles.h"
 
 namespace {
 
-// The four windows; a QPointer turns null when its window is deleted (closing a dialog does).
+// The windows; a QPointer turns null when its window is deleted (closing a dialog does).
 QPointer<::Form1> g_form1;
 QPointer<::Form2> g_form2;
 QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
 QPointer<MapWindow> g_map;
-std::unique_ptr<TableHistory> g_history;
-QString g_lastFile;
-bool g_storingRows = false;  // another window's gesture is being written into the grid
-FrontLineTable g_lastFileTable;
-
-TableHistory& tableHistory();
+std::unique_ptr<Session> g_session;
 
 // Ctrl+M shows the map from any window: a shortcut added to each, no control of theirs changed.
 void addMapShortcut(QWidget* window) {
@@ -39,55 +33,27 @@ void addMapShortcut(QWidget* window) {
     QObject::connect(shortcut, &QShortcut::activated, [] { Windows::showMap(); });
 }
 
-void connectModule(Module1& module) {
-    // The preview draws the grid that has just been filled, as its "Show all lines" says; the
-    // map, where it is open, draws every line again.
-    module.listen([](const PointGrid& grid) { DrawPreview(grid, grid.showAllLines()); });
-    module.listen([](const PointGrid&) {
-        if (g_map) {
-            g_map->refresh();
-        }
-    });
-    module.listen([](const PointGrid& grid) { tableHistory().changed(grid); });
-}
-
-// The grid put back as a step left it: the line shown again, the typed rows typed again.
-void restore(const TableHistory::State& state) {
-    ::Form1& editor = Windows::Form1();
-    editor.showCurrentLine();
-    for (int i = 0; i < PointGrid::kRows; ++i) {
-        if (editor.row(i) != state.grid[i]) {
-            editor.editRow(i, state.grid[i]);
-        }
+Session& theSession() {
+    if (!g_session) {
+        g_session = std::make_unique<Session>();
+        // The preview draws the grid each time the grid is filled from the table, as its "Show
+        // all lines" says, creating the preview hidden if it does not exist yet.
+        Session* session = g_session.get();
+        QObject::connect(session, &Session::changed, [session](Session::Changes what) {
+            if (what.testFlag(Session::Change::Shown)) {
+                DrawPreview(session->grid(), session->grid().showAllLines(),
+                            session->module().currentLine);
+            }
+        });
     }
-    if (g_map) {
-        g_map->refresh();
-    }
-}
-
-Module1& state();
-
-TableHistory& tableHistory() {
-    if (!g_history) {
-        g_history = std::make_unique<TableHistory>(state(), restore);
-    }
-    return *g_history;
-}
-
-Module1& state() {
-    static Module1 module = [] {
-        Module1 fresh;
-        connectModule(fresh);
-        return fresh;
-    }();
-    return module;
+    return *g_session;
 }
 
 FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout,
-                       void (*okAction)(FileDialog&)) {
+                       void (*okAction)(FileDialog&, Session&)) {
     if (!window) {
         window = new FileDialog(layout, &Windows::Form1());
-        window->okAction = okAction;
+        window->okAction = [okAction](FileDialog& dialog) { okAction(dialog, theSession()); };
         addMapShortcut(window);
         // When a dialog ends, the keyboard goes back to the editor, to the control that had it
         // (or that the load gave it). A window manager would otherwise activate whichever
@@ -112,29 +78,16 @@ void show(QWidget& window) {
 
 }  // namespace
 
-Module1& Windows::module() {
-    return state();
+Session& Windows::session() {
+    return theSession();
 }
 
 ::Form1& Windows::Form1() {
     if (!g_form1) {
-        // The history starts from the table as it is before anything can change it, so that
-        // the first change (a first load) is a step too.
-        tableHistory();
         AccessibleRoles::install();
-        g_form1 = new ::Form1(module());
+        g_form1 = new ::Form1(theSession());
         g_form1->setAttribute(Qt::WA_DeleteOnClose);
         addMapShortcut(g_form1);
-        // The map follows the grid while the user types.
-        QObject::connect(g_form1, &::Form1::rowsEdited, [] {
-            if (g_storingRows) {
-                return;
-            }
-            tableHistory().typed(*g_form1);
-            if (g_map) {
-                g_map->refresh();
-            }
-        });
     }
     return *g_form1;
 }
@@ -167,63 +120,21 @@ void Windows::showOpenDialog() {
     show(dialog());
 }
 
-void Windows::showSaveDialog() {
+QWidget& Windows::showSaveDialog() {
     show(Dialog1());
+    return Dialog1();
 }
 
 void Windows::showMap(const QString& picture) {
     if (!g_map) {
-        g_map = new MapWindow(module(), Form1());
+        Form1();  // the grid the map follows is the editor's
+        g_map = new MapWindow(theSession());
         addMapShortcut(g_map);
     }
     show(*g_map);
-    if (!g_lastFile.isEmpty()) {
-        g_map->fileShown(g_lastFile);
-    }
     if (!picture.isEmpty()) {
         g_map->setPicture(picture);
     }
-}
-
-void Windows::storeRows(const std::vector<std::pair<int, GridRow>>& rows) {
-    ::Form1& editor = Form1();
-    // The gesture's rows are no typing: they belong to the step they make, and the map is drawn
-    // once the gesture is stored, not at every field of it. A commit that fails announces
-    // nothing, so the map then shows the rows left in the grid.
-    g_storingRows = true;
-    for (const auto& [i, row] : rows) {
-        editor.editRow(i, row);
-    }
-    g_storingRows = false;
-    editor.cb_refresh_click();
-    if (g_map) {
-        g_map->refresh();
-    }
-}
-
-void Windows::chooseLine(int n) {
-    Form1().chooseLine(n);
-}
-
-void Windows::fileLoadedOrSaved(const QString& path) {
-    g_lastFile = path;
-    g_lastFileTable = module().table;
-    if (g_map) {
-        g_map->fileShown(path);
-        g_map->refresh();
-    }
-}
-
-QString Windows::lastFile() {
-    return g_lastFile;
-}
-
-bool Windows::differsFromLastFile() {
-    return !g_lastFile.isEmpty() && module().table != g_lastFileTable;
-}
-
-QUndoStack& Windows::history() {
-    return tableHistory().stack();
 }
 
 void Windows::reset() {
@@ -232,8 +143,5 @@ void Windows::reset() {
     delete g_dialog1.data();
     delete g_form2.data();
     delete g_form1.data();
-    g_history.reset();
-    g_lastFile.clear();
-    state() = Module1{};
-    connectModule(state());
+    g_session.reset();
 }

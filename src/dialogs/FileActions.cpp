@@ -9,7 +9,7 @@
 #include "dialogs/FileList.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
-#include "frontline/Module1.h"
+#include "session/Session.h"
 #include "ui/ErrorBox.h"
 #include "ui/Windows.h"
 
@@ -23,38 +23,37 @@ constexpr int kProgressMaximum = 206000;
 
 }  // namespace
 
-void LoadFrontLineFile(FileDialog& dialog) {
-    Module1& module = Windows::module();
+void LoadFrontLineFile(FileDialog& dialog, Session& session) {
     if (dialog.Text1()->text().isEmpty()) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
-    } else {
-        // Any other failure keeps everything: the dialog with its choices, the table and the
-        // grid with whatever was typed into it.
-        const QString directory = dialog.Dir1()->path();
-        const QString name = dialog.File1()->selectedName();
-        if (name.isEmpty()) {
-            ErrorBox::show(&dialog,
-                           QStringLiteral("No file is selected in the file list of %1. Select "
-                                          "the front-line file to open; nothing was loaded.")
-                               .arg(QDir::toNativeSeparators(directory)));
-            return;
-        }
-        const Result<FrontLineTable> loaded =
-            FrontLineFile::load(FrontLineFile::joinPath(directory, name));
-        if (!loaded) {
-            ErrorBox::show(&dialog, loaded.error() + QStringLiteral(" Nothing was loaded."));
-            return;
-        }
-        FrontLineFormat::replaceFileLines(module.table, *loaded);
-        Windows::fileLoadedOrSaved(FrontLineFile::joinPath(directory, name));
+        // After "No file name" too, the dialog closes and the editor shows line 1.
+        dialog.close();
+        session.showFirstLine();
+        Windows::showLoadedFile();
+        return;
     }
-
-    // After a load, and after "No file name", the dialog closes and the editor shows line 1.
+    // Any other failure keeps everything: the dialog with its choices, the table and the grid
+    // with whatever was typed into it.
+    const QString directory = dialog.Dir1()->path();
+    const QString name = dialog.File1()->selectedName();
+    if (name.isEmpty()) {
+        ErrorBox::show(&dialog, QStringLiteral("No file is selected in the file list of %1. Select "
+                                               "the front-line file to open; nothing was loaded.")
+                                    .arg(QDir::toNativeSeparators(directory)));
+        return;
+    }
+    const QString path = FrontLineFile::joinPath(directory, name);
+    const Result<FrontLineTable> loaded = FrontLineFile::load(path);
+    if (!loaded) {
+        ErrorBox::show(&dialog, loaded.error() + QStringLiteral(" Nothing was loaded."));
+        return;
+    }
+    session.load(path, *loaded);
     dialog.close();
     Windows::showLoadedFile();
 }
 
-void SaveFrontLineFile(FileDialog& dialog) {
+void SaveFrontLineFile(FileDialog& dialog, Session& session) {
     QProgressBar* bar = dialog.ProgressBar1();
     bar->setMaximum(kProgressMaximum);
     const QString directory = dialog.Dir1()->path();
@@ -63,14 +62,20 @@ void SaveFrontLineFile(FileDialog& dialog) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
         return;
     }
-    const Result<void> saved =
-        FrontLineFile::save(Windows::module().table, FrontLineFile::joinPath(directory, name),
-                            [bar](int value) { bar->setValue(value); });
+    // What the grid shows is what is saved: the rows typed are stored first, as Refresh stores
+    // them, and a row that cannot be stored stops the save before anything is written.
+    if (const Result<void> stored = session.storeGrid(); !stored) {
+        ErrorBox::show(&dialog, stored.error());
+        return;
+    }
+    const QString path = FrontLineFile::joinPath(directory, name);
+    const Result<void> saved = FrontLineFile::save(session.module().table, path,
+                                                   [bar](int value) { bar->setValue(value); });
     if (!saved) {
         bar->setValue(0);  // the bar showed what reached the file; after a failure, nothing did
         ErrorBox::show(&dialog, saved.error());  // the dialog stays open to try again
         return;
     }
-    Windows::fileLoadedOrSaved(FrontLineFile::joinPath(directory, name));
+    session.saved(path);
     dialog.close();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 class FileDialog;
+class Session;
 
 // OK of the open dialog: reads the file selected in the file list into lines 1 to 20, closes
 // the dialog and shows line 1. A failure leaves the table as it was.
-void LoadFrontLineFile(FileDialog& dialog);
+void LoadFrontLineFile(FileDialog& dialog, Session& session);
 
-// OK of the save dialog: writes lines 1 to 20 of the table into the file named in the text
-// field, in the directory of the directory list, and closes the dialog. A failure leaves the
-// file on disk as it was and the dialog open.
-void SaveFrontLineFile(FileDialog& dialog);
+// OK of the save dialog: stores the grid into the current line as Refresh does, then writes
+// lines 1 to 20 of the table into the file named in the text field, in the directory of the
+// directory list, and closes the dialog. A row that cannot be stored, or a failure of the
+// write, leaves the file on disk as it was and the dialog open.
+void SaveFrontLineFile(FileDialog& dialog, Session& session);

@@ -9,14 +9,17 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "editor/GridField.h"
+#include "session/Session.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/DefaultButtonLook.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
+#include "ui/UnsavedWorkQuestion.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -24,12 +27,12 @@ namespace {
 const QString kHeading = QStringLiteral("      X          Y      Visible");
 
 // A field or check box whose content is not what the table holds for the current line: an
-// edit that Refresh or leaving the selector would store, and that Save does not write.
+// edit that Refresh, leaving the selector or Save stores.
 const QColor kUncommittedTint(0xff, 0xf0, 0xb3);
 const char* const kUncommitted = "uncommitted";
 // What the tint says, for those who cannot see it.
-const QString kUncommittedDescription = QStringLiteral(
-    "Not yet stored: Refresh or leaving the line selector stores it; Save does not write it.");
+const QString kUncommittedDescription =
+    QStringLiteral("Not yet stored: Refresh, leaving the line selector or Save stores it.");
 
 // The layout was drawn for "MS Sans Serif". Where it is missing, a face of similar widths
 // stands in, else the system's sans-serif face, at the same size and weight; wider faces such
@@ -69,7 +72,7 @@ constexpr Block kBlocks[] = {
 
 }  // namespace
 
-Form1::Form1(Module1& module) : m_module(module) {
+Form1::Form1(Session& session) : m_session(session), m_module(session.module()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvane v1.00   (Build 0023)"));
     setWindowIcon(appIcon());
@@ -117,6 +120,24 @@ Form1::Form1(Module1& module) : m_module(module) {
 
     new DefaultButtonLook(this, m_open);  // Enter presses Open unless a button has the focus
     m_x[0]->setFocus();
+
+    m_session.attach(*this);
+    // The selector shows the current line, whoever changed it (another window, an undo).
+    connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
+        if (what.testFlag(Session::Change::Line)) {
+            const qint16 line = m_module.currentLine;
+            m_combo1->setCurrentIndex(line >= 1 && line <= 20 ? line - 1 : -1);
+        }
+        // The save the user chose before leaving the work has succeeded: go on.
+        if (what.testFlag(Session::Change::File) && m_afterSave && !m_session.hasUnsavedWork()) {
+            QTimer::singleShot(0, this, std::exchange(m_afterSave, {}));
+        }
+    });
+    connect(&m_session, &Session::commitRefused, this, &Form1::showRefusal);
+}
+
+Form1::~Form1() {
+    m_session.detach(*this);
 }
 
 void Form1::buildGrid() {
@@ -194,7 +215,7 @@ void Form1::markUncommitted(int i) {
     tint(m_x.at(i), shown.x != stored.x);
     tint(m_y.at(i), shown.y != stored.y);
     tint(m_paint.at(i), shown.visible != stored.visible);
-    emit rowsEdited();
+    m_session.typed(i);
 }
 
 void Form1::tint(QWidget* field, bool uncommitted) {
@@ -216,12 +237,6 @@ void Form1::ShowLine(qint16 n) {
     m_module.ShowLine(n, *this);
 }
 
-void Form1::showCurrentLine() {
-    const qint16 line = m_module.currentLine;
-    m_combo1->setCurrentIndex(line >= 1 ? line - 1 : -1);
-    ShowLine(line);
-}
-
 void Form1::chooseLine(int n) {
     m_combo1->setCurrentIndex(n - 1);
     SwitchLine();
@@ -231,8 +246,6 @@ void Form1::showLoadedFile() {
     m_combo1->setCurrentIndex(m_combo1->findText(QStringLiteral("1")));
     activateWindow();
     m_combo1->setFocus(Qt::OtherFocusReason);
-    m_module.currentLine = 1;
-    ShowLine(1);
 }
 
 bool Form1::showAllLines() const {
@@ -240,30 +253,49 @@ bool Form1::showAllLines() const {
 }
 
 void Form1::SwitchLine() {
-    if (m_switching) {
-        return;
+    m_session.switchLine(m_combo1->currentText());
+}
+
+void Form1::showRefusal(const CommitError& error) {
+    // Nothing was stored and the grid still shows the current line: put the selector back on
+    // it so that what is on screen agrees, and take the user to the row to correct.
+    m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
+    GridField* bad = error.field == CommitError::Field::X ? m_x.at(error.row) : m_y.at(error.row);
+    ErrorBox::show(this, error.message(), QMessageBox::NoIcon);
+    activateWindow();
+    bad->setFocus(Qt::OtherFocusReason);
+    bad->selectAll();
+}
+
+bool Form1::mayLoseWork(std::function<void()> then) {
+    if (!m_session.hasUnsavedWork()) {
+        return true;
     }
-    m_switching = true;
-    if (const Result<void, CommitError> switched =
-            m_module.SwitchLine(*this, m_combo1->currentText());
-        !switched) {
-        const CommitError* error = &switched.error();
-        // Nothing was stored and the grid still shows the current line: put the selector back
-        // on it so that what is on screen agrees, and take the user to the row to correct.
-        m_combo1->setCurrentIndex(m_module.currentLine >= 1 ? m_module.currentLine - 1 : -1);
-        GridField* bad =
-            error->field == CommitError::Field::X ? m_x.at(error->row) : m_y.at(error->row);
-        ErrorBox::show(this, error->message(), QMessageBox::NoIcon);
-        activateWindow();
-        bad->setFocus(Qt::OtherFocusReason);
-        bad->selectAll();
+    switch (UnsavedWorkQuestion::ask(this, m_session.lastFile(), m_session.tableUnsaved(),
+                                     m_session.gridHasUnstoredRows())) {
+        case UnsavedWorkQuestion::Answer::Save:
+            m_afterSave = std::move(then);
+            // A save dialog closed without a save leaves the work, and nothing waits for it.
+            connect(&Windows::showSaveDialog(), &QObject::destroyed, this,
+                    [this] { m_afterSave = {}; });
+            return false;
+        case UnsavedWorkQuestion::Answer::Discard:
+            return true;
+        case UnsavedWorkQuestion::Answer::Cancel:
+            break;
     }
-    m_switching = false;
+    return false;
+}
+
+void Form1::openTheFile() {
+    Windows::showPreview();
+    Windows::showOpenDialog();  // last, so that it ends up in front
 }
 
 void Form1::cb_open_Click() {
-    Windows::showPreview();
-    Windows::showOpenDialog();  // last, so that it ends up in front
+    if (mayLoseWork([this] { openTheFile(); })) {
+        openTheFile();
+    }
 }
 
 void Form1::cb_Save_Click() {
@@ -274,6 +306,12 @@ void Form1::cb_exit_click() {
     if (m_exiting) {
         return;
     }
+    if (mayLoseWork([this] { exitNow(); })) {
+        exitNow();
+    }
+}
+
+void Form1::exitNow() {
     m_exiting = true;
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
@@ -320,9 +358,16 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    // Closing the editor through its frame ends the program, as Exit does.
+    // Closing the editor through its frame ends the program, as Exit does, asking first as
+    // Exit does; the window stays until then.
+    if (!m_exiting && !mayLoseWork([this] { exitNow(); })) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    cb_exit_click();
+    if (!m_exiting) {
+        exitNow();
+    }
 }
 
 void Form1::showEvent(QShowEvent* event) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <QWidget>
 
 #include "frontline/Module1.h"
 #include "frontline/PointGrid.h"
+
+class Session;
 
 class QCheckBox;
 class QComboBox;
@@ -14,11 +17,13 @@ class QPushButton;
 class GridField;
 
 // The editor window: the line selector, the 29-row point grid, "Show all lines" and the five
-// command buttons. The grid is the PointGrid that the line switch reads and writes.
+// command buttons. The grid is the PointGrid that the line switch reads and writes: the
+// session's, which the editor changes through it and follows when it announces a change.
 class Form1 : public QWidget, public PointGrid {
     Q_OBJECT
   public:
-    explicit Form1(Module1& module);
+    explicit Form1(Session& session);
+    ~Form1() override;
 
     GridRow row(int i) const override;
     void setRow(int i, const GridRow& row) override;
@@ -27,16 +32,11 @@ class Form1 : public QWidget, public PointGrid {
     // Fills the grid from table line n and redraws the preview.
     void ShowLine(qint16 n);
 
-    // The end of a load: the selector shows "1" and has the focus, and line 1 is current and
-    // shown, whatever the grid held.
+    // The end of a load: the selector shows "1" and has the focus.
     void showLoadedFile();
 
     // Line n chosen in the selector and the selector left: the same line switch.
     void chooseLine(int n);
-
-    // The selector and the grid showing the current line again after the table was put back
-    // (an undo): no commit.
-    void showCurrentLine();
 
     bool showAllLines() const override;
 
@@ -47,10 +47,6 @@ class Form1 : public QWidget, public PointGrid {
     void cb_refresh_click();
     void combo1_LostFocus();
 
-  signals:
-    // The user changed a row of the grid (the program's own filling of it is no edit).
-    void rowsEdited();
-
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,12 +55,21 @@ class Form1 : public QWidget, public PointGrid {
 
   private:
     void SwitchLine();
+    // A commit refused a row: the selector back on the current line, the message, and the
+    // user taken to the field to correct.
+    void showRefusal(const CommitError& error);
+    // Whether the work may go now: nothing unsaved, or the user discards it. When the user
+    // chooses to save, the save dialog is shown and `then` runs once the save succeeded.
+    bool mayLoseWork(std::function<void()> then);
+    void openTheFile();
+    void exitNow();
     // Tints the fields of row i that differ from what the table holds for the current line.
     void markUncommitted(int i);
     static void tint(QWidget* field, bool uncommitted);
     void buildGrid();
     QPushButton* addButton(const char* name, const QString& caption, int top);
 
+    Session& m_session;
     Module1& m_module;
     std::array<GridField*, kRows> m_x{};
     std::array<GridField*, kRows> m_y{};
@@ -72,7 +77,7 @@ class Form1 : public QWidget, public PointGrid {
     QComboBox* m_combo1 = nullptr;
     QCheckBox* m_showAll = nullptr;
     QPushButton* m_open = nullptr;
-    bool m_switching = false;  // a failed switch's message box must not start another
     bool m_exiting = false;
-    bool m_settingRow = false;  // setRow clears the row's tint itself
+    std::function<void()> m_afterSave;  // what waits for the save the user chose
+    bool m_settingRow = false;          // setRow clears the row's tint itself
 };

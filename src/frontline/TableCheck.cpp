@@ -327,9 +327,9 @@ std::vector<CheckFinding> ofGrid(const PointGrid& grid, const FrontLineTable& ta
         // An empty point stores as the empty slot, whatever its tick.
         const bool same = typed.isEmpty() ? stored.isEmpty() : typed == stored;
         if (!same) {
-            out.push_back(finding(Severity::Error, Kind::Uncommitted, line, i,
-                                  QStringLiteral("typed but not stored: Save does not write it "
-                                                 "until Refresh or a line switch stores it")));
+            out.push_back(finding(Severity::Note, Kind::Uncommitted, line, i,
+                                  QStringLiteral("typed, not stored yet: Refresh, a line switch "
+                                                 "or Save stores it")));
         }
     }
     return out;
@@ -346,8 +346,7 @@ std::vector<CheckFinding> ofAll(const FrontLineTable& table, const PointGrid& gr
 
 bool hasUnstoredEdits(const std::vector<CheckFinding>& findings) {
     return std::any_of(findings.begin(), findings.end(), [](const CheckFinding& f) {
-        return f.kind == Kind::Uncommitted || f.kind == Kind::ClearedX ||
-               f.kind == Kind::NotANumber;
+        return f.kind == Kind::ClearedX || f.kind == Kind::NotANumber;
     });
 }
 

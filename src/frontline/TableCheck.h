@@ -43,7 +43,8 @@ std::vector<CheckFinding> ofGrid(const PointGrid& grid, const FrontLineTable& ta
 // Both, in the order of line, row and severity.
 std::vector<CheckFinding> ofAll(const FrontLineTable& table, const PointGrid& grid, int line);
 
-// Whether the grid holds an edit that Save would not write.
+// Whether the grid holds an edit that Save would not write: a cleared X (the stored point
+// stays) or a text that the commit refuses (the save stops).
 bool hasUnstoredEdits(const std::vector<CheckFinding>& findings);
 
 // The sentences that the file's own check shares, for a point behind the line's end.

@@ -4,13 +4,18 @@
 
 #include <QColor>
 #include <QGraphicsItem>
+
 #include <QPainterPath>
+#include "map/MapItems.h"
 
 // The lines other than the current one, drawn by one item: solid and dashed paths in their
 // colours. One item, cached as one picture for the view's zoom, so that a point dragged over
 // them repaints fast (an item a line would need a cached picture each).
 class LinesItem : public QGraphicsItem {
   public:
+    enum { Type = MapItems::kOtherLines };
+    int type() const override { return Type; }
+
     struct Line {
         QColor colour;
         QPainterPath solid;

@@ -12,15 +12,12 @@
 #include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 
+#include "map/MapTool.h"
+
 namespace {
 
 const QRectF kMapArea(0, 0, 640, 320);
 constexpr double kMostZoom = 64;
-
-// Coordinates are whole grid units.
-QPointF wholeUnits(QPointF at) {
-    return QPointF(std::round(at.x()), std::round(at.y()));
-}
 
 }  // namespace
 
@@ -87,16 +84,23 @@ void MapView::zoomBy(double factor, QPoint around) {
     emit zoomChanged(m_zoom);
 }
 
-QPointF MapView::landing(QPointF at) const {
-    return m_snap ? m_snap(at, transform().m11()) : wholeUnits(at);
+template <class Handler>
+bool MapView::offer(Handler handler) {
+    for (MapTool* tool : m_tools) {
+        if (handler(*tool)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MapView::event(QEvent* event) {
-    // Tab and Shift+Tab step through the points instead of leaving the view.
+    // Tab and Shift+Tab go to the tools (they step through the points) instead of leaving the
+    // view.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            emit stepAsked(key->key() == Qt::Key_Tab ? 1 : -1);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            offer([key](MapTool& tool) { return tool.keyPress(key); })) {
             return true;
         }
     }
@@ -123,48 +127,20 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
-        if (event->modifiers() & Qt::AltModifier) {
-            m_scalingPicture = event->modifiers() & Qt::ShiftModifier;
-            m_movingPicture = !m_scalingPicture;
-            m_pictureFrom = mapToScene(at);
-            m_scaleFrom = at;
-            event->accept();
-            return;
-        }
-        if (event->modifiers() & Qt::ControlModifier) {
-            emit appendAsked(wholeUnits(mapToScene(at)));
-            event->accept();
-            return;
-        }
-        for (QGraphicsItem* item : items(at)) {
-            const int kind = item->data(kKind).toInt();
-            if (kind == kPoint) {
-                m_dragged = item;
-                m_dragStart = item->pos();
-                event->accept();
-                return;
-            }
-            if (kind == kOtherLine) {
-                emit otherLineClicked(item->data(kLine).toInt());
-                event->accept();
-                return;
-            }
-        }
-        emit pressedAt(mapToScene(at), transform().m11());
+    }
+    const QPointF place = mapToScene(at);
+    if (offer([&](MapTool& tool) { return tool.press(event, place); })) {
+        event->accept();
+        return;
     }
     QGraphicsView::mousePressEvent(event);
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        for (QGraphicsItem* item : items(at)) {
-            if (item->data(kKind).toInt() == kSegment) {
-                emit segmentDoubleClicked(item->data(kRow).toInt(), wholeUnits(mapToScene(at)));
-                event->accept();
-                return;
-            }
-        }
+    const QPointF place = mapToScene(event->position().toPoint());
+    if (offer([&](MapTool& tool) { return tool.doubleClick(event, place); })) {
+        event->accept();
+        return;
     }
     QGraphicsView::mouseDoubleClickEvent(event);
 }
@@ -177,49 +153,23 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.x());
         verticalScrollBar()->setValue(verticalScrollBar()->value() - delta.y());
         event->accept();
-    }
-    if (m_dragged) {
-        m_dragged->setPos(landing(mapToScene(at)));  // shows where the point will snap
-    }
-    if (m_movingPicture) {
-        const QPointF now = mapToScene(at);
-        emit pictureDragged(now - m_pictureFrom);
-        m_pictureFrom = now;
-    }
-    if (m_scalingPicture) {
-        // 200 pixels to the right double the picture, whatever the zoom.
-        const int dx = at.x() - m_scaleFrom.x();
-        m_scaleFrom = at;
-        if (dx != 0) {
-            emit pictureScaled(std::pow(2.0, dx / 200.0), m_pictureFrom);
-        }
+    } else {
+        const QPointF place = mapToScene(at);
+        offer([&](MapTool& tool) { return tool.move(event, place); });
     }
     emit cursorMoved(mapToScene(at));
     QGraphicsView::mouseMoveEvent(event);
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
-    if ((m_movingPicture || m_scalingPicture) && event->button() == Qt::LeftButton) {
-        m_movingPicture = false;
-        m_scalingPicture = false;
-        event->accept();
-        return;
-    }
-    if (m_dragged && event->button() == Qt::LeftButton) {
-        QGraphicsItem* item = std::exchange(m_dragged, nullptr);
-        const QPointF to = landing(mapToScene(event->position().toPoint()));
-        const int row = item->data(kRow).toInt();
-        if (to != m_dragStart) {
-            emit pointDragged(row, to);
-        } else {
-            emit pointClicked(row);  // a press without a move changes nothing but the choice
-        }
-        event->accept();
-        return;
-    }
     if (m_panning && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
         m_panning = false;
         unsetCursor();
+        event->accept();
+        return;
+    }
+    const QPointF place = mapToScene(event->position().toPoint());
+    if (offer([&](MapTool& tool) { return tool.release(event, place); })) {
         event->accept();
         return;
     }
@@ -227,35 +177,20 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MapView::keyPressEvent(QKeyEvent* event) {
-    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-    switch (event->key()) {
-        case Qt::Key_0:
-            fitMapArea();
-            return;
-        case Qt::Key_Delete:
-            emit deleteAsked();
-            return;
-        case Qt::Key_Left:
-            emit nudgeAsked(-step, 0);
-            return;
-        case Qt::Key_Right:
-            emit nudgeAsked(step, 0);
-            return;
-        case Qt::Key_Up:
-            emit nudgeAsked(0, -step);
-            return;
-        case Qt::Key_Down:
-            emit nudgeAsked(0, step);
-            return;
-        case Qt::Key_Space:
-            // A tap toggles the selected point's visible flag; held, with a drag, it pans.
-            if (!event->isAutoRepeat()) {
-                m_spaceHeld = true;
-                m_spaceDragged = false;
-            }
-            return;
-        default:
-            break;
+    if (event->key() == Qt::Key_0) {
+        fitMapArea();
+        return;
+    }
+    if (event->key() == Qt::Key_Space) {
+        // Held, with a drag, it pans; a tap is a key of the tools', when it is let go.
+        if (!event->isAutoRepeat()) {
+            m_spaceHeld = true;
+            m_spaceDragged = false;
+        }
+        return;
+    }
+    if (offer([event](MapTool& tool) { return tool.keyPress(event); })) {
+        return;
     }
     QGraphicsView::keyPressEvent(event);
 }
@@ -264,8 +199,11 @@ void MapView::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         m_spaceHeld = false;
         if (!m_spaceDragged) {
-            emit visibleToggleAsked();
+            offer([event](MapTool& tool) { return tool.keyRelease(event); });
         }
+        return;
+    }
+    if (offer([event](MapTool& tool) { return tool.keyRelease(event); })) {
         return;
     }
     QGraphicsView::keyReleaseEvent(event);

@@ -1,6 +1,5 @@
 #include "preview/PreviewDrawing.h"
 
-#include "frontline/Module1.h"
 #include "frontline/PreviewPlan.h"
 #include "preview/Form2.h"
 #include "ui/Twips.h"
@@ -22,7 +21,7 @@ void FillBox(int x1, int y1, int x2, int y2, QColor colour) {
     Windows::Form2().fillBox(toPixels(x1, y1), toPixels(x2, y2), colour);
 }
 
-void DrawPreview(const PointGrid& grid, bool showAllLines) {
+void DrawPreview(const PointGrid& grid, bool showAllLines, int line) {
     FillBox(10, 10, 6410, 3210, QColor(192, 192, 192));
     const std::vector<PreviewPlan::Segment> segments = PreviewPlan::segments(grid, showAllLines);
     for (const PreviewPlan::Segment& s : segments) {
@@ -35,7 +34,7 @@ void DrawPreview(const PointGrid& grid, bool showAllLines) {
     }
     Windows::Form2().setAccessibleDescription(
         QStringLiteral("Line %1 over the map area: %2 %3, %4 %5 drawn%6")
-            .arg(Windows::module().currentLine)
+            .arg(line)
             .arg(points)
             .arg(points == 1 ? QStringLiteral("point") : QStringLiteral("points"))
             .arg(segments.size())

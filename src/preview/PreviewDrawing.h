@@ -13,6 +13,6 @@ void DrawSegment(int x1, int y1, int x2, int y2, QColor colour);
 // The rectangle with opposite corners (x1, y1) and (x2, y2), edges and interior.
 void FillBox(int x1, int y1, int x2, int y2, QColor colour);
 
-// Redraws the current line from the grid: the light-grey map area, then the segments that the
-// Visible boxes and "Show all lines" select, in dark yellow.
-void DrawPreview(const PointGrid& grid, bool showAllLines);
+// Redraws the current line (`line`) from the grid: the light-grey map area, then the segments
+// that the Visible boxes and "Show all lines" select, in dark yellow.
+void DrawPreview(const PointGrid& grid, bool showAllLines, int line);

@@ -138,24 +138,24 @@ QString Session::stepOfSwitch(const WorkState& before) const {
     return QStringLiteral("Line %1").arg(line);
 }
 
-Result<void, CommitError> Session::switchLine(const QString& selectorText) {
+bool Session::switchLine(const QString& selectorText) {
     if (m_depth > 0) {
-        return {};
+        return true;
     }
     Verb verb(*this);
     if (Result<void, CommitError> switched = m_module.SwitchLine(*m_grid, selectorText);
         !switched) {
         emit commitRefused(switched.error());
-        return switched;
+        return false;
     }
     if (m_module.currentLine != verb.before().currentLine) {
         m_selected = -1;  // a point of the line left behind
     }
     record(verb.before(), stepOfSwitch(verb.before()));
-    return {};
+    return true;
 }
 
-Result<void, CommitError> Session::chooseLine(int n) {
+bool Session::chooseLine(int n) {
     return switchLine(QString::number(n));
 }
 
@@ -170,9 +170,9 @@ Result<void, CommitError> Session::store(const WorkState& before, const QString&
     return {};
 }
 
-Result<void, CommitError> Session::apply(const PointEdit::Edit& edit) {
+bool Session::apply(const PointEdit::Edit& edit) {
     if (m_depth > 0 || !isFileLine(m_module.currentLine)) {
-        return {};
+        return false;
     }
     Verb verb(*this);
     // Written as typed, so that the editor tints them until they are stored.
@@ -184,9 +184,9 @@ Result<void, CommitError> Session::apply(const PointEdit::Edit& edit) {
     if (Result<void, CommitError> stored = store(verb.before(), edit.name); !stored) {
         m_selected = selectedBefore;
         emit commitRefused(stored.error());
-        return stored;
+        return false;
     }
-    return {};
+    return true;
 }
 
 Result<void> Session::storeGrid() {
@@ -283,10 +283,13 @@ bool Session::gridHasUnstoredRows() const {
     return false;
 }
 
-bool Session::hasUnsavedWork() const {
+bool Session::tableUnsaved() const {
     static const FrontLineTable empty;
-    const FrontLineTable& saved = m_lastFile.isEmpty() ? empty : m_lastFileTable;
-    return m_module.table != saved || gridHasUnstoredRows();
+    return m_module.table != (m_lastFile.isEmpty() ? empty : m_lastFileTable);
+}
+
+bool Session::hasUnsavedWork() const {
+    return tableUnsaved() || gridHasUnstoredRows();
 }
 
 const std::vector<CheckFinding>& Session::findings() const {

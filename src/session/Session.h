@@ -48,13 +48,13 @@ class Session : public QObject {
 
     // The line switch, as Refresh and leaving the selector run it: the grid stored into the
     // current line, then the selector's line shown. A commit that fails changes nothing and
-    // is announced by commitRefused.
-    Result<void, CommitError> switchLine(const QString& selectorText);
+    // is announced by commitRefused; the verbs that store say whether they did.
+    bool switchLine(const QString& selectorText);
     // Line n chosen elsewhere (on the map, from a finding), as the selector would choose it.
-    Result<void, CommitError> chooseLine(int n);
+    bool chooseLine(int n);
     // A map edit: its rows written into the grid as the user would type them and stored as
     // Refresh stores them, as one step named after it; its point chosen.
-    Result<void, CommitError> apply(const PointEdit::Edit& edit);
+    bool apply(const PointEdit::Edit& edit);
     // The grid stored into the current line as Refresh stores it, before a save: the commit's
     // message when a row cannot be stored, or when rows are typed and no line is chosen.
     Result<void> storeGrid();
@@ -75,8 +75,10 @@ class Session : public QObject {
     bool differsFromLastFile() const;
     // Whether the grid shows rows that the table does not hold: typed, not stored.
     bool gridHasUnstoredRows() const;
-    // What Exit would lose: a table that differs from the file (from an empty table before
-    // any file), or rows typed and not stored.
+    // Whether the table differs from the file last loaded or saved, or before any file from
+    // the empty table that the program starts with.
+    bool tableUnsaved() const;
+    // What Exit would lose: an unsaved table, or rows typed and not stored.
     bool hasUnsavedWork() const;
     // What the target program will read and what Save will do, of the table and the grid.
     const std::vector<CheckFinding>& findings() const;

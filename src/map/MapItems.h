@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QGraphicsEllipseItem>
+#include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsSimpleTextItem>
+
+// The items of the map that a gesture can meet, each of a type of its own and knowing what it
+// stands for, so that the tools find them with qgraphicsitem_cast.
+namespace MapItems {
+
+enum Type {
+    kPoint = QGraphicsItem::UserType + 1,
+    kSegment,
+    kLabel,
+    kDirection,
+    kOtherLines,
+    kMarks,
+};
+
+}  // namespace MapItems
+
+// A point of the current line: its row, and whether the table holds it as the grid shows it.
+class PointHandle : public QGraphicsEllipseItem {
+  public:
+    enum { Type = MapItems::kPoint };
+    PointHandle(int row, bool stored) : m_row(row), m_stored(stored) {}
+    int type() const override { return Type; }
+    int row() const { return m_row; }
+    bool stored() const { return m_stored; }
+
+  private:
+    int m_row;
+    bool m_stored;
+};
+
+// A segment of the current line, from row - 1 to row.
+class SegmentItem : public QGraphicsLineItem {
+  public:
+    enum { Type = MapItems::kSegment };
+    explicit SegmentItem(int row) : m_row(row) {}
+    int type() const override { return Type; }
+    int row() const { return m_row; }
+
+  private:
+    int m_row;
+};
+
+// The number of a line beside its first point; a click on another line's label chooses it.
+class LineLabel : public QGraphicsSimpleTextItem {
+  public:
+    enum { Type = MapItems::kLabel };
+    LineLabel(int line, bool current)
+        : QGraphicsSimpleTextItem(QString::number(line)), m_line(line), m_current(current) {}
+    int type() const override { return Type; }
+    int line() const { return m_line; }
+    bool current() const { return m_current; }
+
+  private:
+    int m_line;
+    bool m_current;
+};
+
+// The current line's direction: an arrowhead halfway along its first segment.
+class DirectionItem : public QGraphicsPathItem {
+  public:
+    enum { Type = MapItems::kDirection };
+    using QGraphicsPathItem::QGraphicsPathItem;
+    int type() const override { return Type; }
+};
