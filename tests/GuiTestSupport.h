@@ -169,7 +169,8 @@ class MessageBoxCatcher {
 };
 
 // Answers the question before unsaved work is lost (Exit, Open, the editor's close box) while
-// it lives, with the button named ("save", "discard" or "cancel"), and records each question.
+// it lives, with the button named ("save", "discard" or "cancel") or the Escape key ("escape"),
+// and records each question.
 // Any other box is unexpected: it fails the test and is dismissed.
 class UnsavedWorkAnswer {
   public:
@@ -184,6 +185,10 @@ class UnsavedWorkAnswer {
                 return;  // a catcher's, or one the test's watcher calls unexpected
             }
             asked.push_back(box->text() + QLatin1Char(' ') + box->informativeText());
+            if (m_button == QLatin1String("escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
             auto* button = box->findChild<QPushButton*>(m_button);
             ASSERT_NE(button, nullptr) << m_button.toStdString();
             button->click();

@@ -94,6 +94,40 @@ class Map : public EditorInTempDir {
         session().showFirstLine();
         form->showLoadedFile();
     }
+    static QPoint at(double gridX, double gridY) { return view()->mapFromScene(gridX, gridY); }
+    static void drag(QPoint from, QPoint to) {
+        QWidget* area = view()->viewport();
+        QTest::mousePress(area, Qt::LeftButton, {}, from);
+        QTest::mouseMove(area, (from + to) / 2);
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(view(), k, modifiers);
+    }
+    GridRow gridRow(int i) { return form->row(i); }
+    // Open, the file clicked in the list, OK: as a user loads it.
+    void loadThroughTheDialog(const QString& name) {
+        {
+            UnsavedWorkAnswer discard("discard");  // the user lets the work go when asked
+            QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
+        }
+        FileDialog* d = existingDialog();
+        ASSERT_NE(d, nullptr);
+        const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
+                          d->File1()->visualItemRect(found.first()).center());
+        QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+    }
+    // The points of line 1 as the table holds them, up to the first empty slot.
+    static std::vector<FrontPoint> stored(int line = 1) {
+        std::vector<FrontPoint> points;
+        for (int i = 0; i < 29 && !module().table.at(line - 1, i).isEmpty(); ++i) {
+            points.push_back(module().table.at(line - 1, i));
+        }
+        return points;
+    }
 };
 
 }  // namespace
@@ -267,40 +301,6 @@ class MapEditing : public Map {
         loadSample();
         ASSERT_NO_FATAL_FAILURE(openMap());
         ASSERT_TRUE(makeActive(map()));
-    }
-    static QPoint at(double gridX, double gridY) { return view()->mapFromScene(gridX, gridY); }
-    static void drag(QPoint from, QPoint to) {
-        QWidget* area = view()->viewport();
-        QTest::mousePress(area, Qt::LeftButton, {}, from);
-        QTest::mouseMove(area, (from + to) / 2);
-        QTest::mouseMove(area, to);
-        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
-    }
-    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(view(), k, modifiers);
-    }
-    GridRow gridRow(int i) { return form->row(i); }
-    // Open, the file clicked in the list, OK: as a user loads it.
-    void loadThroughTheDialog(const QString& name) {
-        {
-            UnsavedWorkAnswer discard("discard");  // the user lets the work go when asked
-            QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-        }
-        FileDialog* d = existingDialog();
-        ASSERT_NE(d, nullptr);
-        const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
-                          d->File1()->visualItemRect(found.first()).center());
-        QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
-    }
-    // The points of line 1 as the table holds them, up to the first empty slot.
-    static std::vector<FrontPoint> stored(int line = 1) {
-        std::vector<FrontPoint> points;
-        for (int i = 0; i < 29 && !module().table.at(line - 1, i).isEmpty(); ++i) {
-            points.push_back(module().table.at(line - 1, i));
-        }
-        return points;
     }
 };
 
@@ -662,4 +662,77 @@ TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
     click(0);
     EXPECT_TRUE(waitUntil([] { return module().currentLine == 2 && map()->selectedRow() == 0; }));
     EXPECT_EQ(gridRow(0), (GridRow{"500", "50", true}));
+}
+
+TEST_F(MapEditing, UndoAndRedoFromTheMapKeepTheTypingAndSaveWritesTheDragAndTheTypedRow) {
+    drag(at(10, 20), at(40, 50));
+    ASSERT_TRUE(makeActive(form));
+    typeInto(x(3), "5");  // a fourth point, not yet stored
+    QTest::keyClick(x(3), Qt::Key_Tab);
+    QTest::keyClicks(y(3), "6");
+    ASSERT_TRUE(makeActive(map()));
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gridRow(3), GridRow{});  // the typing, undone first
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{40, 50, 1}));
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(gridRow(3), (GridRow{"5", "6", false}));  // and brought back
+    const QUndoStack& history = session().history();
+    QStringList steps;
+    for (int i = 0; i < history.count(); ++i) {
+        steps << history.text(i);
+    }
+    EXPECT_EQ(steps, (QStringList{"Line 1", "Move point 01 of line 1", "Typing in row 04"}));
+
+    ASSERT_TRUE(makeActive(form));
+    QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+    ASSERT_NE(existingDialog1(), nullptr);
+    QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+    const auto saved = FrontLineFormat::decode(read("FRNTLINE.DAT"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->at(0, 0), (FrontPoint{40, 50, 1}));
+    EXPECT_EQ(saved->at(0, 3), (FrontPoint{5, 6, 0}));
+    EXPECT_EQ(history.text(history.count() - 1), "Refresh line 1");
+}
+
+TEST_F(MapEditing, EveryChangeDrawsTheMapOnce) {
+    QSignalSpy rebuilt(view()->scene(), SIGNAL(rebuilt()));
+    const auto once = [&](const char* what, const std::function<void()>& change) {
+        rebuilt.clear();
+        change();
+        EXPECT_EQ(rebuilt.size(), 1) << what;
+    };
+    once("a drag", [] { drag(at(100, 200), at(150, 250)); });
+    once("a nudge", [] { key(Qt::Key_Right); });
+    once("an undo", [] { QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier); });
+    once("a redo", [] { QTest::keyClick(map(), Qt::Key_Y, Qt::ControlModifier); });
+    once("a key typed", [this] { QTest::keyClicks(x(5), "7"); });
+}
+
+TEST_F(Map, AfterAnUndoEveryWindowShowsTheStateBroughtBack) {
+    // A fresh start: a file loaded, a point chosen and deleted on the map, then everything
+    // undone as the history list goes back to its start.
+    write("FRNTLINE.DAT", encoded(sample()));
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    ASSERT_TRUE(makeActive(form));
+    ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("FRNTLINE.DAT"));
+    EXPECT_EQ(session().history().text(0), "Load FRNTLINE.DAT");
+    ASSERT_TRUE(makeActive(map()));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(300, 100));
+    key(Qt::Key_Delete);
+    ASSERT_EQ(stored().size(), 2u);
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02");
+    const QPoint onTheLine(Twips::toPixels(550 + 10), Twips::toPixels(1100 + 10));
+    ASSERT_EQ(existingForm2()->grab().toImage().pixel(onTheLine), qRgb(128, 128, 0));
+    session().history().setIndex(0);
+    EXPECT_EQ(module().table, FrontLineTable{});
+    EXPECT_EQ(module().currentLine, 0);
+    EXPECT_EQ(gridRow(0), GridRow{});
+    EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "");
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "");
+    EXPECT_EQ(drawn(), (Drawn{0, 0}));
+    // The preview shows no line any more: the map area alone.
+    EXPECT_NE(existingForm2()->grab().toImage().pixel(onTheLine), qRgb(128, 128, 0));
+    EXPECT_TRUE(
+        existingForm2()->accessibleDescription().startsWith("Line 0 over the map area: 0 points"))
+        << existingForm2()->accessibleDescription().toStdString();
 }

@@ -1,0 +1,169 @@
+// Work that is not saved is not lost without a question: Exit, the editor's close box and Open
+// ask, naming the file and what is unsaved; Cancel and Escape keep everything, Discard goes
+// on, Save saves first and then goes on. With nothing unsaved nothing is asked.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "GuiTestSupport.h"
+#include "frontline/FrontLineFormat.h"
+
+namespace {
+
+class UnsavedWork : public EditorInTempDir {
+  protected:
+    FrontLineTable file;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(EditorInTempDir::SetUp());
+        file.at(0, 0) = {10, 20, 1};
+        file.at(0, 1) = {30, 40, 0};
+        write("FRNTLINE.DAT", encoded(file));
+        session().load(path("FRNTLINE.DAT"), file);
+        form->showLoadedFile();
+    }
+    void typeRow(int row, const char* x, const char* y) {
+        auto* fx = control<QLineEdit>(form, QStringLiteral("x(%1)").arg(row));
+        auto* fy = control<QLineEdit>(form, QStringLiteral("y(%1)").arg(row));
+        fx->setFocus();
+        QTest::keyClicks(fx, x);
+        fy->setFocus();
+        QTest::keyClicks(fy, y);
+    }
+    QPushButton* button(const char* name) { return control<QPushButton>(form, name); }
+    // Runs `act` inside the event loop, then ends the loop with 7 while the editor is still
+    // shown (the program goes on); what the loop returns: 0 when `act` ended the program.
+    int runLoop(const std::function<void()>& act) {
+        QPointer<Form1> editor(form);
+        QTimer::singleShot(0, [act, editor] {
+            act();
+            QTimer::singleShot(0, [editor] {
+                if (editor && editor->isVisible()) {
+                    QCoreApplication::exit(7);
+                }
+            });
+        });
+        return QApplication::exec();
+    }
+};
+
+}  // namespace
+
+TEST_F(UnsavedWork, ExitAsksAndCancelOrEscapeKeepsEverything) {
+    typeRow(6, "5", "6");
+    for (const char* answer : {"cancel", "escape"}) {
+        SCOPED_TRACE(answer);
+        UnsavedWorkAnswer keep(answer);
+        EXPECT_EQ(runLoop([this] { QTest::mouseClick(button("cb_exit"), Qt::LeftButton); }), 7);
+        ASSERT_EQ(keep.asked.size(), 1u);
+        EXPECT_TRUE(
+            keep.asked[0].startsWith("Save the changes to FRNTLINE.DAT? Rows typed in "
+                                     "the grid are not stored yet"))
+            << keep.asked[0].toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->row(6), (GridRow{"5", "6", false}));
+    }
+    // The close box asks the same.
+    UnsavedWorkAnswer keep("cancel");
+    EXPECT_EQ(runLoop([this] { form->close(); }), 7);
+    EXPECT_EQ(keep.asked.size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(UnsavedWork, DiscardEndsTheProgramAndSaveSavesFirst) {
+    typeRow(1, "1", "1");  // row 02 becomes 301, 401: stored by Refresh, not saved
+    QTest::mouseClick(button("cb_refresh"), Qt::LeftButton);
+    ASSERT_EQ(session().module().table.at(0, 1), (FrontPoint{301, 401, 0}));
+    QPointer<Form1> window(form);
+    {
+        UnsavedWorkAnswer discard("discard");
+        EXPECT_EQ(runLoop([this] { QTest::mouseClick(button("cb_exit"), Qt::LeftButton); }), 0);
+        EXPECT_TRUE(discard.asked.at(0).contains("The lines differ from the file."));
+        EXPECT_TRUE(!window || !window->isVisible());
+        EXPECT_EQ(*FrontLineFormat::decode(read("FRNTLINE.DAT")), file);
+    }
+
+    // Again, and Save: the save dialog, then the end once the file holds the work.
+    Windows::reset();
+    form = &Windows::Form1();
+    form->show();
+    ASSERT_TRUE(makeActive(form));
+    session().load(path("FRNTLINE.DAT"), file);
+    form->showLoadedFile();
+    typeRow(2, "7", "8");
+    UnsavedWorkAnswer save("save");
+    EXPECT_EQ(runLoop([this] {
+                  QTest::mouseClick(button("cb_exit"), Qt::LeftButton);
+                  ASSERT_NE(existingDialog1(), nullptr);
+                  QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"),
+                                    Qt::LeftButton);
+              }),
+              0);
+    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 2), (FrontPoint{7, 8, 0}));
+}
+
+TEST_F(UnsavedWork, ASaveDialogClosedWithoutASaveLeavesTheProgramRunning) {
+    typeRow(2, "7", "8");
+    UnsavedWorkAnswer save("save");
+    QTest::mouseClick(button("cb_exit"), Qt::LeftButton);
+    ASSERT_NE(existingDialog1(), nullptr);
+    QTest::mouseClick(control<QPushButton>(existingDialog1(), "CancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
+    // A later save of the user's own does not end the program.
+    EXPECT_EQ(runLoop([this] {
+                  QTest::mouseClick(button("cb_save"), Qt::LeftButton);
+                  QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"),
+                                    Qt::LeftButton);
+              }),
+              7);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 2), (FrontPoint{7, 8, 0}));
+}
+
+TEST_F(UnsavedWork, OpenAsksWhenWorkWouldBeLostAndNotRightAfterALoad) {
+    {
+        UnsavedWorkAnswer none("cancel");
+        QTest::mouseClick(button("cb_open"), Qt::LeftButton);
+        EXPECT_TRUE(none.asked.empty());
+        ASSERT_NE(existingDialog(), nullptr);
+        existingDialog()->close();
+        ASSERT_TRUE(waitUntil([] { return existingDialog() == nullptr; }));
+    }
+    typeRow(3, "1", "1");
+    UnsavedWorkAnswer cancel("cancel");
+    QTest::mouseClick(button("cb_open"), Qt::LeftButton);
+    EXPECT_EQ(cancel.asked.size(), 1u);
+    EXPECT_EQ(existingDialog(), nullptr);
+    EXPECT_EQ(form->row(3), (GridRow{"1", "1", false}));
+}
+
+TEST_F(UnsavedWork, TheQuestionIsReachedByTheKeyboardAndNamed) {
+    typeRow(2, "7", "8");
+    QString name;
+    QStringList buttons;
+    QString byDefault;
+    QTimer watch;  // the box comes once the accelerator's animated click ends
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        watch.stop();
+        name = box->accessibleName();
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text();
+        }
+        byDefault = box->defaultButton()->objectName();
+        QTest::keyClick(box, Qt::Key_C);  // the box presses the button of that letter
+    });
+    watch.start(5);
+    MessageBoxCatcher::alive += 1;                      // this test answers the box itself
+    QTest::keyClick(form, Qt::Key_E, Qt::AltModifier);  // &Exit
+    EXPECT_TRUE(waitUntil([&] { return !name.isEmpty() && !QApplication::activeModalWidget(); }));
+    MessageBoxCatcher::alive -= 1;
+    EXPECT_EQ(byDefault, "save");
+    EXPECT_EQ(name, "Save the changes to FRNTLINE.DAT?");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&Cancel", "&Discard", "&Save"}));
+    EXPECT_TRUE(form->isVisible());
+}
