@@ -49,8 +49,12 @@
 #include "frontline/Module1.h"
 #include "frontline/PreviewPlan.h"
 #include "frontline/TableCheck.h"
+#include "map/FindingsPanel.h"
+#include "map/MapScene.h"
+#include "map/MapView.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
+#include "preview/PreviewDrawing.h"
 #include "session/Session.h"
 #include "ui/Windows.h"
 
@@ -468,6 +472,54 @@ FIGURES(MapEditing) {
     QMouseEvent release(QEvent::MouseButtonRelease, grab, area->mapToGlobal(grab), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area, &release);
+
+    // A drag's release on a full table: from the button's release to the map, the findings and
+    // the preview shown, the point stored as Refresh stores it; against the same scene built,
+    // the same findings found and listed and the same preview drawn, once each.
+    Form2& preview = Windows::Form2();
+    preview.show();
+    auto* scene = static_cast<MapScene*>(view->scene());
+    auto* mapView = static_cast<MapView*>(view);
+    QGraphicsItem* pictureItem = nullptr;
+    for (QGraphicsItem* item : scene->items()) {
+        if (qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+            pictureItem = item;
+        }
+    }
+    auto* findings = map->findChild<FindingsPanel*>(QStringLiteral("mapFindings"));
+    Session& session = Windows::session();
+    int released = 0;
+    const auto dragAndRelease = [&] {
+        // Back and forth between two places, so that every release changes the point.
+        const FrontPoint now = session.module().table.at(0, 5);
+        const QPoint from = view->mapFromScene(now.x, now.y);
+        const QPoint to = view->mapFromScene(now.x + (released++ % 2 == 0 ? 7 : -7), now.y);
+        QMouseEvent down(QEvent::MouseButtonPress, from, area->mapToGlobal(from), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &down);
+        QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, to, area->mapToGlobal(to), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &up);
+        area->repaint();
+        preview.repaint();
+    };
+    const auto shownOnce = [&] {
+        const std::vector<CheckFinding> found =
+            TableCheck::ofAll(session.module().table, session.grid(), session.module().currentLine);
+        scene->rebuild(session, view->devicePixelRatioF(), pictureItem);
+        mapView->setBackdrop(scene->backdrop(), scene->backdropChanged());
+        findings->list(found);
+        DrawPreview(session.grid(), false, session.module().currentLine);
+        area->repaint();
+        preview.repaint();
+    };
+    paired({"a drag's release on a full table: from the mouse button's release to the map, "
+            "findings and preview shown",
+            "the same scene built, findings listed and preview drawn once", 1.3},
+           g_quick ? 10 : 40, dragAndRelease, shownOnce);
     Windows::reset();
 }
 

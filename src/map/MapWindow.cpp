@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUndoStack>
-#include <QUndoView>
 #include <QWindow>
 
 #include "frontline/PointEdit.h"
 #include "frontline/PointText.h"
 #include "frontline/TableCheck.h"
 #include "map/FindingsPanel.h"
+#include "map/HistoryList.h"
 #include "map/MapScene.h"
 #include "map/MapStatusBar.h"
 #include "map/MapView.h"
@@ -103,10 +103,9 @@ void MapWindow::addHistory() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     addAction(undo);
     addAction(redo);
-    auto* steps = new QUndoView(&history);
+    auto* steps = new HistoryList(history);
     steps->setObjectName(QStringLiteral("undoHistory"));
     steps->setAccessibleName(QStringLiteral("Undo history"));
-    steps->setEmptyLabel(QStringLiteral("as loaded or started"));
     auto* dock = new QDockWidget(QStringLiteral("Undo history"), this);
     dock->setObjectName(QStringLiteral("undoDock"));
     dock->setWidget(steps);
