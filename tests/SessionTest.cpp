@@ -3,7 +3,6 @@
 // no step; undo and redo keep the typing; what Exit would lose.
 #include <gtest/gtest.h>
 
-
 #include "MemoryPointGrid.h"
 #include "TestSupport.h"
 #include "frontline/PointEdit.h"
