@@ -21,6 +21,8 @@ namespace {
 
 using Outcome = FrntlineRun;
 
+QStringList readmeRecipe();
+
 struct Ran {
     int status = -1;
     QString out, err;
@@ -57,6 +59,19 @@ class Teamwork : public ::testing::Test {
     }
     Ran git(const QStringList& args) const { return program("git", args); }
     Ran sh(const QString& line) const { return program("sh", {"-c", line}); }
+
+    // A repository set up by the README's recipe.
+    void initRepository() {
+        const QStringList recipe = readmeRecipe();
+        ASSERT_EQ(recipe.size(), 3) << recipe.join('\n').toStdString();
+        ASSERT_EQ(git({"init", "-q", "-b", "main"}).status, 0);
+        git({"config", "user.email", "test@example.invalid"});
+        git({"config", "user.name", "Test"});
+        for (const QString& command : recipe) {
+            const Ran r = sh(command);
+            ASSERT_EQ(r.status, 0) << command.toStdString() << ": " << r.err.toStdString();
+        }
+    }
 };
 
 FrontLineTable sample() {
@@ -102,15 +117,7 @@ TEST_F(Teamwork, TheReadmesGitRecipeDiffsAndMergesBesideOtherDatFiles) {
     if (QStandardPaths::findExecutable("git").isEmpty()) {
         GTEST_SKIP() << "git is not installed";
     }
-    const QStringList recipe = readmeRecipe();
-    ASSERT_EQ(recipe.size(), 3) << recipe.join('\n').toStdString();
-    ASSERT_EQ(git({"init", "-q", "-b", "main"}).status, 0);
-    git({"config", "user.email", "test@example.invalid"});
-    git({"config", "user.name", "Test"});
-    for (const QString& command : recipe) {
-        const Ran r = sh(command);
-        ASSERT_EQ(r.status, 0) << command.toStdString() << ": " << r.err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(initRepository());
     // The README's option for front-line files of other names, which reaches every .dat file.
     const QString option = "*.dat diff=frntline merge=frntline";
     ASSERT_TRUE(QString::fromUtf8(readFile(KORVANE_SOURCE_DIR "/README.md")).contains(option));
@@ -170,11 +177,87 @@ TEST_F(Teamwork, TheReadmesGitRecipeDiffsAndMergesBesideOtherDatFiles) {
     const Ran conflict = git({"merge", "--no-edit", "clash"});
     EXPECT_NE(conflict.status, 0);
     EXPECT_TRUE((conflict.out + conflict.err)
-                    .contains("frntline: FRNTLINE.DAT: conflict: line 1, row 02: base (-4, 300), "
-                              "ours (-3, 300), theirs (-6, 300)"))
+                    .contains("frntline: FRNTLINE.DAT: conflict: line 1, point 02: ours "
+                              "(-3,300); theirs (-6,300); base (-4,300)"))
         << conflict.out.toStdString() << conflict.err.toStdString();
     EXPECT_EQ(read("FRNTLINE.DAT"), encoded(with(merged, 0, 1, {-3, 300, 0})));
     EXPECT_TRUE(git({"ls-files", "-u"}).out.contains("FRNTLINE.DAT"));
+}
+
+TEST_F(Teamwork, GitMergesALineAsASequenceOfPoints) {
+    if (QStandardPaths::findExecutable("git").isEmpty()) {
+        GTEST_SKIP() << "git is not installed";
+    }
+    ASSERT_NO_FATAL_FAILURE(initRepository());
+    // Line 1 = (360,40) (365,55) (372,70) (368,85) (375,100); line 2 of two points.
+    const auto lines = [](std::vector<FrontPoint> one, std::vector<FrontPoint> two) {
+        FrontLineTable t;
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            t.at(0, int(i)) = one[i];
+        }
+        for (std::size_t i = 0; i < two.size(); ++i) {
+            t.at(1, int(i)) = two[i];
+        }
+        return t;
+    };
+    const FrontPoint p1{360, 40, 1}, p2{365, 55, 0}, p3{372, 70, 0}, p4{368, 85, 0},
+        p5{375, 100, 0};
+    const std::vector<FrontPoint> two = {{100, 100, 1}, {200, 100, 1}};
+    const FrontLineTable base = lines({p1, p2, p3, p4, p5}, two);
+    write("FRNTLINE.DAT", encoded(base));
+    ASSERT_EQ(git({"add", "."}).status, 0);
+    ASSERT_EQ(git({"commit", "-q", "-m", "base"}).status, 0);
+    const struct {
+        const char* what;
+        FrontLineTable ours, theirs, merged;
+        int status;
+    } cases[] = {
+        {"each side deletes another point", lines({p2, p3, p4, p5}, two),
+         lines({p1, p2, p3, p4}, two), lines({p2, p3, p4}, two), 0},
+        {"an insertion at the start and a move at the end",
+         lines({{355, 30, 0}, p1, p2, p3, p4, p5}, two),
+         lines({p1, p2, p3, p4, {380, 105, 0}}, two),
+         lines({{355, 30, 0}, p1, p2, p3, p4, {380, 105, 0}}, two), 0},
+        {"an append and a change of another line", lines({p1, p2, p3, p4, p5, {390, 110, 0}}, two),
+         lines({p1, p2, p3, p4, p5}, {{100, 100, 1}, {210, 120, 1}}),
+         lines({p1, p2, p3, p4, p5, {390, 110, 0}}, {{100, 100, 1}, {210, 120, 1}}), 0},
+        {"the same deletion on both sides", lines({p1, p2, p4, p5}, two),
+         lines({p1, p2, p4, p5}, two), lines({p1, p2, p4, p5}, two), 0},
+        {"one side empties a line the other left alone", lines({}, two),
+         lines({p1, p2, p3, p4, p5}, {{100, 100, 1}}), lines({}, {{100, 100, 1}}), 0},
+        {"both move the same point differently", lines({p1, p2, {373, 70, 0}, p4, p5}, two),
+         lines({p1, p2, {372, 71, 0}, p4, p5}, two), lines({p1, p2, {373, 70, 0}, p4, p5}, two), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        git({"checkout", "-q", "-B", "theirs", "main"});
+        write("FRNTLINE.DAT", encoded(c.theirs));
+        git({"commit", "-q", "-am", "theirs"});
+        git({"checkout", "-q", "-B", "ours", "main"});
+        write("FRNTLINE.DAT", encoded(c.ours));
+        git({"commit", "-q", "-am", "ours"});
+        const Ran merged = git({"merge", "--no-edit", "theirs"});
+        EXPECT_EQ(merged.status, c.status) << merged.out.toStdString() << merged.err.toStdString();
+        EXPECT_EQ(read("FRNTLINE.DAT"), encoded(c.merged));
+        if (c.status != 0) {
+            EXPECT_TRUE(
+                merged.err.contains("conflict: line 1, point 03: ours (373,70); theirs "
+                                    "(372,71); base (372,70)"))
+                << merged.err.toStdString();
+            git({"merge", "--abort"});
+        }
+        // The driver itself says the same: 0 clean, 1 with a conflict.
+        write("BASE.in", encoded(base));
+        write("OURS.in", encoded(c.ours));
+        write("THEIRS.in", encoded(c.theirs));
+        EXPECT_EQ(run({"merge", "BASE.in", "OURS.in", "THEIRS.in", "FRNTLINE.DAT"}).status,
+                  c.status);
+        EXPECT_EQ(read("OURS.in"), encoded(c.merged));
+        for (const char* name : {"BASE.in", "OURS.in", "THEIRS.in"}) {
+            QFile::remove(path(name));
+        }
+        git({"checkout", "-q", "main"});
+    }
 }
 
 TEST_F(Teamwork, TextconvNeverFailsOnAFileItCanRead) {

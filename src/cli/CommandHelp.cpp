@@ -97,17 +97,21 @@ const std::vector<Command>& table() {
         {"merge",
          "BASE OURS THEIRS [NAME]",
          "git's merge driver: a three-way merge into OURS",
-         {paragraph("Merges two versions of a front-line file made from BASE, record by record, "
+         {paragraph("Merges two versions of a front-line file made from BASE, line by line, "
                     "and writes the result to OURS, as git's merge driver does (%O %A %B, and "
                     "%P as NAME for the messages):"),
           example(
               QStringLiteral("  git config merge.frntline.driver 'frntline merge %O %A %B %P'")),
-          paragraph("A record changed on one side only takes that side; one changed on both "
-                    "sides to the same bytes takes them; one changed on both sides differently "
-                    "is a conflict: OURS keeps our record, and standard error names the line, "
-                    "the row, and the base, ours and theirs. The bytes after the record area "
-                    "follow the same rule as one piece, and so does the whole file when any of "
-                    "the three is not a front-line file.")},
+          paragraph("A line changed on one side only takes that side's line whole; the same "
+                    "change on both sides is taken once. A line both sides changed is merged as "
+                    "a sequence of points, as a text merge takes lines: the stretches of points "
+                    "each side moved, inserted, deleted, showed or hid merge when they do not "
+                    "meet, and the line is written as the writer writes it. Different changes "
+                    "to the same or touching stretches are a conflict: OURS keeps our line "
+                    "whole, and standard error names the line, the points, and what ours, "
+                    "theirs and the base hold there. The bytes after the record area follow "
+                    "the rule of a line's bytes as one piece, and so does the whole file when "
+                    "any of the three is not a front-line file.")},
          "Exit status 0 after a clean merge, 1 when there were conflicts (git then marks the "
          "file as conflicted), 2 when a file cannot be read or written (OURS is as it was)."},
         {"textconv",

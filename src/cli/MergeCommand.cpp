@@ -3,7 +3,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "frontline/RecordMerge.h"
+#include "frontline/FileMerge.h"
 #include "frontline/SafeSave.h"
 
 namespace Commands {
@@ -32,18 +32,18 @@ int merge(const QStringList& args) {
     const QString& ours = operands[1];
     const QString name = operands.size() == 4 ? FrontLineFile::printableName(operands[3])
                                               : FrontLineFile::printableName(ours);
-    const RecordMerge::Outcome merged = RecordMerge::merge(sides[0], sides[1], sides[2]);
+    const FileMerge::Outcome merged = FileMerge::merge(sides[0], sides[1], sides[2]);
     if (merged.merged != sides[1]) {
         const SafeSave::Outcome saved = SafeSave::write(merged.merged, ours, SafeSave::Tail::Drop);
         if (!saved) {
             return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), ours));
         }
     }
-    for (const RecordMerge::Conflict& c : merged.conflicts) {
+    for (const FileMerge::Conflict& c : merged.conflicts) {
         CliIo::complain(QStringLiteral("%1: conflict: %2").arg(name, c.text()));
     }
     if (!merged.conflicts.empty()) {
-        CliIo::complain(QStringLiteral("%1: %2 conflict%3; each keeps our side")
+        CliIo::complain(QStringLiteral("%1: %2 conflict%3; each keeps our line whole")
                             .arg(name)
                             .arg(merged.conflicts.size())
                             .arg(merged.conflicts.size() == 1 ? QString() : QStringLiteral("s")));

@@ -1,0 +1,167 @@
+// The merge of one line as a sequence of points, against a model of the rule: two sides that
+// change stretches of the base that do not meet (moves, insertions, deletions, visible flags)
+// always merge cleanly to the base with both changes made; the same change on both sides is
+// taken once; different changes to one stretch clash.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "frontline/LineMerge.h"
+
+namespace {
+
+using LineMerge::Line;
+using LineMerge::Point;
+
+struct Stretch {
+    int from = 0;  // the base's points [from, to) become `with`
+    int to = 0;
+    Line with;
+};
+
+// The model: the base with each stretch replaced, the later one first so that the earlier
+// one's positions still hold.
+Line applied(Line base, std::vector<Stretch> stretches) {
+    std::sort(stretches.begin(), stretches.end(),
+              [](const Stretch& a, const Stretch& b) { return a.from > b.from; });
+    for (const Stretch& s : stretches) {
+        base.erase(base.begin() + s.from, base.begin() + s.to);
+        base.insert(base.begin() + s.from, s.with.begin(), s.with.end());
+    }
+    return base;
+}
+
+class Points {
+  public:
+    explicit Points(unsigned seed) : m_random(seed) {}
+    int number(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
+    // A point no line of this round has held yet.
+    Point fresh() {
+        for (;;) {
+            const Point p{qint16(number(-2560, 2560)), qint16(number(-7040, -5760)),
+                          number(0, 1) == 1};
+            if (m_used.insert({p.fileX, p.fileY, p.visible}).second) {
+                return p;
+            }
+        }
+    }
+    Line fresh(int count) {
+        Line line;
+        for (int i = 0; i < count; ++i) {
+            line.push_back(fresh());
+        }
+        return line;
+    }
+    // What a side does to base's points [from, to): moves them, shows or hides them, deletes
+    // them, or puts new points in (where from == to, an insertion).
+    Stretch edit(const Line& base, int from, int to) {
+        Stretch s{from, to, {}};
+        switch (number(0, 3)) {
+            case 0:  // moved
+                s.with = fresh(to - from);
+                break;
+            case 1:  // shown or hidden
+                for (int i = from; i < to; ++i) {
+                    Point p = base[std::size_t(i)];
+                    p.visible = !p.visible;
+                    m_used.insert({p.fileX, p.fileY, p.visible});
+                    s.with.push_back(p);
+                }
+                break;
+            case 2:  // deleted
+                break;
+            default:  // replaced by others, more or fewer
+                s.with = fresh(number(0, 3));
+                break;
+        }
+        if (s.with == Line(base.begin() + from, base.begin() + to)) {
+            s.with.push_back(fresh());  // an edit that changes nothing is none
+        }
+        return s;
+    }
+
+  private:
+    std::mt19937 m_random;
+    std::set<std::tuple<int, int, bool>> m_used;
+};
+
+}  // namespace
+
+TEST(LineMerge, ChangesToStretchesThatDoNotMeetAlwaysMergeToBothChanges) {
+    for (unsigned round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        Points points(round);
+        const Line base = points.fresh(points.number(1, 24));
+        const int n = int(base.size());
+        // Two stretches with at least one base point between them that neither touches.
+        const int firstFrom = points.number(0, n - 1);
+        const int firstTo = points.number(firstFrom, n - 1);
+        if (firstTo + 1 > n) {
+            continue;
+        }
+        const int secondFrom = points.number(firstTo + 1, n);
+        const int secondTo = points.number(secondFrom, n);
+        const Stretch first = points.edit(base, firstFrom, firstTo);
+        const Stretch second = points.edit(base, secondFrom, secondTo);
+        const Line ours = applied(base, {first});
+        const Line theirs = applied(base, {second});
+        const Line both = applied(base, {first, second});
+        for (const auto& [a, b] : {std::pair{ours, theirs}, std::pair{theirs, ours}}) {
+            const LineMerge::Outcome out = LineMerge::merge(base, a, b);
+            EXPECT_TRUE(out.clashes.empty()) << "stretches " << firstFrom << "-" << firstTo
+                                             << " and " << secondFrom << "-" << secondTo;
+            ASSERT_EQ(out.merged, both);
+        }
+        // The same change on both sides once; one side's change alone as it is.
+        EXPECT_EQ(LineMerge::merge(base, ours, ours).merged, ours);
+        EXPECT_TRUE(LineMerge::merge(base, ours, ours).clashes.empty());
+        EXPECT_EQ(LineMerge::merge(base, base, theirs).merged, theirs);
+    }
+}
+
+TEST(LineMerge, DifferentChangesToTheSameOrTouchingStretchesClash) {
+    const Line base = {{0, -7000, false},
+                       {40, -7000, false},
+                       {80, -7000, true},
+                       {120, -7000, false},
+                       {160, -7000, false}};
+    Line moved2 = base;
+    moved2[2].fileX = 84;
+    Line movedOther2 = base;
+    movedOther2[2].fileX = 88;
+    Line moved3 = base;
+    moved3[3].fileX = 124;
+    Line inserted = base;  // a point between points 03 and 04
+    inserted.insert(inserted.begin() + 3, Point{100, -6990, false});
+    Line deleted2 = base;
+    deleted2.erase(deleted2.begin() + 2);
+    const struct {
+        const char* what;
+        Line ours, theirs;
+        LineMerge::Clash clash;
+    } cases[] = {
+        {"the same point moved differently",
+         moved2,
+         movedOther2,
+         {2, 3, {base[2]}, {moved2[2]}, {movedOther2[2]}}},
+        {"neighbours moved",
+         moved2,
+         moved3,
+         {2, 4, {base[2], base[3]}, {moved2[2], base[3]}, {base[2], moved3[3]}}},
+        {"a point moved and one deleted beside it",
+         moved3,
+         deleted2,
+         {2, 4, {base[2], base[3]}, {base[2], moved3[3]}, {base[3]}}},
+        {"a point moved and another inserted after it",
+         moved2,
+         inserted,
+         {2, 3, {base[2]}, {moved2[2]}, {base[2], inserted[3]}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LineMerge::Outcome out = LineMerge::merge(base, c.ours, c.theirs);
+        ASSERT_EQ(out.clashes.size(), 1u);
+        EXPECT_EQ(out.clashes[0], c.clash);
+    }
+}
