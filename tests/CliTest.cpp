@@ -215,15 +215,18 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
         {QByteArray(11999, '\0'), "shorter than the 12000-byte record area"},
         {clean + QByteArray(10, '\0'), "10 bytes follow the record area"},
         {area(sample()),
-         "line 1, record 3 (offset 60): a point stored behind the line's end: it is written, but "
+         "line 1, point 04 (record 3, offset 60): a point stored behind the line's end: it is "
+         "written, but "
          "the target program stops reading at the end and never reads it; move it up to the end "
          "or delete it [00 00 9C FD"},
         // The checks of lines that the editor's map window shows too, in the same words.
         {area(sample()),
-         "line 1, record 1 (offset 20): the point at grid -5, 300 lies outside the map area (X 0 "
+         "line 1, point 02 (record 1, offset 20): the point at grid -5, 300 lies outside the map "
+         "area (X 0 "
          "to 640, Y 0 to 320); move it inside unless that was meant"},
         {area(sample()),
-         "line 20, record 0 (offset 11400): the line has a single point, which draws nothing; "
+         "line 20, point 01 (record 0, offset 11400): the line has a single point, which draws "
+         "nothing; "
          "add a second point or delete it"},
         {[&] {
              FrontLineTable t = cleanTable;
@@ -231,24 +234,28 @@ TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
              t.at(5, 1) = {20, 0, 1};
              return area(t);
          }(),
-         "line 1, record 0 (offset 0): line 1 crosses line 6 at grid 6.8, 197.6: fronts that "
+         "line 1, point 01 (record 0, offset 0): line 1 crosses line 6 at grid 6.8, 197.6: fronts "
+         "that "
          "cross are a design error the target program does not catch; move a point of one of "
          "them"},
         {mutate(0, 1, [](RawRecord& r) { r.yLow = 9; }),
-         "line 1, record 1 (offset 20): bytes 4-5 (low half of Y) are not zero [00 00 94 FD 09 00"},
-        {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }), "line 1, record 1 (offset 20): bytes 0-1"},
+         "line 1, point 02 (record 1, offset 20): bytes 4-5 (low half of Y) are not zero [00 00 94 "
+         "FD 09 00"},
+        {mutate(0, 1, [](RawRecord& r) { r.xLow = 1; }),
+         "line 1, point 02 (record 1, offset 20): bytes 0-1"},
         {mutate(0, 1, [](RawRecord& r) { r.fixed1 = -256; }),
-         "line 1, record 1 (offset 20): bytes 8-15"},
+         "line 1, point 02 (record 1, offset 20): bytes 8-15"},
         {mutate(0, 1, [](RawRecord& r) { r.paintLow = 2; }), "the paint field is 2"},
         {mutate(0, 2, [](RawRecord& r) { r.paintLow = 1; }),
-         "line 1, record 2 (offset 40): the end record is not"},
+         "line 1, the end of the line (record 2, offset 40): the end record is not"},
         {mutate(0, 5, [](RawRecord& r) { r.xLow = 1; }),
-         "line 1, record 5 (offset 100): a record behind the end"},
+         "line 1, point 06 (record 5, offset 100): a record behind the end"},
         {mutate(0, 1, [](RawRecord& r) { r.x = -630; }),
          "file X -630 reads as grid 2 and a save from the editor "
          "writes it back as -632"},
         {mutate(4, 0, [](RawRecord& r) { r = {0, 32126, 0, 0, -1, -1, 0, 0}; }),
-         "line 5, record 0 (offset 2400): file X 32126 reads as grid 8192, which a save from the "
+         "line 5, point 01 (record 0, offset 2400): file X 32126 reads as grid 8192, which a save "
+         "from the "
          "editor cannot"},
     };
     for (const auto& c : cases) {

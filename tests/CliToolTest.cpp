@@ -410,7 +410,8 @@ TEST_F(FrntlineTool, ManyFilesInOneRunWithTheWorstStatus) {
 
     const Outcome mixed = run({"check", "a.dat", "b.dat", "missing.dat"});
     EXPECT_EQ(mixed.status, 2);  // one could not be read: the worst wins
-    EXPECT_TRUE(mixed.out.contains("b.dat: line 1, record 3 (offset 60): a point stored behind"));
+    EXPECT_TRUE(
+        mixed.out.contains("b.dat: line 1, point 04 (record 3, offset 60): a point stored behind"));
     EXPECT_TRUE(mixed.out.contains("b.dat: 1 finding\n"));
     EXPECT_TRUE(mixed.err.contains("missing.dat")) << mixed.err.toStdString();
     EXPECT_EQ(run({"check", "a.dat", "b.dat"}).status, 1);
@@ -485,7 +486,7 @@ TEST_F(FrntlineTool, DiffComparesWhatAReaderTakes) {
         {{"diff", "a.dat", "ignored.dat"}, 0, ""},
         {{"diff", "--bytes", "a.dat", "ignored.dat"},
          1,
-         "line 1, record 1 (offset 20): bytes that a reader ignores differ: "
+         "line 1, point 02 (record 1, offset 20): bytes that a reader ignores differ: "
          "[00 00 6C FD 00 00 30 E9 FF FF FF FF FF FF FF FF 00 00 00 00] -> "
          "[00 00 6C FD 00 00 30 E9 11 FF FF FF FF FF FF FF 00 00 00 00]\n"},
         {{"diff", "a.dat", "missing.dat"}, 2, ""},
@@ -584,5 +585,6 @@ TEST_F(FrntlineTool, CheckReadsAllOfStandardInputAndDiffNamesEachChangeOnce) {
     const QStringList lines = QString::fromUtf8(diff.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << diff.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith("line 1, point 02: (-5, 300) -> (-4, 300)"));
-    EXPECT_TRUE(lines[1].startsWith("line 1, record 5 (offset 100): bytes that a reader ignores"));
+    EXPECT_TRUE(lines[1].startsWith(
+        "line 1, point 06 (record 5, offset 100): bytes that a reader ignores"));
 }

@@ -356,7 +356,7 @@ TEST_F(FileActions, ARefusedSaveKeepsTheDialogOpenAndTheDiskAsItWas) {
         FrontPoint point;
         const char* reason;
     } cases[] = {
-        {"FRNTLINE.DAT", {8192, 1, 1}, "Line 1, row 01: X 8192 is outside -8032 to 8191"},
+        {"FRNTLINE.DAT", {8192, 1, 1}, "Line 1, point 01: X 8192 is outside -8032 to 8191"},
         {"folder.dat", {1, 1, 1}, "is a directory"},
         {"missing/x.dat", {1, 1, 1}, "could not be"},
     };

@@ -188,9 +188,11 @@ TEST(FrontLineSignature, TellsAFrontLineFileFromOtherBytes) {
         {"500 bytes", QByteArray(500, 'x'),
          "it is 500 bytes long, shorter than the 12000-byte record area"},
         {"12000 zeros", QByteArray(12000, '\0'),
-         "record 0 of line 1 (offset 0) is neither a point nor the end of the line"},
+         "line 1, the place of point 01 (record 0, offset 0) holds neither a point nor the end of "
+         "the line"},
         {"an odd fixed field", odd,
-         "record 1 of line 1 (offset 20) is neither a point nor the end of the line"},
+         "line 1, the place of point 02 (record 1, offset 20) holds neither a point nor the end of "
+         "the line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

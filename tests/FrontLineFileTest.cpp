@@ -98,7 +98,7 @@ TEST_F(FileOnDisk, ASaveThatIsRefusedWritesNothing) {
     table.at(6, 2) = {3, 8512, 1};  // as a load of file Y 27006 gives
     const auto error = FrontLineFile::save(table, path("new.dat"));
     ASSERT_FALSE(error);
-    EXPECT_TRUE(error.error().contains("Line 7, row 03")) << error.error().toStdString();
+    EXPECT_TRUE(error.error().contains("Line 7, point 03")) << error.error().toStdString();
     EXPECT_EQ(entries(), (QStringList{"dir.dat", "fifo.dat"}));
 
     const auto badName = FrontLineFile::save(sampleTable(), path("no/such/folder.dat"));

@@ -130,7 +130,7 @@ TEST(FrontLineFormat, AnUnsavablePointStopsTheEncodeAndIsNamed) {
     EXPECT_EQ(bad.pointSlot, 6);
     EXPECT_TRUE(bad.xOutOfRange);
     EXPECT_FALSE(bad.yOutOfRange);
-    EXPECT_TRUE(bad.message().contains("Line 3, row 07")) << bad.message().toStdString();
+    EXPECT_TRUE(bad.message().contains("Line 3, point 07")) << bad.message().toStdString();
     table.at(2, 6) = {5, 8512, 0};
     EXPECT_TRUE(F::encode(table).error().yOutOfRange);
 }

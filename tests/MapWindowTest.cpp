@@ -21,6 +21,7 @@
 #include "GuiTestSupport.h"
 #include "dialogs/FileList.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LinePalette.h"
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
 #include "map/MapView.h"
@@ -629,11 +630,11 @@ TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
     // Typing: a text that Refresh would refuse, then a number not yet stored.
     typeInto(x(1), "1x0");
     ASSERT_EQ(rows().size(), 1);
-    EXPECT_TRUE(rows()[0].startsWith("error | line 1, row 02 | X \"1x0\" is not a number"))
+    EXPECT_TRUE(rows()[0].startsWith("error | line 1, point 02 | X \"1x0\" is not a number"))
         << rows()[0].toStdString();
     EXPECT_TRUE(unstored->isVisible());
     typeInto(x(1), "120");
-    EXPECT_EQ(rows(), QStringList{"note | line 1, row 02 | typed, not stored yet: Refresh, a "
+    EXPECT_EQ(rows(), QStringList{"note | line 1, point 02 | typed, not stored yet: Refresh, a "
                                   "line switch or Save stores it"});
 
     // A drag stores the grid: the typed row with it, and line 1 now crosses line 2.
@@ -642,14 +643,14 @@ TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
     ASSERT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {120, 200, 0}, {640, 0, 0}}));
     ASSERT_EQ(rows().size(), 1);
     EXPECT_TRUE(
-        rows()[0].startsWith("warning | line 1, row 02 | line 1 crosses line 2 at grid "
+        rows()[0].startsWith("warning | line 1, point 02 | line 1 crosses line 2 at grid "
                              "507.9, 50.8:"))
         << rows()[0].toStdString();
     EXPECT_FALSE(unstored->isVisible());
     click(0);
     EXPECT_TRUE(waitUntil([] { return map()->selectedRow() == 1; }));
 
-    // A load: line 2 of the new file has one point; its finding leads to line 2, row 01.
+    // A load: line 2 of the new file has one point; its finding leads to line 2, point 01.
     FrontLineTable one;
     one.at(0, 0) = {10, 20, 1};
     one.at(0, 1) = {100, 200, 0};
@@ -657,7 +658,7 @@ TEST_F(MapEditing, TheFindingsFollowTypingADragAndALoadAndLeadToTheirPoint) {
     write("ONE.DAT", encoded(one));
     ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("ONE.DAT"));
     ASSERT_EQ(module().table, one);
-    EXPECT_EQ(rows(), QStringList{"note | line 2, row 01 | the line has a single point, which "
+    EXPECT_EQ(rows(), QStringList{"note | line 2, point 01 | the line has a single point, which "
                                   "draws nothing; add a second point or delete it"});
     click(0);
     EXPECT_TRUE(waitUntil([] { return module().currentLine == 2 && map()->selectedRow() == 0; }));
@@ -735,4 +736,29 @@ TEST_F(Map, AfterAnUndoEveryWindowShowsTheStateBroughtBack) {
     EXPECT_TRUE(
         existingForm2()->accessibleDescription().startsWith("Line 0 over the map area: 0 points"))
         << existingForm2()->accessibleDescription().toStdString();
+}
+
+TEST_F(MapEditing, EachLineHasTheColourThatRenderGivesIt) {
+    const auto rgb = [](QColor c) {
+        const LinePalette::Rgb p{c.red(), c.green(), c.blue()};
+        return p;
+    };
+    int segments = 0;
+    int others = 0;
+    for (QGraphicsItem* item : view()->scene()->items()) {
+        if (const auto* segment = qgraphicsitem_cast<SegmentItem*>(item)) {
+            EXPECT_EQ(rgb(segment->pen().color()), LinePalette::of(1));  // the current line
+            ++segments;
+        }
+        if (const auto* lines = qgraphicsitem_cast<LinesItem*>(item)) {
+            for (const LinesItem::Line& line : lines->lines()) {
+                others += line.solid.isEmpty() && line.dashed.isEmpty() ? 0 : 1;
+                if (!line.dashed.isEmpty()) {
+                    EXPECT_EQ(rgb(line.colour), LinePalette::of(2));  // the only other line drawn
+                }
+            }
+        }
+    }
+    EXPECT_EQ(segments, 2);
+    EXPECT_EQ(others, 1);
 }

@@ -161,7 +161,7 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
         {"a removal that would leave a gap", patchOf(encoded(a), encoded(shortened)),
          encoded(longer), "line 1, point 04: the patch would leave the line's points after a gap"},
         {"a record whose bytes differ", noisePatch, otherNoise,
-         "line 1, record 5: the patch expects the bytes 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+         "line 1, point 06 (record 5, offset 100): the patch expects the bytes 00 00 00 00 00 00 00 00 00 00 00 00 00 "
          "00 00 00 00 00 00 00 where the file holds 09 00 09 00"},
         {"a point the file cannot hold",
          R"({"points": [{"line": 1, "point": 4, "old": null, "new": {"x": 9000, "y": 1, )"

@@ -142,7 +142,7 @@ TEST_F(Teamwork, TheReadmesGitRecipeDiffsAndMergesBesideOtherDatFiles) {
         << diff.out.toStdString();
     EXPECT_TRUE(diff.out.contains("\n-  01    100    100 visible\n+  01    101    100 visible\n"));
     EXPECT_TRUE(diff.out.contains(" not read as a front-line file: it is 500 bytes long"));
-    EXPECT_TRUE(diff.out.contains(" not read as a front-line file: record 0 of line 1"));
+    EXPECT_TRUE(diff.out.contains(" not read as a front-line file: line 1, the place of point 01"));
     EXPECT_FALSE(diff.out.contains("Binary files")) << diff.out.toStdString();
     ASSERT_EQ(git({"commit", "-q", "-am", "second"}).status, 0);
     for (const QStringList& args : {QStringList{"log", "-p"}, QStringList{"show"}}) {
@@ -288,7 +288,7 @@ TEST_F(Teamwork, TextconvNeverFailsOnAFileItCanRead) {
          0,
          QRegularExpression("^not read as a front-line file: it is 0 bytes long")},
         {"a long file of other bytes", "long.dat", noise(20000, 'f'), 0,
-         QRegularExpression("^not read as a front-line file: record 0 of line 1 .*\n"
+         QRegularExpression("^not read as a front-line file: line 1, the place of point 01 .*\n"
                             "(0000[0-9a-f]{4} .{51}\\|.{1,16}\\|\n){1250}$")},
         {"more than a MiB",
          "big.bin",

@@ -53,7 +53,8 @@ const std::vector<Command>& table() {
          "[--quiet] FILE...",
          "what a reader ignores or a save would change",
          {paragraph("Reports for each FILE ('-' reads standard input), one finding a line as "
-                    "'FILE: line L, record R (offset B): ...' with the record's bytes: a file "
+                    "'FILE: line L, point NN (record R, offset B): ...' with the record's "
+                    "bytes: a file "
                     "shorter than 12000 bytes; points stored behind a line's end record "
                     "(written, never read back); records whose ignored bytes differ from what "
                     "the writer produces; coordinates that a save from the editor would change "

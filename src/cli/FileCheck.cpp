@@ -5,6 +5,7 @@
 
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
+#include "frontline/PointGrid.h"
 #include "frontline/TableCheck.h"
 #include "frontline/UnitConversion.h"
 
@@ -120,7 +121,7 @@ void checkLine(const QByteArray& area, int line, QStringList& out, TableCheck::S
         } else if (end < 0) {
             end = r;
             if (record != FrontLineRecord::end()) {
-                out << at() +
+                out << endPlace(line, r) +
                            QStringLiteral(
                                ": the end record is not 16 bytes FF and 4 zero "
                                "bytes as the writer writes it") +
@@ -138,7 +139,21 @@ void checkLine(const QByteArray& area, int line, QStringList& out, TableCheck::S
 }  // namespace
 
 QString recordPlace(int line, int record) {
-    return QStringLiteral("line %1, record %2 (offset %3)")
+    if (record >= F::kRecordsRead) {
+        return QStringLiteral("line %1, record %2 (offset %3), which no reader reads")
+            .arg(line + 1)
+            .arg(record)
+            .arg(F::recordOffset(line, record));
+    }
+    return QStringLiteral("line %1, point %2 (record %3, offset %4)")
+        .arg(line + 1)
+        .arg(PointGrid::rowLabel(record))
+        .arg(record)
+        .arg(F::recordOffset(line, record));
+}
+
+QString endPlace(int line, int record) {
+    return QStringLiteral("line %1, the end of the line (record %2, offset %3)")
         .arg(line + 1)
         .arg(record)
         .arg(F::recordOffset(line, record));

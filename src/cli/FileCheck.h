@@ -15,9 +15,11 @@ namespace FileCheck {
 // whether there is one.
 QStringList findings(const QByteArray& area, qint64 size, bool firstOnly = false);
 
-// A record's place in a finding: its line as the editor numbers it (1..20), its record and
-// byte offset as the file format numbers them (from 0).
+// A record's place in a finding: its line and point as the editor numbers them ("line 1,
+// point 02"), then its record and byte offset as the file format numbers them (from 0).
 QString recordPlace(int line, int record);
+// The place of a line's end record.
+QString endPlace(int line, int record);
 
 // A record's 20 bytes as a hex dump shows them: "FF FF 00 ...".
 QString hexBytes(const QByteArray& record);

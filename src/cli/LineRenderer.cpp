@@ -7,6 +7,7 @@
 
 #include "cli/LineDump.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LinePalette.h"
 
 namespace LineRenderer {
 
@@ -48,13 +49,8 @@ void eachLine(const LineDump::ReadLines& lines, int onlyLine, Draw draw) {
 }  // namespace
 
 QColor lineColour(int lineNumber) {
-    static const QColor colours[20] = {
-        {128, 128, 0}, {192, 0, 0},   {0, 0, 192},  {0, 128, 0},     {128, 0, 128},
-        {0, 128, 128}, {224, 112, 0}, {64, 64, 64}, {160, 32, 96},   {32, 96, 160},
-        {96, 160, 32}, {128, 64, 0},  {0, 64, 128}, {160, 0, 224},   {0, 160, 96},
-        {96, 0, 0},    {0, 0, 96},    {0, 96, 0},   {176, 112, 160}, {64, 144, 176},
-    };
-    return colours[(lineNumber - 1) % 20];
+    const LinePalette::Rgb c = LinePalette::of(lineNumber);
+    return QColor(c.red, c.green, c.blue);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/FileCheck.h"
 #include "cli/JsonShape.h"
 #include "cli/LineDump.h"
 #include "cli/StrictJson.h"
@@ -253,10 +254,8 @@ Result<Patch> parse(const QByteArray& text, const QString& source) {
             return failed(record.error());
         }
         if (!seen.insert({*line, *record}).second) {
-            return reader.error(
-                v.at,
-                what +
-                    QStringLiteral(": line %1, record %2 is given twice").arg(*line).arg(*record));
+            return reader.error(v.at, what + QStringLiteral(": %1 is given twice")
+                                                 .arg(FileCheck::recordPlace(*line - 1, *record)));
         }
         const Result<QByteArray> old = reader.record(v.member(QStringLiteral("old"))->value,
                                                      what + QStringLiteral(" \"old\""));
@@ -336,11 +335,10 @@ Result<QByteArray> apply(const QByteArray& patchText, const QString& source,
     for (const RecordChange& c : patch->records) {
         const QByteArray held = area.mid(F::recordOffset(c.line, c.record), F::kRecordBytes);
         if (held != c.old) {
-            return failed(QStringLiteral("line %1, record %2: the patch expects the bytes %3 "
-                                         "where the file holds %4")
-                              .arg(c.line + 1)
-                              .arg(c.record)
-                              .arg(QString::fromLatin1(c.old.toHex(' ')),
+            return failed(QStringLiteral("%1: the patch expects the bytes %2 where the file "
+                                         "holds %3")
+                              .arg(FileCheck::recordPlace(c.line, c.record),
+                                   QString::fromLatin1(c.old.toHex(' ')),
                                    QString::fromLatin1(held.toHex(' '))));
         }
         byRecords.insert({c.line, c.record});

@@ -31,7 +31,7 @@ QString UnsavablePoint::message() const {
                        .arg(UnitConversion::kMinGridYToFile)
                        .arg(UnitConversion::kMaxGridYToFile);
     }
-    return QStringLiteral("Line %1, row %2: %3, which the file cannot hold. Nothing was saved.")
+    return QStringLiteral("Line %1, point %2: %3, which the file cannot hold. Nothing was saved.")
         .arg(lineSlot + 1)
         .arg(PointGrid::rowLabel(pointSlot), problem);
 }
@@ -109,10 +109,11 @@ std::optional<QString> whyNotAFrontLineFile(QByteArrayView bytes) {
             const FrontLineRecord r = recordAt(bytes, line, record);
             if (!r.fixedFieldsSet()) {
                 return QStringLiteral(
-                           "record %1 of line %2 (offset %3) is neither a point nor the end of "
-                           "the line")
-                    .arg(record)
+                           "line %1, the place of point %2 (record %3, offset %4) holds neither "
+                           "a point nor the end of the line")
                     .arg(line + 1)
+                    .arg(QString::number(record + 1).rightJustified(2, u'0'))
+                    .arg(record)
                     .arg(recordOffset(line, record));
             }
             if (r.isEnd()) {

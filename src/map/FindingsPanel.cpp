@@ -24,7 +24,7 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
     for (const CheckFinding& f : findings) {
         const QString where =
             f.row >= 0
-                ? QStringLiteral("line %1, row %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
+                ? QStringLiteral("line %1, point %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
                 : QStringLiteral("line %1").arg(f.line);
         auto* item =
             new QTreeWidgetItem(this, {CheckFinding::severityName(f.severity), where, f.text});

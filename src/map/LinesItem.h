@@ -28,6 +28,7 @@ class LinesItem : public QGraphicsItem {
     QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    const std::vector<Line>& lines() const { return m_lines; }
     // How many segments are drawn solid and dashed.
     int solidSegments() const { return m_solid; }
     int dashedSegments() const { return m_dashed; }

@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LinePalette.h"
 #include "frontline/MapPlan.h"
 #include "frontline/MapSnap.h"
 #include "frontline/TableLine.h"
@@ -15,8 +16,10 @@ namespace {
 
 const QRectF kMapArea(0, 0, 640, 320);
 
+// Each line in its own colour, as frntline render draws it; the lines not current dimmed.
 QColor colourOf(int line, bool current) {
-    QColor colour = QColor::fromHsv((line * 47) % 360, 200, 170);
+    const LinePalette::Rgb rgb = LinePalette::of(line);
+    QColor colour(rgb.red, rgb.green, rgb.blue);
     if (!current) {
         colour.setAlpha(170);
     }
