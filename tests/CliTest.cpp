@@ -330,7 +330,8 @@ TEST_F(Frntline, HelpAndUsageErrors) {
         EXPECT_EQ(asked.status, 0);
         EXPECT_EQ(asked.out, help.out);
         // A usage error is its reason and where the help is, not the whole help.
-        const QString tryHelp = QString("\nTry 'frntline %1 --help'.\n").arg(command);
+        const QString tryHelp =
+            QString("\nTry 'frntline %1 --help' for more information.\n").arg(command);
         for (const QStringList& args : {QStringList{command}, QStringList{command, "--nonsense"}}) {
             const Outcome bad = run(args);
             EXPECT_EQ(bad.status, 2) << args.join(' ').toStdString();
@@ -349,7 +350,8 @@ TEST_F(Frntline, HelpAndUsageErrors) {
           QStringList{"help", "a", "b"}}) {
         const Outcome bad = run(args);
         EXPECT_EQ(bad.status, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(bad.err.endsWith("\nTry 'frntline --help'.\n")) << bad.err.toStdString();
+        EXPECT_TRUE(bad.err.endsWith("\nTry 'frntline --help' for more information.\n"))
+            << bad.err.toStdString();
         EXPECT_EQ(bad.err.count(u'\n'), 2) << bad.err.toStdString();
     }
     const struct {
@@ -357,6 +359,9 @@ TEST_F(Frntline, HelpAndUsageErrors) {
         const char* reason;
     } refusals[] = {
         {{"render", "--line", "21", "a.dat", "b.png"}, "--line takes a line number from 1 to 20"},
+        {{"dump", "--jsn", "a.dat"}, "unrecognized option '--jsn'"},
+        {{"render", "a.dat", "b.png", "--line"}, "option '--line' requires an argument"},
+        {{"check", "-x", "a.dat"}, "invalid option -- 'x'"},
         {{"render", "a.dat", "b.gif"}, "OUT must end in .png or .svg"},
         {{"render", "--compare", "a.dat", "b.png"}, "render --compare takes OLD, NEW and OUT"},
         {{"dump", "--compact", "a.dat"}, "dump takes FILE..., and --compact only with --json"},

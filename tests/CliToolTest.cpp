@@ -372,10 +372,12 @@ TEST_F(FrntlineTool, OptionsTakeTheirValuesEitherWayAndDoubleDashEndsThem) {
     EXPECT_TRUE(ended.out.startsWith("line 1\n")) << ended.out.toStdString();
     const Outcome unknown = run({"dump", "-x.dat"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_TRUE(unknown.err.startsWith("frntline: Unknown option")) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.startsWith("frntline: invalid option -- 'x'\n"))
+        << unknown.err.toStdString();
     const Outcome missing = run({"render", "a.dat", "b.svg", "--line"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_TRUE(missing.err.contains("Missing value after '--line'")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.startsWith("frntline: option '--line' requires an argument\n"))
+        << missing.err.toStdString();
 }
 
 TEST_F(FrntlineTool, APictureIsSavedAsTheEditorSavesAFile) {

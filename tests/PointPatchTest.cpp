@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include <QTemporaryDir>
+
 #include "RawRecord.h"
 #include "TestSupport.h"
 #include "cli/PointPatch.h"
@@ -161,7 +163,8 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
         {"a removal that would leave a gap", patchOf(encoded(a), encoded(shortened)),
          encoded(longer), "line 1, point 04: the patch would leave the line's points after a gap"},
         {"a record whose bytes differ", noisePatch, otherNoise,
-         "line 1, point 06 (record 5, offset 100): the patch expects the bytes 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+         "line 1, point 06 (record 5, offset 100): the patch expects the bytes 00 00 00 00 00 00 "
+         "00 00 00 00 00 00 00 "
          "00 00 00 00 00 00 00 where the file holds 09 00 09 00"},
         {"a point the file cannot hold",
          R"({"points": [{"line": 1, "point": 4, "old": null, "new": {"x": 9000, "y": 1, )"
@@ -187,4 +190,38 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
         EXPECT_TRUE(applied.error().startsWith(QString::fromUtf8(c.error)))
             << applied.error().toStdString();
     }
+}
+
+TEST(PointPatch, AFileThatAlreadyHoldsWhatThePatchMakesIsToldSoAndLeftAsItIs) {
+    FrontLineTable a;
+    a.at(0, 0) = {10, 20, 1};
+    a.at(0, 1) = {-5, 300, 0};
+    FrontLineTable moved = a;
+    moved.at(0, 1) = {-4, 300, 0};
+    FrontLineTable other = a;
+    other.at(0, 1) = {-7, 300, 0};
+    QByteArray noisy = encoded(a);
+    putRecord(noisy, 0, 5, RawRecord{1, 2, 3, 4, 5, 6, 7, 8}.bytes());
+    const QByteArray patch = patchOf(encoded(a), encoded(moved));
+    EXPECT_TRUE(PointPatch::alreadyHeld(patch, encoded(moved)));
+    EXPECT_FALSE(PointPatch::alreadyHeld(patch, encoded(a)));
+    EXPECT_FALSE(PointPatch::alreadyHeld(patch, encoded(other)));
+    EXPECT_TRUE(PointPatch::alreadyHeld(patchOf(encoded(a), noisy), noisy));
+    EXPECT_FALSE(PointPatch::alreadyHeld(patchOf(encoded(a), encoded(a)), encoded(a)));
+
+    // Through frntline: the second apply of one patch says so, exits 0 and writes nothing.
+    QTemporaryDir temp;
+    writeFile(temp.filePath("p.json"), patch);
+    writeFile(temp.filePath("f.dat"), encoded(a));
+    RunSetup setup;
+    setup.folder = temp.path();
+    EXPECT_EQ(runFrntline({"apply", "p.json", "f.dat"}, setup).status, 0);
+    const FrntlineRun again = runFrntline({"apply", "p.json", "f.dat"}, setup);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err,
+              "frntline: \"f.dat\" already holds what the patch makes; nothing was "
+              "written\n");
+    EXPECT_EQ(readFile(temp.filePath("f.dat")), encoded(moved));
+    writeFile(temp.filePath("g.dat"), encoded(other));
+    EXPECT_EQ(runFrntline({"apply", "p.json", "g.dat"}, setup).status, 1);
 }

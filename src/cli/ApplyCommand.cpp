@@ -49,6 +49,11 @@ int apply(const QStringList& args) {
     const QString source = patchName == CliIo::kStandard ? QStringLiteral("<stdin>")
                                                          : FrontLineFile::printableName(patchName);
     const Result<QByteArray> area = PointPatch::apply(*patch, source, *bytes);
+    if (!area && PointPatch::alreadyHeld(*patch, *bytes)) {
+        CliIo::complain(QStringLiteral("%1 already holds what the patch makes; nothing was written")
+                            .arg(FrontLineFile::quotedName(file)));
+        return CliIo::finish(0);
+    }
     if (!area) {
         return CliIo::fail(CliIo::kFound, area.error() + QStringLiteral("; nothing was written"));
     }

@@ -100,7 +100,7 @@ int usageError(const QString& message, const QString& command) {
     complain(message);
     const QByteArray text = "Try 'frntline " +
                             (command.isEmpty() ? QByteArray() : command.toUtf8() + ' ') +
-                            "--help'.\n";
+                            "--help' for more information.\n";
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     return kUnusable;
 }

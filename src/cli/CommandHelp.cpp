@@ -93,7 +93,8 @@ const std::vector<Command>& table() {
                     "after a gap in a line, or when a new point cannot be written. Only what "
                     "the patch names changes; bytes after the record area stay. FILE is saved "
                     "as the editor saves it.")},
-         "Exit status 0, 1 when the patch is refused (nothing is written), 2 on a usage error "
+         "Exit status 0 (also when FILE already holds what the patch makes, and nothing is "
+         "written), 1 when the patch is refused (nothing is written), 2 on a usage error "
          "or when a file cannot be read or written."},
         {"merge",
          "BASE OURS THEIRS [NAME]",

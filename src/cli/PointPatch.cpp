@@ -324,6 +324,27 @@ Made make(const QByteArray& before, const QByteArray& after) {
     return {out.toUtf8(), patch.points.empty() && patch.records.empty()};
 }
 
+bool alreadyHeld(const QByteArray& patchText, const QByteArray& area) {
+    const Result<Patch> patch = parse(patchText, QString());
+    if (!patch || (patch->points.empty() && patch->records.empty())) {
+        return false;
+    }
+    const LineDump::ReadLines read = LineDump::read(area);
+    for (const PointChange& c : patch->points) {
+        const Point held =
+            c.slot < read.count(c.line) ? Point(read.table.at(c.line, c.slot)) : Point();
+        if (!samePoint(held, c.now)) {
+            return false;
+        }
+    }
+    for (const RecordChange& c : patch->records) {
+        if (area.mid(F::recordOffset(c.line, c.record), F::kRecordBytes) != c.now) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Result<QByteArray> apply(const QByteArray& patchText, const QString& source,
                          const QByteArray& area) {
     const Result<Patch> patch = parse(patchText, source);

@@ -31,4 +31,8 @@ Made make(const QByteArray& before, const QByteArray& after);
 // or when a new point cannot be written; errors in the JSON name its line and column.
 Result<QByteArray> apply(const QByteArray& patch, const QString& source, const QByteArray& area);
 
+// Whether `area` already holds what the patch makes: every point and record as its new value
+// (a patch applied once already).
+bool alreadyHeld(const QByteArray& patch, const QByteArray& area);
+
 }  // namespace PointPatch
