@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -353,21 +354,47 @@ TEST_F(Teamwork, ApplyChangesWhatThePatchNamesOrNothing) {
     EXPECT_EQ(entriesOf(temp.path()), before);
 }
 
-TEST_F(Teamwork, RenderCompareDrawsBothVersionsAndJoinsWhatMoved) {
+TEST_F(Teamwork, RenderCompareDrawsBothVersionsRingsWhatMovedAndSaysWhichIsWhich) {
     FrontLineTable old;
     old.at(0, 0) = {100, 100, 1};
     old.at(0, 1) = {300, 100, 1};
+    old.at(0, 2) = {400, 250, 1};
     FrontLineTable now = old;
     now.at(0, 1) = {300, 200, 1};  // moved 100 down
+    now.at(0, 2) = {401, 250, 1};  // moved one unit
     write("old.dat", encoded(old));
     write("new.dat", encoded(now));
     ASSERT_EQ(run({"render", "--compare", "old.dat", "new.dat", "both.png"}).status, 0);
     const QImage both(path("both.png"));
-    const int m = 20;                                            // the margin
-    EXPECT_EQ(both.pixel(m + 200, m + 100), qRgb(208, 64, 48));  // the old segment, in red
-    EXPECT_EQ(both.pixel(m + 200, m + 150), qRgb(0, 80, 208));   // the new one, in blue
-    EXPECT_EQ(both.pixel(m + 300, m + 150), qRgb(0, 0, 0));      // the move, in black
-    EXPECT_EQ(both.pixel(m + 500, m + 250), qRgb(192, 192, 192));
+    // Two pixels a grid unit by default, and the margin of 20.
+    ASSERT_EQ(both.size(), QSize(1320, 680));
+    const auto at = [](int x, int y) { return QPoint(20 + 2 * x, 20 + 2 * y); };
+    EXPECT_EQ(both.pixel(at(200, 100)), qRgb(208, 64, 48));  // the old segment, in red
+    EXPECT_EQ(both.pixel(at(200, 150)), qRgb(0, 80, 208));   // the new one, in blue
+    EXPECT_EQ(both.pixel(at(300, 150)), qRgb(0, 0, 0));      // the move, in black
+    EXPECT_EQ(both.pixel(at(500, 300)), qRgb(192, 192, 192));
+    // The move of one unit is ringed: black six pixels beside its new place, where no line is.
+    const QPoint ringed = at(401, 250);
+    int black = 0;
+    for (int dx = -8; dx <= 8; ++dx) {
+        for (int dy = -8; dy <= 8; ++dy) {
+            black += qGray(both.pixel(ringed + QPoint(dx, dy))) < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black, 20) << "no ring around the point that moved one unit";
+    // The legend in the top margin: red, blue and black on white.
+    QSet<QRgb> legend;
+    for (int x = 20; x < 200; ++x) {
+        for (int y = 2; y < 18; ++y) {
+            legend.insert(both.pixel(x, y));
+        }
+    }
+    for (const QRgb c : {qRgb(208, 64, 48), qRgb(0, 80, 208), qRgb(0, 0, 0)}) {
+        EXPECT_TRUE(legend.contains(c)) << std::hex << c;
+    }
+    ASSERT_EQ(run({"render", "--compare", "--scale", "1", "old.dat", "new.dat", "one.png"}).status,
+              0);
+    EXPECT_EQ(QImage(path("one.png")).size(), QSize(680, 360));
 
     const Outcome svg =
         run({"render", "--compare", "--line", "1", "--format", "svg", "old.dat", "new.dat", "-"});
@@ -375,11 +402,42 @@ TEST_F(Teamwork, RenderCompareDrawsBothVersionsAndJoinsWhatMoved) {
     EXPECT_TRUE(svg.out.contains("<g id=\"old-line-1\" stroke=\"#d04030\""));
     EXPECT_TRUE(svg.out.contains("<g id=\"line-1\" stroke=\"#0050d0\""));
     EXPECT_TRUE(
-        svg.out.contains("<g id=\"moved\" stroke=\"#000000\" stroke-width=\"1\">\n"
-                         "<line x1=\"320\" y1=\"120\" x2=\"320\" y2=\"220\"/>"))
+        svg.out.contains("<g id=\"moved\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n"
+                         "<line x1=\"620\" y1=\"220\" x2=\"620\" y2=\"420\"/>\n"
+                         "<circle cx=\"620\" cy=\"420\" r=\"6\"/>\n"))
         << svg.out.toStdString();
+    EXPECT_TRUE(svg.out.contains(">old</text>") && svg.out.contains(">new</text>") &&
+                svg.out.contains(">moved</text>"));
     EXPECT_EQ(run({"render", "--compare", "old.dat", "both.svg"}).status, 2);
     EXPECT_EQ(run({"render", "--compare", "-", "-", "both.svg"}).status, 2);
+    EXPECT_EQ(run({"render", "--scale", "9", "old.dat", "big.png"}).status, 2);
+}
+
+TEST_F(Teamwork, RenderPlacesAPictureByItsWorldFile) {
+    // earth.jpg, 200 x 100 pixels of green, and a world file that puts it into the left half
+    // of the map area: 1.6 grid units a pixel, its top-left pixel's centre at (0.8, 1.6).
+    QImage earth(200, 100, QImage::Format_RGB32);
+    earth.fill(qRgb(0, 160, 0));
+    ASSERT_TRUE(earth.save(path("earth.jpg"), "JPG", 100));
+    write("earth.jgw", "1.6\n0\n0\n3.2\n0.8\n1.6\n");
+    FrontLineTable none;
+    write("f.dat", encoded(none));
+    ASSERT_EQ(run({"render", "--background", "earth.jpg", "f.dat", "placed.png"}).status, 0);
+    const QImage placed(path("placed.png"));
+    const auto green = [](QRgb c) { return qGreen(c) > 120 && qRed(c) < 60 && qBlue(c) < 60; };
+    EXPECT_TRUE(green(placed.pixel(20 + 100, 20 + 160)));              // the left half
+    EXPECT_EQ(placed.pixel(20 + 500, 20 + 160), qRgb(192, 192, 192));  // the right half: the map
+    EXPECT_EQ(placed.pixel(5, 5), qRgb(255, 255, 255));                // no picture in the margin
+    // Without a world file the picture is stretched over the whole map area.
+    QFile::remove(path("earth.jgw"));
+    ASSERT_EQ(run({"render", "--background", "earth.jpg", "f.dat", "stretched.png"}).status, 0);
+    EXPECT_TRUE(green(QImage(path("stretched.png")).pixel(20 + 500, 20 + 160)));
+    // One that is no world file is refused with the reason.
+    write("earth.jgw", "one\n");
+    const Outcome refused = run({"render", "--background", "earth.jpg", "f.dat", "x.png"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains("earth.jgw\" is not one")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.png")));
 }
 
 TEST_F(Teamwork, TheSchemaAcceptsEveryDumpAndRefusesWhatBuildRefuses) {

@@ -144,18 +144,24 @@ const std::vector<Command>& table() {
          "Exit status 0, 1 when the JSON is refused (nothing is written), 2 on a usage error or "
          "when a file cannot be read or written."},
         {"render",
-         "[--line N] [--background IMAGE] [--format png|svg] [--compare OLD NEW | FILE] OUT",
+         "[--line N] [--background IMAGE] [--scale N] [--format png|svg] [--compare OLD NEW | "
+         "FILE] OUT",
          "draw the lines over the 640 x 320 map area",
-         {paragraph("Draws the lines of FILE over the 640 x 320 map area (one pixel a grid unit, "
-                    "a margin of 20): each line in its own colour, labelled with its number at "
-                    "its first point; segments with a visible end solid, the others dashed. "
-                    "--line N draws line N only; --background draws IMAGE (a picture of the "
-                    "target program's map) scaled to the map area. OUT ending in .png or .svg "
-                    "picks the format, or --format does; OUT '-' writes standard output and "
-                    "needs --format. OUT is saved as the editor saves, its owner, mode and links "
-                    "kept, or left as it was when it cannot be written. --compare draws two "
-                    "versions over each other: OLD in red under NEW in blue, and each point "
-                    "that moved joined from its old place to its new one by a thin black line.")},
+         {paragraph("Draws the lines of FILE over the 640 x 320 map area (a margin of 20 pixels "
+                    "around it): each line in its own colour, the map window's, labelled with "
+                    "its number at its first point; segments with a visible end solid, the "
+                    "others dashed. --line N draws line N only. --background draws IMAGE (a "
+                    "picture of the target program's map) under the lines: where its world "
+                    "file puts it (earth.jgw beside earth.jpg, .pgw beside .png, .tfw beside "
+                    ".tif, else .wld; the map window writes one), else stretched over the map "
+                    "area. --scale N draws N pixels a grid unit (1 to 8; 1 by default, 2 for "
+                    "--compare). OUT ending in .png or .svg picks the format, or --format does; "
+                    "OUT '-' writes standard output and needs --format. OUT is saved as the "
+                    "editor saves, its owner, mode and links kept, or left as it was when it "
+                    "cannot be written. --compare draws two versions over each other: OLD in "
+                    "red under NEW in blue, each point that moved ringed and joined from its old "
+                    "place to its new one by a thin black line, and a legend of the three in the "
+                    "top margin.")},
          "Exit status 0, or 2 on a usage error or when a file cannot be read or written."},
     };
     return commands;

@@ -9,8 +9,16 @@
 #include "cli/LineRenderer.h"
 #include "frontline/RuntimeFolder.h"
 #include "frontline/SafeSave.h"
+#include "frontline/WorldFile.h"
 
 namespace Commands {
+
+namespace {
+
+// Beyond eight pixels a grid unit a picture passes 50 MB.
+constexpr int kLargestScale = 8;
+
+}  // namespace
 
 int render(int argc, char** argv, const QStringList& args) {
     const QCommandLineOption lineOption(QStringLiteral("line"), {}, QStringLiteral("N"));
@@ -18,8 +26,10 @@ int render(int argc, char** argv, const QStringList& args) {
                                               QStringLiteral("IMAGE"));
     const QCommandLineOption formatOption(QStringLiteral("format"), {}, QStringLiteral("FORMAT"));
     const QCommandLineOption compareOption(QStringLiteral("compare"));
-    const CommandLine line(*CommandHelp::find(QStringLiteral("render")), args,
-                           {lineOption, backgroundOption, formatOption, compareOption});
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), {}, QStringLiteral("N"));
+    const CommandLine line(
+        *CommandHelp::find(QStringLiteral("render")), args,
+        {lineOption, backgroundOption, formatOption, compareOption, scaleOption});
     if (line.stop()) {
         return *line.stop();
     }
@@ -32,12 +42,23 @@ int render(int argc, char** argv, const QStringList& args) {
     if (compare && operands[0] == CliIo::kStandard && operands[1] == CliIo::kStandard) {
         return line.usageError(QStringLiteral("OLD and NEW cannot both be standard input"));
     }
-    int onlyLine = 0;
+    LineRenderer::Options options;
     if (line.isSet(lineOption)) {
         bool ok = false;
-        onlyLine = line.value(lineOption).toInt(&ok);
-        if (!ok || onlyLine < 1 || onlyLine > 20) {
+        options.onlyLine = line.value(lineOption).toInt(&ok);
+        if (!ok || options.onlyLine < 1 || options.onlyLine > 20) {
             return line.usageError(QStringLiteral("--line takes a line number from 1 to 20"));
+        }
+    }
+    // A comparison shows small moves: two pixels a grid unit unless asked otherwise.
+    options.scale = compare ? 2 : 1;
+    if (line.isSet(scaleOption)) {
+        bool ok = false;
+        options.scale = line.value(scaleOption).toInt(&ok);
+        if (!ok || options.scale < 1 || options.scale > kLargestScale) {
+            return line.usageError(QStringLiteral("--scale takes a whole number of pixels a grid "
+                                                  "unit from 1 to %1")
+                                       .arg(kLargestScale));
         }
     }
     const QStringList inputs = operands.mid(0, operands.size() - 1);
@@ -72,29 +93,39 @@ int render(int argc, char** argv, const QStringList& args) {
     }
     RuntimeFolder::ensure();  // else Qt warns on standard error where none is set
     QGuiApplication gui(argc, argv);
-    QImage picture;
     if (!background.isEmpty()) {
         const Result<QByteArray> bytes = CliIo::readInput(background);
         if (!bytes) {
             return CliIo::fail(CliIo::kUnusable, bytes.error());
         }
-        picture = QImage::fromData(*bytes);
-        if (picture.isNull()) {
+        options.background.image = QImage::fromData(*bytes);
+        if (options.background.image.isNull()) {
             return CliIo::fail(CliIo::kUnusable,
                                QStringLiteral("%1 is not a picture that can be read")
                                    .arg(FrontLineFile::quotedName(background)));
         }
+        // Placed by its world file when it has one; else stretched over the map area.
+        if (background != CliIo::kStandard) {
+            const Result<std::optional<WorldFile::Place>> place = WorldFile::readBeside(background);
+            if (!place) {
+                return CliIo::fail(CliIo::kUnusable, place.error());
+            }
+            if (*place) {
+                const WorldFile::Corners c = WorldFile::cornersOf(**place);
+                options.background.place = QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
+            }
+        }
     }
     QByteArray bytes;
     if (format == u"svg") {
-        bytes = (compare ? LineRenderer::compareSvg(versions[0], versions[1], onlyLine, picture)
-                         : LineRenderer::svg(versions[0], onlyLine, picture))
+        bytes = (compare ? LineRenderer::compareSvg(versions[0], versions[1], options)
+                         : LineRenderer::svg(versions[0], options))
                     .toUtf8();
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        (compare ? LineRenderer::comparePng(versions[0], versions[1], onlyLine, picture)
-                 : LineRenderer::png(versions[0], onlyLine, picture))
+        (compare ? LineRenderer::comparePng(versions[0], versions[1], options)
+                 : LineRenderer::png(versions[0], options))
             .save(&buffer, "PNG");
     }
     if (target == CliIo::kStandard) {

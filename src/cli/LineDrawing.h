@@ -1,0 +1,92 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QTransform>
+
+#include "cli/LineDump.h"
+
+// What the PNG and the SVG of LineRenderer share: the colours, where things lie on the canvas,
+// and which lines, segments and moves there are to draw.
+namespace LineDrawing {
+
+constexpr int kMargin = 20;
+const QColor kMapColour(192, 192, 192);
+const QColor kBackground(255, 255, 255);
+const QColor kOldColour(208, 64, 48);
+const QColor kNewColour(0, 80, 208);
+const QColor kMovedColour(0, 0, 0);
+
+QColor lineColour(int lineNumber);  // 1..20, from the palette the map window uses
+
+// A picture of the map under the lines: placed by `place` (its pixels' corners to grid units,
+// from its world file) and shown where it lies over the map area, or without one stretched
+// over the whole map area.
+struct Background {
+    QImage image;
+    std::optional<QTransform> place;
+};
+
+struct Options {
+    int onlyLine = 0;  // 0 draws all 20 lines
+    int scale = 1;     // pixels a grid unit
+    Background background;
+};
+
+int width(int scale);
+int height(int scale);
+
+struct Segment {
+    QPoint from, to;
+    bool solid;
+};
+
+// A version of the lines, drawn in its lines' colours or all in one.
+struct Layer {
+    const LineDump::ReadLines* lines;
+    std::optional<QColor> colour;
+    QColor of(int line) const { return colour.value_or(lineColour(line)); }
+};
+
+struct Canvas {
+    int scale = 1;
+    QPoint place(const FrontPoint& p) const {
+        return QPoint(kMargin + p.x * scale, kMargin + p.y * scale);
+    }
+    // Grid units to the canvas's pixels.
+    QTransform fromGrid() const;
+    QRect mapArea() const;
+};
+
+struct Line {
+    int number = 0;
+    std::vector<Segment> segments;
+    std::vector<QPoint> points;
+};
+
+// The lines drawn that have points.
+std::vector<Line> linesOf(const LineDump::ReadLines& lines, int onlyLine, const Canvas& canvas);
+
+// From a point's old place to its new one, for every point of a line drawn that moved.
+std::vector<std::pair<QPoint, QPoint>> moves(const LineDump::ReadLines& old,
+                                             const LineDump::ReadLines& now, int onlyLine,
+                                             const Canvas& canvas);
+
+// The legend of a comparison: its entries' colours and words, left to right.
+struct LegendEntry {
+    QColor colour;
+    const char* words;
+    bool ring;  // drawn as a ring, as a moved point is
+};
+std::vector<LegendEntry> legend();
+
+// How far the ring around a moved point reaches from it, in pixels.
+constexpr double kRingRadius = 6;
+
+}  // namespace LineDrawing

@@ -1,0 +1,180 @@
+// The SVG form of LineRenderer's pictures: the same drawing as elements a reader can look into.
+#include <QBuffer>
+
+#include "cli/LineRenderer.h"
+
+namespace LineRenderer {
+
+using namespace LineDrawing;
+
+namespace {
+
+QString background(const Canvas& canvas, const Background& picture) {
+    const QRect map = canvas.mapArea();
+    QString out;
+    if (picture.image.isNull() || picture.place) {
+        out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+                   .arg(map.x())
+                   .arg(map.y())
+                   .arg(map.width())
+                   .arg(map.height())
+                   .arg(kMapColour.name());
+    }
+    if (picture.image.isNull()) {
+        return out;
+    }
+    // The picture goes into the file itself, as PNG, so that the SVG stands alone.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    picture.image.save(&buffer, "PNG");
+    const QString data = QString::fromLatin1(encoded.toBase64());
+    if (!picture.place) {
+        return out + QStringLiteral(
+                         "<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                         "preserveAspectRatio=\"none\" href=\"data:image/png;base64,%5\"/>\n")
+                         .arg(map.x())
+                         .arg(map.y())
+                         .arg(map.width())
+                         .arg(map.height())
+                         .arg(data);
+    }
+    // Where its world file puts it, and only over the map area.
+    const QTransform t = *picture.place * canvas.fromGrid();
+    return out + QStringLiteral(
+                     "<clipPath id=\"map-area\"><rect x=\"%1\" y=\"%2\" width=\"%3\" "
+                     "height=\"%4\"/></clipPath>\n"
+                     "<g clip-path=\"url(#map-area)\"><image width=\"%5\" height=\"%6\" "
+                     "preserveAspectRatio=\"none\" transform=\"matrix(%7 %8 %9 %10 %11 %12)\" "
+                     "href=\"data:image/png;base64,%13\"/></g>\n")
+                     .arg(map.x())
+                     .arg(map.y())
+                     .arg(map.width())
+                     .arg(map.height())
+                     .arg(picture.image.width())
+                     .arg(picture.image.height())
+                     .arg(t.m11())
+                     .arg(t.m12())
+                     .arg(t.m21())
+                     .arg(t.m22())
+                     .arg(t.dx())
+                     .arg(t.dy())
+                     .arg(data);
+}
+
+QString legendSvg() {
+    QString out = QStringLiteral("<g id=\"legend\" font-family=\"sans-serif\" font-size=\"11\">\n");
+    int x = kMargin;
+    const int middle = kMargin / 2;
+    const int mark = 2 * int(kRingRadius);
+    for (const LegendEntry& entry : legend()) {
+        if (entry.ring) {
+            out += QStringLiteral(
+                       "<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"none\" "
+                       "stroke=\"%4\" stroke-width=\"1\"/>\n")
+                       .arg(x + kRingRadius)
+                       .arg(middle)
+                       .arg(kRingRadius)
+                       .arg(entry.colour.name());
+        } else {
+            out += QStringLiteral(
+                       "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" "
+                       "stroke-width=\"2\"/>\n")
+                       .arg(x)
+                       .arg(middle)
+                       .arg(x + mark)
+                       .arg(entry.colour.name());
+        }
+        x += mark + 4;
+        out += QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4</text>\n")
+                   .arg(x)
+                   .arg(middle + 4)
+                   .arg(kMovedColour.name())
+                   .arg(QLatin1String(entry.words));
+        x += 6 * int(qstrlen(entry.words)) + 12;  // about a character's width at 11 pixels
+    }
+    return out + QStringLiteral("</g>\n");
+}
+
+QString draw(const std::vector<Layer>& layers, const Options& options,
+             const std::vector<std::pair<QPoint, QPoint>>& moved) {
+    const Canvas canvas{options.scale};
+    const int w = width(options.scale);
+    const int h = height(options.scale);
+    QString out = QStringLiteral(
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                      "viewBox=\"0 0 %1 %2\">\n"
+                      "<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>\n")
+                      .arg(w)
+                      .arg(h)
+                      .arg(kBackground.name());
+    out += background(canvas, options.background);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const Layer& layer = layers[i];
+        // The old version's groups are told from the new one's by their names.
+        const QString prefix = layers.size() > 1 && i == 0 ? QStringLiteral("old-") : QString();
+        for (const Line& line : linesOf(*layer.lines, options.onlyLine, canvas)) {
+            const QString colour = layer.of(line.number).name();
+            out += QStringLiteral("<g id=\"%3line-%1\" stroke=\"%2\" stroke-width=\"2\">\n")
+                       .arg(line.number)
+                       .arg(colour, prefix);
+            for (const Segment& s : line.segments) {
+                out += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>\n")
+                           .arg(s.from.x())
+                           .arg(s.from.y())
+                           .arg(s.to.x())
+                           .arg(s.to.y())
+                           .arg(s.solid ? QString() : QStringLiteral(" stroke-dasharray=\"6 4\""));
+            }
+            for (const QPoint& p : line.points) {
+                out += QStringLiteral(
+                           "<circle cx=\"%1\" cy=\"%2\" r=\"2.5\" fill=\"%3\" stroke=\"none\"/>\n")
+                           .arg(p.x())
+                           .arg(p.y())
+                           .arg(colour);
+            }
+            const QPoint label = line.points.front();
+            out += QStringLiteral(
+                       "<text x=\"%1\" y=\"%2\" fill=\"%3\" stroke=\"none\" "
+                       "font-family=\"sans-serif\" font-size=\"12\" "
+                       "font-weight=\"bold\">%4</text>\n</g>\n")
+                       .arg(label.x() + 4)
+                       .arg(label.y() - 4)
+                       .arg(colour)
+                       .arg(line.number);
+        }
+    }
+    if (!moved.empty()) {
+        out += QStringLiteral("<g id=\"moved\" stroke=\"%1\" stroke-width=\"1\" fill=\"none\">\n")
+                   .arg(kMovedColour.name());
+        for (const auto& [from, to] : moved) {
+            out += QStringLiteral(
+                       "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>\n"
+                       "<circle cx=\"%3\" cy=\"%4\" r=\"%5\"/>\n")
+                       .arg(from.x())
+                       .arg(from.y())
+                       .arg(to.x())
+                       .arg(to.y())
+                       .arg(kRingRadius);
+        }
+        out += QStringLiteral("</g>\n");
+    }
+    if (layers.size() > 1) {
+        out += legendSvg();
+    }
+    return out + QStringLiteral("</svg>\n");
+}
+
+}  // namespace
+
+QString svg(const LineDump::ReadLines& lines, const Options& options) {
+    return draw({{&lines, std::nullopt}}, options, {});
+}
+
+QString compareSvg(const LineDump::ReadLines& old, const LineDump::ReadLines& now,
+                   const Options& options) {
+    return draw({{&old, kOldColour}, {&now, kNewColour}}, options,
+                moves(old, now, options.onlyLine, Canvas{options.scale}));
+}
+
+}  // namespace LineRenderer
