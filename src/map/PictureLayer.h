@@ -1,22 +1,28 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QSize>
 #include <QString>
+#include <QTimer>
+#include <QTransform>
 
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
 class QWidget;
 
-// The picture under the map's lines: read on another thread, fitted to the map area, then
-// placed by its top-left corner and a scale, shown at an opacity; its place is kept for the
-// front-line file it is used with and comes back with the next load of that file.
+// The picture under the map's lines: read on another thread, placed by its world file when it
+// has one (earth.jgw beside earth.jpg), else fitted to the map area; then moved and scaled by
+// the user, shown at an opacity. Its place is written back into its world file, as GIS
+// programs keep it, and kept in the settings for the front-line file it is used with (the
+// picture by a path relative to that file when it lies beside or below it), so that it comes
+// back with the next load of that file, also after both were moved together.
 class PictureLayer : public QObject {
     Q_OBJECT
   public:
-    // Its top-left corner in grid units and its scale against the map area (1: it covers the
-    // area exactly).
+    // Its top-left corner in grid units and its scale against the map area (1: as wide as the
+    // area).
     struct Alignment {
         double x = 0;
         double y = 0;
@@ -26,13 +32,14 @@ class PictureLayer : public QObject {
 
     // Messages go over `window`.
     PictureLayer(QGraphicsScene& scene, QWidget& window);
+    ~PictureLayer() override;
 
     QGraphicsPixmapItem* item() const { return m_item; }
     QString path() const { return m_path; }
     // Read on another thread; `shown` tells when. A file that cannot be read as a picture gets
     // a message and changes nothing. The newest request wins.
     void setPicture(const QString& path);
-    Alignment alignment() const { return m_alignment; }
+    Alignment alignment() const;
     void setAlignment(Alignment alignment);
     int opacity() const { return m_opacity; }  // percent
     void setOpacity(int percent);
@@ -52,6 +59,9 @@ class PictureLayer : public QObject {
   private:
     void show(int request, const QString& path, const QImage& image, const QString& error);
     void place();
+    // A change of the user's: kept in the settings now, in the world file a moment later.
+    void placedByUser();
+    void writeWorldFile(bool quietly);
     void remember() const;
 
     QGraphicsScene& m_scene;
@@ -59,8 +69,16 @@ class PictureLayer : public QObject {
     QGraphicsPixmapItem* m_item = nullptr;
     QString m_path;
     QString m_file;  // the front-line file the picture goes with
-    QSize m_size;
-    Alignment m_alignment;
+    QSize m_source;  // the picture's own size; it may have been read scaled down
+    QSize m_decoded;
+    // From the picture's pixels (their corners) to grid units: the shape at scale 1 (fitted
+    // to the map area, or as its world file has it), the scale, and where its corner lies.
+    QTransform m_shape;
+    double m_scale = 1;
+    QPointF m_origin;
+    Alignment m_wanted;  // for a picture still to come
     int m_opacity = 60;
     int m_request = 0;
+    QTimer m_worldFileWrite;
+    bool m_toldWorldFileFails = false;
 };
