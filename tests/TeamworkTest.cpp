@@ -545,6 +545,7 @@ TEST_F(Teamwork, BashCompletesCommandsOptionsAndFiles) {
         {"frntline dump --", "-- --compact --help --json"},
         {"frntline render --f", "--format"},
         {"frntline render --format ", "png svg"},
+        {"frntline render --sc", "--scale"},
         {"frntline render --line 2", "2 20"},
         {"frntline render --background m", "map.png"},
         {"frntline check FR", "FRNTLINE.DAT"},
