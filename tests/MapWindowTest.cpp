@@ -325,7 +325,7 @@ TEST_F(MapEditing, ADragMovesThePointAndStoresItAsRefreshDoes) {
 TEST_F(MapEditing, DoubleClickInsertsDeleteRemovesAndCtrlClickAppends) {
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(55, 110));  // on 0-1
     EXPECT_EQ(stored(),
-              (std::vector<FrontPoint>{{10, 20, 1}, {55, 110, 0}, {100, 200, 0}, {300, 100, 0}}));
+              (std::vector<FrontPoint>{{10, 20, 1}, {55, 110, 1}, {100, 200, 0}, {300, 100, 0}}));
     EXPECT_EQ(map()->selectedRow(), 1);
     key(Qt::Key_Delete);
     EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {100, 200, 0}, {300, 100, 0}}));
@@ -855,4 +855,41 @@ TEST_F(Map, AFileAndItsPictureMovedTogetherStillGoTogether) {
     Windows::showMap();
     QTest::qWait(200);
     EXPECT_EQ(pictures(), 0);
+}
+
+TEST_F(MapEditing, AfterAZoomAndAPanTheViewIsAFreshDrawingOfThePlace) {
+    QImage picture(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            picture.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        }
+    }
+    ASSERT_TRUE(picture.save(path("map.png")));
+    ASSERT_TRUE(showPicture(path("map.png")));
+    QWidget* area = view()->viewport();
+    const QPoint middle = area->rect().center();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(middle, area->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    }
+    for (const QPoint by : {QPoint(37, 11), QPoint(-5, 23), QPoint(60, -40)}) {
+        QTest::mousePress(area, Qt::MiddleButton, {}, middle);
+        QTest::mouseMove(area, middle + by / 2);
+        QTest::mouseMove(area, middle + by);
+        QTest::mouseRelease(area, Qt::MiddleButton, {}, middle + by);
+        QApplication::processEvents();
+    }
+    const QImage shown = area->grab().toImage();
+    view()->resetCachedContent();
+    area->repaint();
+    const QImage fresh = area->grab().toImage();
+    ASSERT_EQ(shown.size(), fresh.size());
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            differ += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "pixels left from an earlier drawing";
 }

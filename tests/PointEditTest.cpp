@@ -8,6 +8,7 @@
 #include "MemoryPointGrid.h"
 #include "TestSupport.h"
 #include "frontline/Module1.h"
+#include "frontline/MapSnap.h"
 #include "frontline/PointEdit.h"
 #include "frontline/TableCheck.h"
 
@@ -51,15 +52,14 @@ TEST(PointEdit, EachEditWritesItsRowsSelectsItsPointAndIsNamed) {
         {"a move keeps the flag",
          PointEdit::move(grid, 2, 0, {11, 22}),
          {{{0, at(11, 22, true)}}, 0, "Move point 01 of line 2"}},
-        {"an insert shifts the rows after it down",
+        {"an insert shifts the rows after it down, visible in a drawn segment",
          PointEdit::insert(grid, 2, 1, {20, 30}),
-         {{{28, blank}, {27, blank},     {26, blank},     {25, blank},    {24, blank}, {23, blank},
-           {22, blank}, {21, blank},     {20, blank},     {19, blank},    {18, blank}, {17, blank},
-           {16, blank}, {15, blank},     {14, blank},     {13, blank},    {12, blank}, {11, blank},
-           {10, blank}, {9, blank},      {8, blank},      {7, blank},     {6, blank},  {5, blank},
-           {4, blank},  {3, at(50, 60)}, {2, at(30, 40)}, {1, at(20, 30)}},
+         {{{3, at(50, 60)}, {2, at(30, 40)}, {1, at(20, 30, true)}},
           1,
           "Insert point 02 in line 2"}},
+        {"an insert into a segment that is not drawn is not visible",
+         PointEdit::insert(grid, 2, 2, {40, 50}),
+         {{{3, at(50, 60)}, {2, at(40, 50)}}, 2, "Insert point 03 in line 2"}},
         {"an append comes after the last point",
          PointEdit::append(grid, 2, {70, 80}),
          {{{3, at(70, 80)}}, 3, "Add point 04 to line 2"}},
@@ -81,14 +81,36 @@ TEST(PointEdit, EachEditWritesItsRowsSelectsItsPointAndIsNamed) {
         {"a paste clears what it replaces",
          PointEdit::paste(grid, none, 2, "1,2,1\n3,4,0\n"),
          {{{0, at(1, 2, true)}, {1, at(3, 4)}, {2, zero}}, -1, "Paste points 01 to 02 of line 2"}},
+        {"several deleted at once",
+         PointEdit::removeAll(grid, 2, {2, 0}),
+         {{{0, at(30, 40)}, {1, zero}, {2, zero}}, 0, "Delete 2 points of line 2"}},
+        {"several shown, or hidden once all are",
+         PointEdit::toggleAll(grid, 2, {1, 2}),
+         {{{1, at(30, 40, true)}, {2, at(50, 60, true)}}, 1, "Show 2 points of line 2", {1, 2}}},
+        {"several moved by one amount",
+         PointEdit::moveAll(
+             grid, 2, {0, 2, 5}, [](QPoint p) { return p + QPoint(1, -1); },
+             "Move 2 points of line 2"),
+         {{{0, at(11, 19, true)}, {2, at(51, 59)}}, 0, "Move 2 points of line 2", {0, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.edit) << c.edit.error().toStdString();
-        EXPECT_EQ(c.edit->rows, c.expected.rows);
+        // The rows that shift without a point (blank into blank) are left out here.
+        Rows written = c.edit->rows;
+        std::erase_if(written, [](const auto& r) { return r.second == GridRow{}; });
+        EXPECT_EQ(written, c.expected.rows);
         EXPECT_EQ(c.edit->select, c.expected.select);
         EXPECT_EQ(c.edit->name, c.expected.name);
+        EXPECT_EQ(c.edit->selection, c.expected.selection);
     }
+    // Drawn on from a visible point, an appended point is visible too.
+    MemoryPointGrid shown = grid;
+    shown.setRow(2, at(50, 60, true));
+    EXPECT_TRUE(PointEdit::append(shown, 2, {1, 1})->rows.front().second.visible);
+    const auto hidden = PointEdit::toggleAll(shown, 2, {0, 2});
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->name, "Hide 2 points of line 2");
 }
 
 TEST(PointEdit, RefusalsSayWhyOrNothingWhenThereIsNothingToActOn) {
@@ -180,27 +202,43 @@ TEST(PointEdit, StoredAsRefreshStoresThemEveryEditDoesWhatItDoesToAListOfPoints)
                 }
                 break;
             case 1:
-                // A double click on a segment: it ends at a row of 1..count - 1.
+                // A double click on a segment: it ends at a row of 1..count - 1. The new point
+                // is visible where the segment was drawn.
                 if (count >= 2) {
                     const int later = number(1, count - 1);
                     edit = PointEdit::insert(grid, 1, later, place);
+                    FrontPoint inserted = moved;
+                    inserted.paint = qint16(model[std::size_t(later)].paint == 1 ||
+                                            model[std::size_t(later - 1)].paint == 1);
                     if (count < 29) {
-                        model.insert(model.begin() + later, moved);
+                        model.insert(model.begin() + later, inserted);
                     }
                 }
                 break;
             case 2:
                 edit = PointEdit::append(grid, 1, place);
                 if (count < 29) {
-                    model.push_back(moved);
+                    FrontPoint appended = moved;
+                    appended.paint = qint16(count > 0 ? model.back().paint : 0);
+                    model.push_back(appended);
                 }
                 break;
-            case 3:
-                edit = PointEdit::remove(grid, 1, row);
-                if (onPoint) {
-                    model.erase(model.begin() + row);
+            case 3: {
+                // One point, or several at once.
+                std::vector<int> gone = {row};
+                for (int extra = number(0, 3); extra > 0; --extra) {
+                    gone.push_back(number(0, 28));
+                }
+                edit = PointEdit::removeAll(grid, 1, gone);
+                std::sort(gone.begin(), gone.end());
+                gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+                for (auto i = gone.rbegin(); i != gone.rend(); ++i) {
+                    if (*i >= 0 && *i < count) {
+                        model.erase(model.begin() + *i);
+                    }
                 }
                 break;
+            }
             case 4:
                 edit = PointEdit::nudge(grid, 1, row, -3, 4);
                 if (onPoint) {
@@ -228,5 +266,18 @@ TEST(PointEdit, StoredAsRefreshStoresThemEveryEditDoesWhatItDoesToAListOfPoints)
         const TableCheck::StoredLine line = TableCheck::linesOf(module.table)[0];
         ASSERT_EQ(line.read, model);
         EXPECT_TRUE(line.behind.empty()) << "a point behind the end";
+    }
+}
+
+TEST(MapSnap, ANudgeStepsFromOneMultipleOfTheStepToTheNext) {
+    const struct {
+        int value, steps, step, expected;
+    } cases[] = {
+        {333, 1, 1, 334}, {333, -10, 1, 323}, {330, 1, 10, 340}, {333, 1, 10, 340},
+        {333, -1, 10, 330}, {330, -1, 10, 320}, {-5, 1, 5, 0}, {-7, -1, 5, -10}, {12, 3, 5, 25},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MapSnap::stepAlong(c.value, c.steps, c.step), c.expected)
+            << c.value << " by " << c.steps << " of " << c.step;
     }
 }

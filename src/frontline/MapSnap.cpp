@@ -52,6 +52,16 @@ QPointF snapped(QPointF at, int step, bool toPoints, double reach, const Module1
     return QPointF(std::round(at.x() / unit) * unit, std::round(at.y() / unit) * unit);
 }
 
+int stepAlong(int value, int steps, int step) {
+    step = std::max(step, 1);
+    if (steps == 0) {
+        return value;
+    }
+    const double cells = double(value) / step;
+    const int from = int(steps > 0 ? std::floor(cells) : std::ceil(cells));
+    return (from + steps) * step;
+}
+
 int nearestLine(QPointF at, double reach, const Module1& module) {
     int nearest = 0;
     double best = reach;

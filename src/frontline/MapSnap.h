@@ -16,6 +16,10 @@ namespace MapSnap {
 // `toPoints`, else on the nearest multiple of `step` (1 for whole units).
 QPointF snapped(QPointF at, int step, bool toPoints, double reach, const Module1& module);
 
+// A coordinate `steps` steps of `step` along (a nudge): from a multiple of the step to the next
+// one, from between two to the nearer of them in that direction first.
+int stepAlong(int value, int steps, int step);
+
 // The line other than the current one whose segment passes nearest to `at`, within `reach`
 // units; 0 when none does.
 int nearestLine(QPointF at, double reach, const Module1& module);

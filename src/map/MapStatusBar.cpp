@@ -3,43 +3,78 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLabel>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QToolButton>
 
 #include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
+#include "map/ElidedLabel.h"
+
+namespace {
+
+// A control with its label before it, the label naming it for a screen reader too.
+QWidget* labelled(const QString& caption, QWidget* control, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(control);
+    row->addWidget(label);
+    row->addWidget(control);
+    return box;
+}
+
+}  // namespace
 
 MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
-    m_place = new QLabel(this);
-    m_place->setObjectName(QStringLiteral("mapPlace"));
+    setSizeGripEnabled(false);
+    auto* place = new ElidedLabel(this);
+    place->setObjectName(QStringLiteral("mapPlace"));
+    place->setToolTip(
+        QStringLiteral("Grid units are what the editor's rows hold: the map area "
+                       "is 0 to 640 across, 0 to 320 down. File units are what "
+                       "the front-line file stores: 4 to a grid unit, grid 0, 0 "
+                       "at file -640, -7040."));
+    m_place = place;
     m_zoom = new QLabel(this);
     m_zoom->setObjectName(QStringLiteral("mapZoom"));
     m_selected = new QLabel(this);
     m_selected->setObjectName(QStringLiteral("mapSelected"));
+    m_unstored = new QLabel(QStringLiteral("\u25CF Edits that Save will not write: see the "
+                                           "findings"),
+                            this);
+    m_unstored->setObjectName(QStringLiteral("mapUnstored"));
+    m_unstored->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    m_unstored->setWordWrap(true);
+    m_unstored->hide();
     // How strongly the picture shows under the lines.
     m_opacity = new QSlider(Qt::Horizontal, this);
     m_opacity->setObjectName(QStringLiteral("mapOpacity"));
     m_opacity->setAccessibleName(QStringLiteral("Picture opacity"));
     m_opacity->setRange(0, 100);
     m_opacity->setValue(60);
-    m_opacity->setMaximumWidth(120);
+    m_opacity->setMaximumWidth(100);
     connect(m_opacity, &QSlider::valueChanged, this, &MapStatusBar::opacityEdited);
-    // Snapping while a point is dragged: to a step of whole units, and to the other lines'
-    // points within a few pixels.
+    // Snapping: to a step of whole units, and to the other lines' points within a few pixels.
     m_snapStep = new QComboBox(this);
     m_snapStep->setObjectName(QStringLiteral("mapSnapStep"));
     m_snapStep->setAccessibleName(QStringLiteral("Snap to a step of"));
     m_snapStep->addItems({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")});
     m_snapPoints = new QCheckBox(QStringLiteral("to points"), this);
     m_snapPoints->setObjectName(QStringLiteral("mapSnapPoints"));
+    m_snapPoints->setAccessibleName(QStringLiteral("Snap to the other lines' points"));
     connect(m_snapStep, &QComboBox::currentTextChanged, this, &MapStatusBar::snapChanged);
     connect(m_snapPoints, &QCheckBox::toggled, this, &MapStatusBar::snapChanged);
-    // The picture's place by numbers: its top-left corner and its scale.
+    // The picture's place by numbers, applied on Enter or when the focus leaves the box.
     const char* names[] = {"mapPictureX", "mapPictureY", "mapPictureScale"};
     const char* tips[] = {"Picture left edge (grid units)", "Picture top edge (grid units)",
                           "Picture scale (1: the map area)"};
@@ -51,6 +86,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
         field->setDecimals(i == 2 ? 3 : 1);
         field->setRange(i == 2 ? 0.01 : -10000, i == 2 ? 100 : 10000);
         field->setSingleStep(i == 2 ? 0.01 : 1);
+        field->setKeyboardTracking(false);  // 12.5 typed is 12.5, not 12 at the first key
         m_alignment[i] = field;
         connect(field, &QDoubleSpinBox::valueChanged, this, [this] {
             emit alignmentEdited(
@@ -58,27 +94,51 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
         });
     }
     showAlignment({});
-    m_unstored = new QLabel(
-        QStringLiteral("\u25CF Grid edits that Save will not write: see the findings"), this);
-    m_unstored->setObjectName(QStringLiteral("mapUnstored"));
-    m_unstored->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    m_unstored->hide();
     auto* choose = new QPushButton(QStringLiteral("Picture…"), this);
     choose->setObjectName(QStringLiteral("mapChoosePicture"));
+    choose->setAccessibleName(QStringLiteral("Choose the picture of the map"));
     connect(choose, &QPushButton::clicked, this, &MapStatusBar::pictureAsked);
 
-    addWidget(m_unstored);
-    addWidget(m_place, 1);
-    addPermanentWidget(m_selected);
-    addPermanentWidget(new QLabel(QStringLiteral("snap"), this));
-    addPermanentWidget(m_snapStep);
-    addPermanentWidget(m_snapPoints);
-    addPermanentWidget(choose);
-    addPermanentWidget(m_opacity);
-    for (QDoubleSpinBox* field : m_alignment) {
-        addPermanentWidget(field);
-    }
-    addPermanentWidget(m_zoom);
+    auto* rows = new QWidget(this);
+    m_rows = new QGridLayout(rows);
+    m_rows->setContentsMargins(2, 0, 2, 0);
+    m_rows->setHorizontalSpacing(10);
+    m_rows->setVerticalSpacing(2);
+    auto* first = new QHBoxLayout;
+    first->addWidget(m_unstored, 1);
+    first->addWidget(m_place, 2);
+    first->addWidget(m_selected);
+    first->addWidget(m_zoom);
+    m_rows->addLayout(first, 0, 0, 1, -1);
+    m_rows->addWidget(labelled(QStringLiteral("Snap"), m_snapStep, rows), 1, 0);
+    m_rows->addWidget(m_snapPoints, 1, 1);
+    m_rows->addWidget(choose, 1, 2);
+    m_buttonsAt = 3;
+    auto* third = new QHBoxLayout;
+    third->addWidget(labelled(QStringLiteral("Opacity"), m_opacity, rows));
+    third->addWidget(labelled(QStringLiteral("Picture x"), m_alignment[0], rows));
+    third->addWidget(labelled(QStringLiteral("y"), m_alignment[1], rows));
+    third->addWidget(labelled(QStringLiteral("Scale ×"), m_alignment[2], rows));
+    third->addStretch(1);
+    m_rows->addLayout(third, 2, 0, 1, -1);
+    m_rows->setColumnStretch(6, 1);
+    addWidget(rows, 1);
+}
+
+void MapStatusBar::addModeButton(QAction* action) {
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setObjectName(QStringLiteral("mapPictureModeButton"));
+    m_rows->addWidget(button, 1, m_buttonsAt++);
+}
+
+void MapStatusBar::addHelpButton(QAction* action) {
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setText(QStringLiteral("?"));
+    button->setObjectName(QStringLiteral("mapShortcutsButton"));
+    button->setAccessibleName(action->text().remove(u'&'));
+    m_rows->addWidget(button, 1, m_buttonsAt++);
 }
 
 void MapStatusBar::showCursor(QPointF at) {
@@ -86,24 +146,27 @@ void MapStatusBar::showCursor(QPointF at) {
     const qint16 y = qint16(std::clamp(std::lround(at.y()), -32768L, 32767L));
     const auto fileX = UnitConversion::GridToFileX(x);
     const auto fileY = UnitConversion::GridToFileY(y);
-    m_place->setText(QStringLiteral("grid %1, %2   file %3, %4")
-                         .arg(x)
-                         .arg(y)
-                         .arg(fileX ? QString::number(*fileX) : QStringLiteral("-"))
-                         .arg(fileY ? QString::number(*fileY) : QStringLiteral("-")));
+    static_cast<ElidedLabel*>(m_place)->setFullText(
+        QStringLiteral("grid %1, %2 · file %3, %4")
+            .arg(x)
+            .arg(y)
+            .arg(fileX ? QString::number(*fileX) : QStringLiteral("-"))
+            .arg(fileY ? QString::number(*fileY) : QStringLiteral("-")));
 }
 
 void MapStatusBar::showText(const QString& text) {
-    m_place->setText(text);
+    static_cast<ElidedLabel*>(m_place)->setFullText(text);
 }
 
 void MapStatusBar::showZoom(double zoom) {
     m_zoom->setText(QStringLiteral("zoom %1").arg(zoom, 0, 'f', 1));
 }
 
-void MapStatusBar::showSelected(int row) {
-    m_selected->setText(row >= 0 ? QStringLiteral("point %1").arg(PointGrid::rowLabel(row))
-                                 : QString());
+void MapStatusBar::showSelected(const std::vector<int>& rows) {
+    m_selected->setText(rows.empty() ? QString()
+                        : rows.size() == 1
+                            ? QStringLiteral("point %1").arg(PointGrid::rowLabel(rows.front()))
+                            : QStringLiteral("%1 points").arg(rows.size()));
 }
 
 void MapStatusBar::showUnstored(bool unstored) {

@@ -6,15 +6,20 @@
 
 #include "map/PictureLayer.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QSlider;
 
-// The map window's status bar: where the cursor is, the point chosen, the snapping, the
-// picture (chosen, its opacity and place by numbers), the zoom, and in red a mark while the
-// grid holds edits that Save would not write.
+// The map window's status bar, in three rows that fit a window 640 pixels wide: where the
+// cursor is (in grid and file units) with the point chosen and the zoom, and in red a mark
+// while the grid holds edits that Save would not write; the snapping, the picture, its mode and
+// the list of keys; the picture's opacity and its place by numbers. Every control has a label
+// of its own and a name a screen reader says; a text too long for its place is cut with an
+// ellipsis, never clipped.
 class MapStatusBar : public QStatusBar {
     Q_OBJECT
   public:
@@ -23,10 +28,13 @@ class MapStatusBar : public QStatusBar {
     void showCursor(QPointF at);
     void showText(const QString& text);
     void showZoom(double zoom);
-    void showSelected(int row);
+    void showSelected(const std::vector<int>& rows);
     void showUnstored(bool unstored);
     void showAlignment(PictureLayer::Alignment alignment);
     void showOpacity(int percent);
+    // Buttons for the window's actions: the picture mode, the list of keys.
+    void addModeButton(QAction* action);
+    void addHelpButton(QAction* action);
 
     int snapStep() const;
     bool snapToPoints() const;
@@ -46,4 +54,6 @@ class MapStatusBar : public QStatusBar {
     QComboBox* m_snapStep = nullptr;
     QCheckBox* m_snapPoints = nullptr;
     std::array<QDoubleSpinBox*, 3> m_alignment{};
+    QGridLayout* m_rows = nullptr;
+    int m_buttonsAt = 0;  // the column of the second row where the next button goes
 };

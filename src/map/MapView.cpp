@@ -56,6 +56,42 @@ void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     }
 }
 
+void MapView::setGridStep(int step) {
+    m_gridStep = std::max(step, 1);
+    viewport()->update();
+}
+
+void MapView::drawForeground(QPainter* painter, const QRectF& rect) {
+    const double apart = m_gridStep * pixelsPerUnit();
+    if (apart < 8) {
+        return;
+    }
+    const QRectF area = rect.intersected(kMapArea);
+    if (area.isEmpty()) {
+        return;
+    }
+    QPen pen(QColor(0, 0, 0, 40), 0);  // cosmetic, one device pixel
+    painter->save();
+    painter->setPen(pen);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const double step = m_gridStep;
+    for (double x = std::ceil(area.left() / step) * step; x <= area.right(); x += step) {
+        painter->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+    for (double y = std::ceil(area.top() / step) * step; y <= area.bottom(); y += step) {
+        painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    painter->restore();
+}
+
+void MapView::scrollContentsBy(int dx, int dy) {
+    // A scroll that moved the cached background by whole pixels leaves its strips, at a zoom
+    // whose pixel is not a whole number of units, drawn from another origin: draw it afresh.
+    QGraphicsView::scrollContentsBy(dx, dy);
+    resetCachedContent();
+    viewport()->update();
+}
+
 void MapView::fitMapArea() {
     fitInView(kMapArea.adjusted(-10, -10, 10, 10), Qt::KeepAspectRatio);
     m_zoom = 1;
@@ -73,8 +109,15 @@ void MapView::zoomBy(double factor, QPoint around) {
         return;
     }
     // The point under the cursor stays under it: scale, then scroll it back (by whole pixels,
-    // as scroll bars move).
-    const QPointF before = mapToScene(around);
+    // as scroll bars move). Steps of the wheel at the same place keep the place they began
+    // with, so that the half pixels of each step do not add up.
+    QPointF before = mapToScene(around);
+    if (around == m_anchorAt &&
+        QLineF(QPointF(mapFromScene(m_anchor)), QPointF(around)).length() <= 1.5) {
+        before = m_anchor;
+    }
+    m_anchor = before;
+    m_anchorAt = around;
     scale(wanted / m_zoom, wanted / m_zoom);
     m_zoom = wanted;
     m_fitted = false;

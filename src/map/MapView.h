@@ -20,6 +20,9 @@ class MapView : public QGraphicsView {
     void fitMapArea();
     // How many pixels a grid unit takes now.
     double pixelsPerUnit() const { return transform().m11(); }
+    // The snap's step: a faint grid at that spacing over the map area, drawn once its lines lie
+    // at least 8 pixels apart.
+    void setGridStep(int step);
 
     // The tools that take the mouse and keys, asked in this order.
     void addTool(MapTool* tool) { m_tools.push_back(tool); }
@@ -36,6 +39,8 @@ class MapView : public QGraphicsView {
 
   protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -58,5 +63,8 @@ class MapView : public QGraphicsView {
     QPoint m_panFrom;
     bool m_panning = false;
     std::vector<MapTool*> m_tools;
+    int m_gridStep = 1;
+    QPointF m_anchor;  // where the wheel's last step kept the map under the cursor
+    QPoint m_anchorAt;
     std::vector<QGraphicsItem*> m_backdrop;
 };

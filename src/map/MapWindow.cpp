@@ -1,16 +1,12 @@
 #include "map/MapWindow.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUndoStack>
 #include <QWindow>
 
-#include "frontline/PointEdit.h"
-#include "frontline/PointText.h"
 #include "frontline/TableCheck.h"
 #include "map/FindingsPanel.h"
 #include "map/HistoryList.h"
@@ -18,7 +14,9 @@
 #include "map/MapStatusBar.h"
 #include "map/MapView.h"
 #include "map/PictureTool.h"
+#include "map/PointCommands.h"
 #include "map/PointTool.h"
+#include "map/ShortcutList.h"
 #include "session/Session.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
@@ -42,7 +40,8 @@ MapWindow::MapWindow(Session& session) : m_session(session) {
 
     m_picture = new PictureLayer(*m_scene, *this);
     m_pictureTool = std::make_unique<PictureTool>(*m_picture);
-    m_points = std::make_unique<PointTool>(m_session, *m_view);
+    m_commands = std::make_unique<PointCommands>(m_session, *m_view);
+    m_points = std::make_unique<PointTool>(*m_commands, *m_view);
     m_view->addTool(m_pictureTool.get());
     m_view->addTool(m_points.get());
     m_points->whenADragEnds([this] {
@@ -60,8 +59,10 @@ MapWindow::MapWindow(Session& session) : m_session(session) {
     });
     connect(m_status, &MapStatusBar::opacityEdited, m_picture, &PictureLayer::setOpacity);
     connect(m_status, &MapStatusBar::alignmentEdited, m_picture, &PictureLayer::setAlignment);
-    connect(m_status, &MapStatusBar::snapChanged, this,
-            [this] { m_points->setSnap(m_status->snapStep(), m_status->snapToPoints()); });
+    connect(m_status, &MapStatusBar::snapChanged, this, [this] {
+        m_commands->setSnap(m_status->snapStep(), m_status->snapToPoints());
+        m_view->setGridStep(m_status->snapStep());
+    });
     connect(m_status, &MapStatusBar::pictureAsked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
             this, QStringLiteral("Picture of the map"), QFileInfo(m_picture->path()).absolutePath(),
@@ -75,7 +76,7 @@ MapWindow::MapWindow(Session& session) : m_session(session) {
     connect(m_view, &MapView::zoomChanged, m_status, &MapStatusBar::showZoom);
 
     addHistory();
-    addClipboard();
+    addActions();
     addFindings();
     connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
         if (what.testFlag(Session::Change::File)) {
@@ -113,28 +114,37 @@ void MapWindow::addHistory() {
     addDockWidget(Qt::RightDockWidgetArea, dock);
 }
 
-void MapWindow::addClipboard() {
+void MapWindow::addActions() {
+    const auto action = [this](const char* name, const QString& text, QKeySequence key, auto slot) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
     // The current line's points as text, and back as one step.
-    auto* copy = new QAction(QStringLiteral("&Copy"), this);
-    copy->setObjectName(QStringLiteral("copyPoints"));
-    copy->setShortcut(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(PointText::format(m_session.grid())); });
-    auto* paste = new QAction(QStringLiteral("&Paste"), this);
-    paste->setObjectName(QStringLiteral("pastePoints"));
-    paste->setShortcut(QKeySequence::Paste);
-    connect(paste, &QAction::triggered, this, [this] {
-        const Result<PointEdit::Edit> edit =
-            PointEdit::paste(m_session.grid(), m_session.module().table,
-                             m_session.module().currentLine, QGuiApplication::clipboard()->text());
-        if (!edit) {
-            ErrorBox::show(this, edit.error());
-            return;
-        }
-        m_session.apply(*edit);
-    });
-    addAction(copy);
-    addAction(paste);
+    action("copyPoints", QStringLiteral("&Copy"), QKeySequence::Copy,
+           [this] { m_commands->copy(); });
+    action("pastePoints", QStringLiteral("&Paste"), QKeySequence::Paste,
+           [this] { m_commands->paste(); });
+    action("newLine", QStringLiteral("&New line"), QKeySequence(Qt::CTRL | Qt::Key_N),
+           [this] { m_commands->newLine(); });
+    // The picture mode: the mouse moves and scales the picture instead of the points.
+    QAction* mode = action("pictureMode", QStringLiteral("Move the &picture"),
+                           QKeySequence(Qt::Key_P), [this](bool on) {
+                               m_pictureTool->setPictureMode(on);
+                               m_view->setCursor(on ? Qt::SizeAllCursor : Qt::ArrowCursor);
+                           });
+    mode->setCheckable(true);
+    mode->setToolTip(
+        QStringLiteral("Move the picture (P): a drag moves it, Shift and a drag "
+                       "scale it"));
+    m_status->addModeButton(mode);
+    QAction* keys =
+        action("shortcuts", QStringLiteral("&Keyboard shortcuts"),
+               QKeySequence(QKeySequence::HelpContents), [this] { ShortcutList::show(this); });
+    m_status->addHelpButton(keys);
 }
 
 void MapWindow::addFindings() {
@@ -176,7 +186,7 @@ void MapWindow::rebuild() {
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
     m_findings->list(m_session.findings());
     m_status->showUnstored(TableCheck::hasUnstoredEdits(m_session.findings()));
-    m_status->showSelected(m_session.selected());
+    m_status->showSelected(m_session.selectedRows());
     showCaption();
 }
 

@@ -11,6 +11,7 @@ class MapScene;
 class MapStatusBar;
 class MapView;
 class PictureTool;
+class PointCommands;
 class PointTool;
 class Session;
 
@@ -46,7 +47,7 @@ class MapWindow : public QMainWindow {
 
   private:
     void addHistory();
-    void addClipboard();
+    void addActions();
     void addFindings();
     // Everything drawn again from the session, once for each change it announces.
     void rebuild();
@@ -58,6 +59,7 @@ class MapWindow : public QMainWindow {
     MapView* m_view = nullptr;
     PictureLayer* m_picture = nullptr;
     std::unique_ptr<PictureTool> m_pictureTool;
+    std::unique_ptr<PointCommands> m_commands;
     std::unique_ptr<PointTool> m_points;
     FindingsPanel* m_findings = nullptr;
     MapStatusBar* m_status = nullptr;

@@ -7,7 +7,8 @@
 #include "map/PictureLayer.h"
 
 bool PictureTool::press(QMouseEvent* event, QPointF at) {
-    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::AltModifier)) {
+    if (event->button() != Qt::LeftButton ||
+        !(m_pictureMode || (event->modifiers() & Qt::AltModifier))) {
         return false;
     }
     m_scaling = event->modifiers() & Qt::ShiftModifier;

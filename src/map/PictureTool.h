@@ -7,11 +7,15 @@
 
 class PictureLayer;
 
-// Alt and a drag move the picture; Alt, Shift and a drag scale it around the place where the
-// drag began (200 pixels to the right double it, whatever the zoom).
+// In the picture mode, a drag moves the picture and Shift and a drag scale it around the place
+// where the drag began (200 pixels to the right double it, whatever the zoom); Alt does the
+// same in any mode, where the window manager lets Alt and a drag through.
 class PictureTool : public MapTool {
   public:
     explicit PictureTool(PictureLayer& layer) : m_layer(layer) {}
+
+    void setPictureMode(bool on) { m_pictureMode = on; }
+    bool pictureMode() const { return m_pictureMode; }
 
     bool press(QMouseEvent* event, QPointF at) override;
     bool move(QMouseEvent* event, QPointF at) override;
@@ -22,6 +26,7 @@ class PictureTool : public MapTool {
 
   private:
     PictureLayer& m_layer;
+    bool m_pictureMode = false;
     bool m_moving = false;
     bool m_scaling = false;
     QPointF m_from;   // in grid units

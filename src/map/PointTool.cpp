@@ -1,99 +1,145 @@
 #include "map/PointTool.h"
 
-#include <cmath>
+#include <set>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRubberBand>
 
 #include "frontline/MapSnap.h"
+#include "map/DragGhost.h"
 #include "map/MapItems.h"
+#include "map/MapMenus.h"
 #include "map/MapView.h"
+#include "map/PointCommands.h"
 #include "session/Session.h"
-#include "ui/ErrorBox.h"
 
 namespace {
 
-// How near, in pixels, the mouse must come to another line's point or segment to meet it.
-constexpr double kSnapPixels = 8;
+// How near, in pixels, a click must come to another line to make it current.
 constexpr double kLinePixels = 6;
-
-QPoint whole(QPointF at) {
-    return QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
-}
 
 }  // namespace
 
-PointTool::PointTool(Session& session, MapView& view) : m_session(session), m_view(view) {}
-
-void PointTool::setSnap(int step, bool toPoints) {
-    m_snapStep = step;
-    m_snapToPoints = toPoints;
+PointTool::PointTool(PointCommands& commands, MapView& view) : m_commands(commands), m_view(view) {
+    m_band = new QRubberBand(QRubberBand::Rectangle, view.viewport());
+    m_band->setObjectName(QStringLiteral("mapBand"));
 }
 
-QPointF PointTool::landing(QPointF at) const {
-    return MapSnap::snapped(at, m_snapStep, m_snapToPoints, kSnapPixels / m_view.pixelsPerUnit(),
-                            m_session.module());
+PointTool::~PointTool() = default;
+
+bool PointTool::startDrag(int row, QPointF at, bool wholeLine) {
+    // The points chosen when the grabbed one is among them, else that one alone; the choice
+    // itself changes when the drag ends, with the step it makes.
+    Session& session = m_commands.session();
+    m_rows = wholeLine                 ? PointEdit::pointsOf(session.grid())
+             : session.isSelected(row) ? session.selectedRows()
+                                       : std::vector<int>{row};
+    const std::optional<QPoint> place = PointEdit::placeOf(session.grid(), row);
+    m_grabbed = row;
+    m_grabbedAt = place ? QPointF(*place) : at;
+    m_wholeLine = wholeLine;
+    m_ghost =
+        std::make_unique<DragGhost>(*m_view.scene(), std::set<int>(m_rows.begin(), m_rows.end()));
+    return true;
 }
 
-void PointTool::run(const Result<PointEdit::Edit>& edit) {
-    if (edit) {
-        m_session.apply(*edit);  // a commit that fails says why in the editor
-    } else if (!edit.error().isEmpty()) {
-        ErrorBox::show(m_view.window(), edit.error());
+void PointTool::endDrag() {
+    m_ghost.reset();
+    m_grabbed = -1;
+    if (m_dragEnded) {
+        m_dragEnded();
     }
 }
 
 bool PointTool::press(QMouseEvent* event, QPointF at) {
+    if (event->button() == Qt::RightButton) {
+        showMenu(event, at);
+        return true;
+    }
     if (event->button() != Qt::LeftButton) {
         return false;
     }
-    const int line = m_session.module().currentLine;
+    Session& session = m_commands.session();
     if (event->modifiers() & Qt::ControlModifier) {
-        run(PointEdit::append(m_session.grid(), line, whole(at)));
+        m_commands.append(at);
         return true;
     }
-    for (QGraphicsItem* item : m_view.items(m_view.mapFromScene(at))) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    for (QGraphicsItem* item : m_view.items(event->position().toPoint())) {
         if (auto* handle = qgraphicsitem_cast<PointHandle*>(item)) {
-            m_dragged = handle;
-            m_dragStart = handle->pos();
-            return true;
+            if (shift) {
+                session.toggleSelected(handle->row());
+                return true;
+            }
+            return startDrag(handle->row(), at, false);
         }
         if (auto* label = qgraphicsitem_cast<LineLabel*>(item); label && !label->current()) {
-            m_session.chooseLine(label->line());
+            session.chooseLine(label->line());
             return true;
+        }
+        if (auto* segment = qgraphicsitem_cast<SegmentItem*>(item); segment && shift) {
+            return startDrag(segment->row(), at, true);
         }
     }
     // Near another line: it becomes current, as the selector would make it.
     if (const int near =
-            MapSnap::nearestLine(at, kLinePixels / m_view.pixelsPerUnit(), m_session.module())) {
-        m_session.chooseLine(near);
+            MapSnap::nearestLine(at, kLinePixels / m_view.pixelsPerUnit(), session.module())) {
+        session.chooseLine(near);
+        return true;
     }
-    return false;
+    // On the empty map: a band that chooses the points inside it.
+    m_banding = true;
+    m_bandFrom = event->position().toPoint();
+    m_band->setGeometry(QRect(m_bandFrom, QSize()));
+    m_band->show();
+    return true;
 }
 
-bool PointTool::move(QMouseEvent*, QPointF at) {
-    if (m_dragged) {
-        m_dragged->setPos(landing(at));  // shows where the point will land
+bool PointTool::move(QMouseEvent* event, QPointF at) {
+    if (m_ghost) {
+        // The grabbed point lands where the snap puts it; the others go along.
+        m_ghost->moveBy(QPointF(m_commands.landing(at)) - m_grabbedAt);
+        return true;
+    }
+    if (m_banding) {
+        m_band->setGeometry(QRect(m_bandFrom, event->position().toPoint()).normalized());
+        return true;
     }
     return false;
 }
 
 bool PointTool::release(QMouseEvent* event, QPointF at) {
-    if (!m_dragged || event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton) {
         return false;
     }
-    const int row = m_dragged->row();
-    const QPointF to = landing(at);
-    const bool moved = to != m_dragStart;
-    m_dragged = nullptr;
-    if (moved) {
-        run(PointEdit::move(m_session.grid(), m_session.module().currentLine, row, whole(to)));
-    } else {
-        m_session.select(row);  // a press without a move changes nothing but the choice
+    if (m_banding) {
+        m_banding = false;
+        m_band->hide();
+        selectInBand(event->modifiers() & Qt::ShiftModifier);
+        return true;
     }
-    if (m_dragEnded) {
-        m_dragEnded();
+    if (!m_ghost) {
+        return false;
     }
+    Session& session = m_commands.session();
+    const QPoint by = m_commands.landing(at) - m_grabbedAt.toPoint();
+    const int row = m_grabbed;
+    const std::vector<int> rows = std::exchange(m_rows, {});
+    const bool wholeLine = m_wholeLine;
+    m_ghost.reset();  // the move draws everything again
+    if (by != QPoint()) {
+        const int line = session.module().currentLine;
+        const QString name =
+            wholeLine ? QStringLiteral("Move line %1").arg(line)
+            : rows.size() == 1
+                ? QStringLiteral("Move point %1 of line %2").arg(PointGrid::rowLabel(row)).arg(line)
+                : QStringLiteral("Move %1 points of line %2").arg(rows.size()).arg(line);
+        m_commands.moveRows(rows, by, name);
+    } else if (!wholeLine) {
+        session.select(row);  // a click without a move: that point alone
+    }
+    endDrag();
     return true;
 }
 
@@ -101,10 +147,9 @@ bool PointTool::doubleClick(QMouseEvent* event, QPointF at) {
     if (event->button() != Qt::LeftButton) {
         return false;
     }
-    for (QGraphicsItem* item : m_view.items(m_view.mapFromScene(at))) {
+    for (QGraphicsItem* item : m_view.items(event->position().toPoint())) {
         if (auto* segment = qgraphicsitem_cast<SegmentItem*>(item)) {
-            run(PointEdit::insert(m_session.grid(), m_session.module().currentLine, segment->row(),
-                                  whole(at)));
+            m_commands.insert(segment->row(), at);
             return true;
         }
     }
@@ -112,32 +157,47 @@ bool PointTool::doubleClick(QMouseEvent* event, QPointF at) {
 }
 
 bool PointTool::keyPress(QKeyEvent* event) {
-    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-    const PointGrid& grid = m_session.grid();
-    const int line = m_session.module().currentLine;
-    const int chosen = m_session.selected();
+    const int steps = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event->key()) {
+        case Qt::Key_Escape:
+            if (m_ghost) {
+                m_ghost->putBack();  // nothing happened
+                endDrag();
+                return true;
+            }
+            if (m_banding) {
+                m_banding = false;
+                m_band->hide();
+                return true;
+            }
+            return false;
         case Qt::Key_Delete:
-            run(PointEdit::remove(grid, line, chosen));
+            m_commands.deleteSelected();
             return true;
         case Qt::Key_Left:
-            run(PointEdit::nudge(grid, line, chosen, -step, 0));
+            m_commands.nudge(-steps, 0);
             return true;
         case Qt::Key_Right:
-            run(PointEdit::nudge(grid, line, chosen, step, 0));
+            m_commands.nudge(steps, 0);
             return true;
         case Qt::Key_Up:
-            run(PointEdit::nudge(grid, line, chosen, 0, -step));
+            m_commands.nudge(0, -steps);
             return true;
         case Qt::Key_Down:
-            run(PointEdit::nudge(grid, line, chosen, 0, step));
+            m_commands.nudge(0, steps);
             return true;
         case Qt::Key_Tab:
-            this->step(1);
+            m_commands.step(1);
             return true;
         case Qt::Key_Backtab:
-            this->step(-1);
+            m_commands.step(-1);
             return true;
+        case Qt::Key_A:
+            if (event->modifiers() & Qt::ControlModifier) {
+                m_commands.selectAll();
+                return true;
+            }
+            return false;
         default:
             return false;
     }
@@ -147,22 +207,30 @@ bool PointTool::keyRelease(QKeyEvent* event) {
     if (event->key() != Qt::Key_Space) {
         return false;
     }
-    run(PointEdit::toggleVisible(m_session.grid(), m_session.module().currentLine,
-                                 m_session.selected()));
+    m_commands.toggleSelected();
     return true;
 }
 
-void PointTool::step(int by) {
-    const PointGrid& grid = m_session.grid();
-    if (PointEdit::lastPoint(grid) < 0) {
-        return;
-    }
-    int row = m_session.selected();
-    for (int tries = 0; tries < PointGrid::kRows; ++tries) {
-        row = (row + by + PointGrid::kRows) % PointGrid::kRows;
-        if (PointEdit::hasPoint(grid, row)) {
-            break;
+void PointTool::selectInBand(bool adding) {
+    Session& session = m_commands.session();
+    std::vector<int> rows = adding ? session.selectedRows() : std::vector<int>{};
+    const QRect band = m_band->geometry();
+    for (QGraphicsItem* item : m_view.scene()->items()) {
+        if (auto* handle = qgraphicsitem_cast<PointHandle*>(item);
+            handle && band.contains(m_view.mapFromScene(handle->pos()))) {
+            rows.push_back(handle->row());
         }
     }
-    m_session.select(row);
+    session.selectRows(rows);
+}
+
+void PointTool::showMenu(QMouseEvent* event, QPointF at) {
+    const QPoint global = event->globalPosition().toPoint();
+    for (QGraphicsItem* item : m_view.items(event->position().toPoint())) {
+        if (auto* handle = qgraphicsitem_cast<PointHandle*>(item)) {
+            MapMenus::forPoint(m_commands, handle->row(), global, &m_view);
+            return;
+        }
+    }
+    MapMenus::forMap(m_commands, at, global, m_view);
 }

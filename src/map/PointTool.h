@@ -1,30 +1,33 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include <QPoint>
 #include <QPointF>
 
-#include "frontline/PointEdit.h"
-#include "frontline/Result.h"
 #include "map/MapTool.h"
 
+class DragGhost;
 class MapView;
-class PointHandle;
-class Session;
+class PointCommands;
+class QRubberBand;
 
-// The gestures on the current line's points, turned into the session's edits: drag a point
-// (snapped as set), click one to choose it, double-click a segment to insert one, Ctrl+click
-// to append one, click another line (or its label) to make it current; and on the chosen
-// point Delete, the arrows (Shift: ten units), Space for its visible flag, Tab and Shift+Tab
-// to the next and previous point. A refusal says why in a message.
+// The mouse and keys on the current line's points, turned into the commands: drag a point (or
+// the points chosen, or with Shift on a segment the whole line) with the line following it,
+// Escape to put it back; click to choose a point, Shift and a click to choose one more or one
+// less, a drag over the empty map for all the points in a band; double-click a segment to
+// insert a point, Ctrl and a click to append one; click another line (or its label) to make it
+// current; the right button for a menu. Keys act on the points chosen: Delete, the arrows
+// (steps of the snap; Shift: ten), Space for their visible flag, Tab and Shift+Tab to the next
+// and previous point, Ctrl+A for all of the line's points.
 class PointTool : public MapTool {
   public:
-    PointTool(Session& session, MapView& view);
+    PointTool(PointCommands& commands, MapView& view);
+    ~PointTool() override;
 
-    // Where a dragged point lands: on a multiple of `step`, or on another line's point nearby.
-    void setSnap(int step, bool toPoints);
-    // A point is being dragged: its item must stay until the drag ends, when `ended` runs.
-    bool dragging() const { return m_dragged != nullptr; }
+    // A drag is under way: its items must stay until it ends, when `ended` runs.
+    bool dragging() const { return m_ghost != nullptr; }
     void whenADragEnds(std::function<void()> ended) { m_dragEnded = std::move(ended); }
 
     bool press(QMouseEvent* event, QPointF at) override;
@@ -35,16 +38,20 @@ class PointTool : public MapTool {
     bool keyRelease(QKeyEvent* event) override;
 
   private:
-    QPointF landing(QPointF at) const;
-    // An edit stored, or its refusal shown.
-    void run(const Result<PointEdit::Edit>& edit);
-    void step(int by);
+    bool startDrag(int row, QPointF at, bool wholeLine);
+    void endDrag();
+    void selectInBand(bool adding);
+    void showMenu(QMouseEvent* event, QPointF at);
 
-    Session& m_session;
+    PointCommands& m_commands;
     MapView& m_view;
-    int m_snapStep = 1;
-    bool m_snapToPoints = false;
-    PointHandle* m_dragged = nullptr;
-    QPointF m_dragStart;
+    std::unique_ptr<DragGhost> m_ghost;
+    int m_grabbed = -1;       // the row under the mouse when the drag began
+    QPointF m_grabbedAt;      // where that point was
+    std::vector<int> m_rows;  // the points dragged: those chosen, or the grabbed one alone
+    bool m_wholeLine = false;
+    QRubberBand* m_band = nullptr;
+    QPoint m_bandFrom;
+    bool m_banding = false;
     std::function<void()> m_dragEnded;
 };

@@ -1,5 +1,6 @@
 #include "session/Session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QFileInfo>
@@ -53,7 +54,7 @@ class Session::Verb {
         what.setFlag(Change::Table, after.table != m_before.table);
         what.setFlag(Change::Line, after.currentLine != m_before.currentLine);
         what.setFlag(Change::Typing, what.testFlag(Change::Typing) || after.grid != m_before.grid);
-        what.setFlag(Change::Selection, after.selected != m_before.selected);
+        what.setFlag(Change::Selection, after.selection != m_before.selection);
         if (what) {
             m_session.m_findings.reset();
             emit m_session.changed(what);
@@ -91,7 +92,7 @@ void Session::detach(const PointGrid& grid) {
 }
 
 WorkState Session::now() const {
-    return WorkState{m_module.table, m_module.currentLine, rowsOf(*m_grid), m_selected};
+    return WorkState{m_module.table, m_module.currentLine, rowsOf(*m_grid), m_selection};
 }
 
 void Session::record(const WorkState& before, const QString& name) {
@@ -123,7 +124,7 @@ void Session::restore(const WorkState& state) {
             m_grid->editRow(i, state.grid[std::size_t(i)]);
         }
     }
-    m_selected = state.selected;
+    m_selection = state.selection;
     m_recordedGrid = state.grid;
 }
 
@@ -149,7 +150,7 @@ bool Session::switchLine(const QString& selectorText) {
         return false;
     }
     if (m_module.currentLine != verb.before().currentLine) {
-        m_selected = -1;  // a point of the line left behind
+        m_selection = 0;  // points of the line left behind
     }
     record(verb.before(), stepOfSwitch(verb.before()));
     return true;
@@ -179,10 +180,13 @@ bool Session::apply(const PointEdit::Edit& edit) {
     for (const auto& [i, row] : edit.rows) {
         m_grid->editRow(i, row);
     }
-    const int selectedBefore = m_selected;
-    m_selected = edit.select;
+    const quint32 selectedBefore = m_selection;
+    m_selection = 0;
+    for (int row : edit.selection.empty() ? std::vector<int>{edit.select} : edit.selection) {
+        m_selection |= row >= 0 && row < PointGrid::kRows ? 1u << row : 0u;
+    }
     if (Result<void, CommitError> stored = store(verb.before(), edit.name); !stored) {
-        m_selected = selectedBefore;
+        m_selection = selectedBefore;
         emit commitRefused(stored.error());
         return false;
     }
@@ -239,7 +243,7 @@ void Session::load(const QString& path, const FrontLineTable& lines) {
     m_lastFileTable = m_module.table;
     m_pending |= Change::File;
     m_module.currentLine = 1;
-    m_selected = -1;
+    m_selection = 0;
     m_module.ShowLine(1, *m_grid);
     record(verb.before(), QStringLiteral("Load %1").arg(QFileInfo(path).fileName()));
 }
@@ -250,7 +254,7 @@ void Session::showFirstLine() {
     }
     Verb verb(*this);
     m_module.currentLine = 1;
-    m_selected = -1;
+    m_selection = 0;
     m_module.ShowLine(1, *m_grid);
     record(verb.before(), QStringLiteral("Line 1"));
 }
@@ -263,11 +267,44 @@ void Session::saved(const QString& path) {
 }
 
 void Session::select(int row) {
+    selectRows(row >= 0 ? std::vector<int>{row} : std::vector<int>{});
+}
+
+void Session::selectRows(const std::vector<int>& rows) {
     if (m_depth > 0) {
         return;
     }
     Verb verb(*this);
-    m_selected = PointEdit::hasPoint(*m_grid, row) ? row : -1;
+    m_selection = 0;
+    for (int row : PointEdit::pointsAmong(*m_grid, rows)) {
+        m_selection |= 1u << row;
+    }
+}
+
+void Session::toggleSelected(int row) {
+    std::vector<int> rows = selectedRows();
+    const auto at = std::find(rows.begin(), rows.end(), row);
+    if (at != rows.end()) {
+        rows.erase(at);
+    } else {
+        rows.push_back(row);
+    }
+    selectRows(rows);
+}
+
+int Session::selected() const {
+    const std::vector<int> rows = selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> Session::selectedRows() const {
+    std::vector<int> rows;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        if (m_selection >> i & 1u) {
+            rows.push_back(i);
+        }
+    }
+    return rows;
 }
 
 bool Session::differsFromLastFile() const {

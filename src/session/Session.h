@@ -66,10 +66,16 @@ class Session : public QObject {
     void showFirstLine();
     // The table written to the file at `path`.
     void saved(const QString& path);
-    // The point chosen on the map, or -1.
+    // The point chosen on the map alone, or none for -1; several points; one more or one
+    // less (Shift and a click). Only rows that hold a point can be chosen.
     void select(int row);
+    void selectRows(const std::vector<int>& rows);
+    void toggleSelected(int row);
 
-    int selected() const { return m_selected; }
+    // The first point chosen, or -1; all of them, in row order.
+    int selected() const;
+    std::vector<int> selectedRows() const;
+    bool isSelected(int row) const { return row >= 0 && row < 32 && (m_selection >> row & 1u); }
     QString lastFile() const { return m_lastFile; }
     // Whether the table differs from the file last loaded or saved (false before any).
     bool differsFromLastFile() const;
@@ -105,7 +111,7 @@ class Session : public QObject {
     PointGrid* m_grid = nullptr;
     QUndoStack m_history;
     std::array<GridRow, PointGrid::kRows> m_recordedGrid{};  // the grid as the last step left it
-    int m_selected = -1;
+    quint32 m_selection = 0;                                 // a bit a row
     QString m_lastFile;
     FrontLineTable m_lastFileTable;
     mutable std::optional<std::vector<CheckFinding>> m_findings;

@@ -6,12 +6,12 @@
 #include "frontline/PointGrid.h"
 
 // The designer's work at one moment, as a step of the history keeps it: the table, the current
-// line, the grid's rows as typed (stored or not) and the point chosen on the map.
+// line, the grid's rows as typed (stored or not) and the points chosen on the map (a bit a row).
 struct WorkState {
     FrontLineTable table;
     qint16 currentLine = 0;
     std::array<GridRow, PointGrid::kRows> grid{};
-    int selected = -1;
+    quint32 selection = 0;
     bool operator==(const WorkState&) const = default;
 
     // Whether the two differ in anything a step records (the choice of a point alone is none).

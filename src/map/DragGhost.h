@@ -1,0 +1,36 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include <QLineF>
+#include <QPointF>
+
+class PointHandle;
+class QGraphicsScene;
+class SegmentItem;
+
+// What a drag shows while the mouse is down: the dragged points' handles where they would land
+// and the segments to their neighbours drawn to them, so that the line follows; all of it put
+// back as it was when the drag is cancelled. Nothing of the work changes until the drag ends.
+class DragGhost {
+  public:
+    DragGhost(QGraphicsScene& scene, const std::set<int>& rows);
+
+    // The points `by` grid units from where they were.
+    void moveBy(QPointF by);
+    void putBack();
+
+  private:
+    struct Handle {
+        PointHandle* item;
+        QPointF at;
+    };
+    struct Segment {
+        SegmentItem* item;
+        QLineF line;
+        bool fromMoves, toMoves;
+    };
+    std::vector<Handle> m_handles;
+    std::vector<Segment> m_segments;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label that cuts a text too long for it with an ellipsis instead of clipping it,
+// the whole text in its tooltip and for screen readers.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    void setFullText(const QString& text);
+    QString fullText() const { return m_text; }
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void elide();
+
+    QString m_text;
+};
