@@ -18,7 +18,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
-#include "GuiTestSupport.h"
+#include "MapTestSupport.h"
 #include "dialogs/FileList.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/LinePalette.h"
@@ -29,110 +29,6 @@
 #include "map/MapWindow.h"
 #include "ui/Twips.h"
 
-namespace {
-
-class Map : public EditorInTempDir {
-  protected:
-    static MapWindow* map() { return existingWindow<MapWindow>("Map"); }
-    static MapView* view() { return map() ? map()->findChild<MapView*>("mapView") : nullptr; }
-    // Asks the map for a picture and waits until it has been read: whether it was shown.
-    static bool showPicture(const QString& file) {
-        QSignalSpy shown(map(), &MapWindow::pictureShown);
-        map()->setPicture(file);
-        return waitUntil([&] { return !shown.isEmpty(); }, 10000) && shown.first().first().toBool();
-    }
-    static int pictures() {
-        int n = 0;
-        for (QGraphicsItem* item : view()->scene()->items()) {
-            n += qgraphicsitem_cast<QGraphicsPixmapItem*>(item) ? 1 : 0;
-        }
-        return n;
-    }
-    QLineEdit* x(int i) { return control<QLineEdit>(form, QStringLiteral("x(%1)").arg(i)); }
-    QLineEdit* y(int i) { return control<QLineEdit>(form, QStringLiteral("y(%1)").arg(i)); }
-
-    // The segments drawn, solid and dashed, of all lines.
-    struct Drawn {
-        int solid = 0;
-        int dashed = 0;
-        bool operator==(const Drawn&) const = default;
-    };
-    static Drawn drawn() {
-        Drawn d;
-        for (QGraphicsItem* item : view()->scene()->items()) {
-            if (auto* line = qgraphicsitem_cast<SegmentItem*>(item)) {
-                (line->pen().style() == Qt::SolidLine ? d.solid : d.dashed) += 1;
-            }
-            if (const auto* others = qgraphicsitem_cast<LinesItem*>(item)) {
-                d.solid += others->solidSegments();
-                d.dashed += others->dashedSegments();
-            }
-        }
-        return d;
-    }
-    void openMap() {
-        QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
-        ASSERT_NE(map(), nullptr) << "Ctrl+M showed no map";
-        ASSERT_TRUE(map()->isVisible());
-    }
-    void typeInto(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-    // Line 1: three points, the first visible; line 2: two points, none visible.
-    static FrontLineTable sample() {
-        FrontLineTable t;
-        t.at(0, 0) = {10, 20, 1};
-        t.at(0, 1) = {100, 200, 0};
-        t.at(0, 2) = {300, 100, 0};
-        t.at(1, 0) = {500, 50, 0};
-        t.at(1, 1) = {600, 60, 0};
-        return t;
-    }
-    void loadSample() {
-        module().table = sample();
-        session().showFirstLine();
-        form->showLoadedFile();
-    }
-    static QPoint at(double gridX, double gridY) { return view()->mapFromScene(gridX, gridY); }
-    static void drag(QPoint from, QPoint to) {
-        QWidget* area = view()->viewport();
-        QTest::mousePress(area, Qt::LeftButton, {}, from);
-        QTest::mouseMove(area, (from + to) / 2);
-        QTest::mouseMove(area, to);
-        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
-    }
-    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(view(), k, modifiers);
-    }
-    GridRow gridRow(int i) { return form->row(i); }
-    // Open, the file clicked in the list, OK: as a user loads it.
-    void loadThroughTheDialog(const QString& name) {
-        {
-            UnsavedWorkAnswer discard("discard");  // the user lets the work go when asked
-            QTest::mouseClick(control<QPushButton>(form, "cb_open"), Qt::LeftButton);
-        }
-        FileDialog* d = existingDialog();
-        ASSERT_NE(d, nullptr);
-        const QList<QListWidgetItem*> found = d->File1()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(d->File1()->viewport(), Qt::LeftButton, {},
-                          d->File1()->visualItemRect(found.first()).center());
-        QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
-    }
-    // The points of line 1 as the table holds them, up to the first empty slot.
-    static std::vector<FrontPoint> stored(int line = 1) {
-        std::vector<FrontPoint> points;
-        for (int i = 0; i < 29 && !module().table.at(line - 1, i).isEmpty(); ++i) {
-            points.push_back(module().table.at(line - 1, i));
-        }
-        return points;
-    }
-};
-
-}  // namespace
 
 TEST_F(Map, CtrlMOpensTheMapFromEveryWindowAndItDrawsEveryLine) {
     loadSample();
@@ -293,20 +189,6 @@ TEST_F(Map, TheFirstFourWindowsBehaveTheSameWithTheMapOpen) {
     EXPECT_EQ(module().table.at(0, 3), (FrontPoint{123, 45, 0}));
 }
 
-namespace {
-
-// Gestures on the map, as the mouse and the keyboard make them.
-class MapEditing : public Map {
-  protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Map::SetUp());
-        loadSample();
-        ASSERT_NO_FATAL_FAILURE(openMap());
-        ASSERT_TRUE(makeActive(map()));
-    }
-};
-
-}  // namespace
 
 TEST_F(MapEditing, ADragMovesThePointAndStoresItAsRefreshDoes) {
     drag(at(100, 200), at(150, 250));
@@ -764,19 +646,6 @@ TEST_F(MapEditing, EachLineHasTheColourThatRenderGivesIt) {
     EXPECT_EQ(others, 1);
 }
 
-namespace {
-
-// The picture's place in the scene, in grid units.
-QRectF pictureRectIn(MapView* v) {
-    for (QGraphicsItem* item : v->scene()->items()) {
-        if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-            return p->sceneBoundingRect();
-        }
-    }
-    return {};
-}
-
-}  // namespace
 
 TEST_F(MapEditing, APictureLiesWhereItsWorldFileSaysAndAMoveIsWrittenBack) {
     QImage earth(200, 100, QImage::Format_RGB32);

@@ -9,6 +9,7 @@
 #include "editor/Form1.h"
 #include "frontline/RuntimeFolder.h"
 #include "map/MapWindow.h"
+#include "picture/PictureReader.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     checked.release();  // Qt has its own connection now
+    PictureReader::quietQtWarnings();
     // A desktop shows the windows under Korvane's entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
     QuitOnFirstPaint quit;

@@ -10,6 +10,7 @@
 #include "frontline/RuntimeFolder.h"
 #include "frontline/SafeSave.h"
 #include "frontline/WorldFile.h"
+#include "picture/PictureReader.h"
 
 namespace Commands {
 
@@ -93,17 +94,19 @@ int render(int argc, char** argv, const QStringList& args) {
     }
     RuntimeFolder::ensure();  // else Qt warns on standard error where none is set
     QGuiApplication gui(argc, argv);
+    PictureReader::quietQtWarnings();
     if (!background.isEmpty()) {
         const Result<QByteArray> bytes = CliIo::readInput(background);
         if (!bytes) {
             return CliIo::fail(CliIo::kUnusable, bytes.error());
         }
-        options.background.image = QImage::fromData(*bytes);
-        if (options.background.image.isNull()) {
+        const PictureReader::Picture picture = PictureReader::readBytes(*bytes);
+        if (picture.image.isNull()) {
             return CliIo::fail(CliIo::kUnusable,
-                               QStringLiteral("%1 is not a picture that can be read")
-                                   .arg(FrontLineFile::quotedName(background)));
+                               QStringLiteral("%1 is not a picture that can be read: %2")
+                                   .arg(FrontLineFile::quotedName(background), picture.error));
         }
+        options.background.image = picture.image;
         // Placed by its world file when it has one; else stretched over the map area.
         if (background != CliIo::kStandard) {
             const Result<std::optional<WorldFile::Place>> place = WorldFile::readBeside(background);
@@ -112,7 +115,12 @@ int render(int argc, char** argv, const QStringList& args) {
             }
             if (*place) {
                 const WorldFile::Corners c = WorldFile::cornersOf(**place);
-                options.background.place = QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
+                // The world file counts the picture's own pixels, perhaps more than were read.
+                const QTransform read =
+                    QTransform::fromScale(double(picture.source.width()) / picture.image.width(),
+                                          double(picture.source.height()) / picture.image.height());
+                options.background.place =
+                    read * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
             }
         }
     }

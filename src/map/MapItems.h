@@ -3,7 +3,8 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
-#include <QGraphicsSimpleTextItem>
+
+#include "map/HaloText.h"
 
 // The items of the map that a gesture can meet, each of a type of its own and knowing what it
 // stands for, so that the tools find them with qgraphicsitem_cast.
@@ -47,11 +48,11 @@ class SegmentItem : public QGraphicsLineItem {
 };
 
 // The number of a line beside its first point; a click on another line's label chooses it.
-class LineLabel : public QGraphicsSimpleTextItem {
+class LineLabel : public HaloText {
   public:
     enum { Type = MapItems::kLabel };
     LineLabel(int line, bool current)
-        : QGraphicsSimpleTextItem(QString::number(line)), m_line(line), m_current(current) {}
+        : HaloText(QString::number(line)), m_line(line), m_current(current) {}
     int type() const override { return Type; }
     int line() const { return m_line; }
     bool current() const { return m_current; }

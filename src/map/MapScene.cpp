@@ -142,7 +142,9 @@ void MapScene::addCurrentLine(const Session& session, double ratio) {
         handle->setPos(p.at);
         handle->setZValue(5);
         addItem(handle);
-        auto* row = addSimpleText(PointGrid::rowLabel(p.row));
+        auto* row = new HaloText(PointGrid::rowLabel(p.row));
+        row->setBrush(Qt::black);
+        addItem(row);
         row->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         row->setPos(p.at + QPointF(0.5, -0.5));
         row->setZValue(5);

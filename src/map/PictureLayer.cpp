@@ -7,21 +7,18 @@
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QImageReader>
 #include <QPointer>
 #include <QSettings>
 #include <QThreadPool>
 
 #include "frontline/FrontLineFile.h"
 #include "frontline/WorldFile.h"
+#include "picture/PictureReader.h"
 #include "ui/ErrorBox.h"
 
 namespace {
 
 const QRectF kMapArea(0, 0, 640, 320);
-// The largest picture kept whole; a larger one is read scaled down to this (the map area is
-// 640 units wide, so even this gives 12 pixels a unit).
-const QSize kLargestPicture(8192, 4096);
 // A move or a scale is written into the world file once the user pauses.
 constexpr int kWriteAfterMs = 400;
 
@@ -63,37 +60,30 @@ PictureLayer::~PictureLayer() {
 }
 
 void PictureLayer::setPicture(const QString& path) {
-    // A picture of 16384 x 8192 pixels takes seconds to decode, and the windows stay usable
-    // meanwhile.
+    // A large picture takes a while to decode even at the size it is read at, and the windows
+    // stay usable meanwhile.
     const int request = ++m_request;
     emit status(QStringLiteral("reading %1 ...").arg(QFileInfo(path).fileName()));
     QThreadPool::globalInstance()->start([request, path, guard = QPointer<PictureLayer>(this)] {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.width() > kLargestPicture.width() || size.height() > kLargestPicture.height()) {
-            reader.setScaledSize(size.scaled(kLargestPicture, Qt::KeepAspectRatio));
-        }
-        const QImage image = reader.read();
-        const QString error = reader.errorString();
+        PictureReader::Picture picture = PictureReader::readFile(path);
         if (!guard) {
             return;
         }
         // Back on the window's thread; dropped if the layer is gone by then.
         QMetaObject::invokeMethod(
             guard,
-            [guard, request, path, image, error, size] {
+            [guard, request, path, picture] {
                 if (guard) {
-                    guard->m_source = size.isValid() ? size : image.size();
-                    guard->show(request, path, image, error);
+                    guard->m_source =
+                        picture.source.isValid() ? picture.source : picture.image.size();
+                    guard->show(request, path, picture.image, picture.error);
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void PictureLayer::show(int request, const QString& path, const QImage& image,
-                        const QString& error) {
+void PictureLayer::show(int request, const QString& path, QImage image, const QString& error) {
     if (request != m_request) {
         return;  // a later picture was asked for meanwhile
     }
@@ -134,7 +124,8 @@ void PictureLayer::show(int request, const QString& path, const QImage& image,
         m_origin = QPointF(m_wanted.x, m_wanted.y);
     }
     delete m_item;
-    m_item = m_scene.addPixmap(QPixmap::fromImage(image));
+    // Handed over, not copied: a large picture is held once.
+    m_item = m_scene.addPixmap(QPixmap::fromImage(std::move(image)));
     m_item->setTransformationMode(Qt::SmoothTransformation);
     m_item->setZValue(0);
     m_item->setOpacity(m_opacity / 100.0);

@@ -57,7 +57,7 @@ class PictureLayer : public QObject {
     void changed();
 
   private:
-    void show(int request, const QString& path, const QImage& image, const QString& error);
+    void show(int request, const QString& path, QImage image, const QString& error);
     void place();
     // A change of the user's: kept in the settings now, in the world file a moment later.
     void placedByUser();

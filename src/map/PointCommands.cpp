@@ -151,11 +151,8 @@ void PointCommands::paste() {
     if (!lineReady()) {
         return;
     }
-    // Each point on the snap's grid (as given where the step is one unit).
-    const int step = m_snapStep;
+    // Each point lands as a placed one does: on the snap's grid, or on another line's point.
     run(PointEdit::paste(m_session.grid(), m_session.module().table, m_session.module().currentLine,
-                         QGuiApplication::clipboard()->text(), [step](QPoint p) {
-                             return QPoint(int(std::lround(double(p.x()) / step)) * step,
-                                           int(std::lround(double(p.y()) / step)) * step);
-                         }));
+                         QGuiApplication::clipboard()->text(),
+                         [this](QPoint p) { return landing(QPointF(p)); }));
 }

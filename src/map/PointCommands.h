@@ -35,7 +35,9 @@ class PointCommands {
     void insertAfter(int row);         // halfway to the next point, or beside the last
     void deleteSelected();
     void toggleSelected();
-    void nudge(int dx, int dy);  // in steps of the snap
+    // In steps of the snap's grid and never onto another line's point, which would hold it
+    // there against the next step.
+    void nudge(int dx, int dy);
     void moveSelected(QPoint by, const QString& name);
     void moveRows(const std::vector<int>& rows, QPoint by, const QString& name);
     void selectAll();

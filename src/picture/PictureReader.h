@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Pictures of the map read at the size they are needed: one larger than `largest` is read at
+// half, a quarter, ... of its size, the first that fits, so that a JPEG decodes at that size
+// directly and its memory stays that of the picture read; Qt's allocation limit is raised for
+// that read alone where a format must decode the whole picture first. Qt's own warnings about
+// pictures never reach the terminal; a picture that cannot be read says why.
+namespace PictureReader {
+
+struct Picture {
+    QImage image;   // null when it could not be read
+    QSize source;   // the picture's own size, before any scaling
+    QString error;  // why it could not be read
+};
+
+// The largest a picture of the map is kept: 12 pixels a grid unit over the map area.
+const QSize kLargest(8192, 4096);
+
+Picture readFile(const QString& path, QSize largest = kLargest);
+Picture readBytes(const QByteArray& bytes, QSize largest = kLargest);
+
+// The size a picture of `source` pixels is read at.
+QSize readSize(QSize source, QSize largest = kLargest);
+
+// Qt's warnings about pictures kept from the terminal, for the whole program; called once at
+// start-up.
+void quietQtWarnings();
+
+}  // namespace PictureReader
