@@ -4,11 +4,14 @@
 #include <QGraphicsPixmapItem>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QUndoStack>
 
 #include "GuiTestSupport.h"
 #include "dialogs/FileList.h"
+#include "frontline/FrontLineFormat.h"
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
 #include "map/MapView.h"
@@ -105,6 +108,61 @@ class Map : public EditorInTempDir {
                           d->File1()->visualItemRect(found.first()).center());
         QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
     }
+    // Save in the editor, OK in its dialog, as a user saves: the table the file then holds.
+    std::optional<FrontLineTable> saveThroughTheEditor() {
+        if (!makeActive(form)) {
+            return std::nullopt;
+        }
+        QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+        if (!existingDialog1()) {
+            return std::nullopt;
+        }
+        QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+        const Result<FrontLineTable> saved = FrontLineFormat::decode(read("FRNTLINE.DAT"));
+        return saved ? std::optional<FrontLineTable>(*saved) : std::nullopt;
+    }
+    // The names of the steps in the history, oldest first.
+    static QStringList steps() {
+        const QUndoStack& history = session().history();
+        QStringList names;
+        for (int i = 0; i < history.count(); ++i) {
+            names << history.text(i);
+        }
+        return names;
+    }
+
+    // The segment of the current line that ends at `row`, as drawn now.
+    static QLineF segmentTo(int row) {
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (auto* s = qgraphicsitem_cast<SegmentItem*>(item); s && s->row() == row) {
+                return s->line();
+            }
+        }
+        return {};
+    }
+
+    // The menu that `open` pops up, its entries, and the entry chosen by its key.
+    static QStringList chooseFromMenu(const std::function<void()>& open, Qt::Key key) {
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            entries << menu->objectName();
+            for (QAction* a : menu->actions()) {
+                entries << a->text();
+            }
+            QTest::keyClick(menu, key);
+        });
+        open();
+        return entries;
+    }
+
+    static void rightClick(QPoint at) {
+        QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, at);
+    }
+
     // The points of line 1 as the table holds them, up to the first empty slot.
     static std::vector<FrontPoint> stored(int line = 1) {
         std::vector<FrontPoint> points;
@@ -114,7 +172,6 @@ class Map : public EditorInTempDir {
         return points;
     }
 };
-
 
 // Gestures on the map, as the mouse and the keyboard make them.
 class MapEditing : public Map {
@@ -127,7 +184,6 @@ class MapEditing : public Map {
     }
 };
 
-
 // The picture's place in the scene, in grid units.
 inline QRectF pictureRectIn(MapView* v) {
     for (QGraphicsItem* item : v->scene()->items()) {
@@ -137,4 +193,3 @@ inline QRectF pictureRectIn(MapView* v) {
     }
     return {};
 }
-

@@ -29,7 +29,6 @@
 #include "map/MapWindow.h"
 #include "ui/Twips.h"
 
-
 TEST_F(Map, CtrlMOpensTheMapFromEveryWindowAndItDrawsEveryLine) {
     loadSample();
     ASSERT_NO_FATAL_FAILURE(openMap());
@@ -188,7 +187,6 @@ TEST_F(Map, TheFirstFourWindowsBehaveTheSameWithTheMapOpen) {
     EXPECT_EQ(read("with.dat"), read("without.dat"));
     EXPECT_EQ(module().table.at(0, 3), (FrontPoint{123, 45, 0}));
 }
-
 
 TEST_F(MapEditing, ADragMovesThePointAndStoresItAsRefreshDoes) {
     drag(at(100, 200), at(150, 250));
@@ -560,22 +558,12 @@ TEST_F(MapEditing, UndoAndRedoFromTheMapKeepTheTypingAndSaveWritesTheDragAndTheT
     EXPECT_EQ(module().table.at(0, 0), (FrontPoint{40, 50, 1}));
     QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(gridRow(3), (GridRow{"5", "6", false}));  // and brought back
-    const QUndoStack& history = session().history();
-    QStringList steps;
-    for (int i = 0; i < history.count(); ++i) {
-        steps << history.text(i);
-    }
-    EXPECT_EQ(steps, (QStringList{"Line 1", "Move point 01 of line 1", "Typing in row 04"}));
-
-    ASSERT_TRUE(makeActive(form));
-    QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
-    ASSERT_NE(existingDialog1(), nullptr);
-    QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
-    const auto saved = FrontLineFormat::decode(read("FRNTLINE.DAT"));
+    EXPECT_EQ(steps(), (QStringList{"Line 1", "Move point 01 of line 1", "Typing in row 04"}));
+    const std::optional<FrontLineTable> saved = saveThroughTheEditor();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->at(0, 0), (FrontPoint{40, 50, 1}));
     EXPECT_EQ(saved->at(0, 3), (FrontPoint{5, 6, 0}));
-    EXPECT_EQ(history.text(history.count() - 1), "Refresh line 1");
+    EXPECT_EQ(steps().back(), "Refresh line 1");
 }
 
 TEST_F(MapEditing, EveryChangeDrawsTheMapOnce) {
@@ -645,7 +633,6 @@ TEST_F(MapEditing, EachLineHasTheColourThatRenderGivesIt) {
     EXPECT_EQ(segments, 2);
     EXPECT_EQ(others, 1);
 }
-
 
 TEST_F(MapEditing, APictureLiesWhereItsWorldFileSaysAndAMoveIsWrittenBack) {
     QImage earth(200, 100, QImage::Format_RGB32);

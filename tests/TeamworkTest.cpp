@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "frontline/FrontLineFormat.h"
 
@@ -438,6 +439,23 @@ TEST_F(Teamwork, RenderPlacesAPictureByItsWorldFile) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.err.contains("earth.jgw\" is not one")) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+TEST_F(Teamwork, RenderReadsAPictureLargerThanQtLetsOneReadAndPlacesItByItsWorldFile) {
+    // 15000 x 7500 pixels, read at half that; the world file counts the picture's own pixels
+    // and lays it over the whole map area.
+    write("large.jpg", halvesJpeg({15000, 7500}));
+    write("large.jgw", "0.0426666667\n0\n0\n0.0426666667\n0.0213333333\n0.0213333333\n");
+    write("f.dat", encoded(FrontLineTable{}));
+    const Outcome drawn = run({"render", "--background", "large.jpg", "f.dat", "large.png"});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.err, "");
+    const QImage png(path("large.png"));
+    EXPECT_TRUE(isDark(png.pixel(20 + 100, 20 + 160)));
+    EXPECT_TRUE(isLight(png.pixel(20 + 600, 20 + 300)));  // the far corner: placed whole
+    const Outcome svg = run({"render", "--background", "large.jpg", "f.dat", "large.svg"});
+    EXPECT_EQ(svg.status, 0);
+    EXPECT_TRUE(read("large.svg").contains("width=\"7500\" height=\"3750\""));
 }
 
 TEST_F(Teamwork, TheSchemaAcceptsEveryDumpAndRefusesWhatBuildRefuses) {

@@ -12,6 +12,12 @@ void ElidedLabel::setFullText(const QString& text) {
     elide();
 }
 
+void ElidedLabel::setDescription(const QString& description) {
+    m_description = description;
+    setAccessibleDescription(description);
+    elide();
+}
+
 QSize ElidedLabel::minimumSizeHint() const {
     return QSize(fontMetrics().horizontalAdvance(QStringLiteral("grid 000…")),
                  QLabel::minimumSizeHint().height());
@@ -25,5 +31,7 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 void ElidedLabel::elide() {
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
     setText(shown);
-    setToolTip(shown == m_text ? QString() : m_text);
+    setToolTip(shown == m_text || m_text.isEmpty()
+                   ? m_description
+                   : m_text + QStringLiteral("\n\n") + m_description);
 }

@@ -3,13 +3,15 @@
 #include <QLabel>
 
 // A one-line label that cuts a text too long for it with an ellipsis instead of clipping it,
-// the whole text in its tooltip and for screen readers.
+// the whole text in its tooltip and for screen readers, after what the label means.
 class ElidedLabel : public QLabel {
     Q_OBJECT
   public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
     void setFullText(const QString& text);
+    // What the text means, for the tooltip and screen readers.
+    void setDescription(const QString& description);
     QString fullText() const { return m_text; }
     QSize minimumSizeHint() const override;
 
@@ -20,4 +22,5 @@ class ElidedLabel : public QLabel {
     void elide();
 
     QString m_text;
+    QString m_description;
 };

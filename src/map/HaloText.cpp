@@ -15,8 +15,15 @@ HaloText::HaloText(const QString& text) : QGraphicsSimpleTextItem(text) {
     m_glyphs.addText(QPointF(0, QFontMetricsF(font()).ascent()), font(), text);
 }
 
+void HaloText::setOffset(QPointF pixels) {
+    prepareGeometryChange();
+    m_glyphs.translate(pixels - m_offset);
+    m_offset = pixels;
+}
+
 QRectF HaloText::boundingRect() const {
-    return QGraphicsSimpleTextItem::boundingRect().adjusted(-kHalo, -kHalo, kHalo, kHalo);
+    return QGraphicsSimpleTextItem::boundingRect().translated(m_offset).adjusted(-kHalo, -kHalo,
+                                                                                 kHalo, kHalo);
 }
 
 QPainterPath HaloText::shape() const {

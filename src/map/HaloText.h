@@ -7,10 +7,13 @@
 class HaloText : public QGraphicsSimpleTextItem {
   public:
     explicit HaloText(const QString& text);
+    // Where the text lies against the item's place, in pixels: clear of the point it labels.
+    void setOffset(QPointF pixels);
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
   private:
     QPainterPath m_glyphs;
+    QPointF m_offset;
 };

@@ -30,7 +30,8 @@ void addLabel(QGraphicsScene& scene, int line, bool current, QPointF first) {
     auto* label = new LineLabel(line, current);
     label->setBrush(colourOf(line, current));
     label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-    label->setPos(first + QPointF(2, 2));
+    label->setPos(first);
+    label->setOffset(QPointF(7, 3));  // below the point's number, right of its handle
     label->setZValue(4);
     scene.addItem(label);
 }
@@ -146,7 +147,8 @@ void MapScene::addCurrentLine(const Session& session, double ratio) {
         row->setBrush(Qt::black);
         addItem(row);
         row->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-        row->setPos(p.at + QPointF(0.5, -0.5));
+        row->setPos(p.at);
+        row->setOffset(QPointF(7, -3 - row->QGraphicsSimpleTextItem::boundingRect().height()));
         row->setZValue(5);
     }
     if (!line.segments.empty()) {

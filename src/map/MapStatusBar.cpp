@@ -39,7 +39,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
     auto* place = new ElidedLabel(this);
     place->setObjectName(QStringLiteral("mapPlace"));
-    place->setToolTip(
+    place->setDescription(
         QStringLiteral("Grid units are what the editor's rows hold: the map area "
                        "is 0 to 640 across, 0 to 320 down. File units are what "
                        "the front-line file stores: 4 to a grid unit, grid 0, 0 "

@@ -37,7 +37,9 @@ bool PointTool::startDrag(int row, QPointF at, bool wholeLine) {
                                        : std::vector<int>{row};
     const std::optional<QPoint> place = PointEdit::placeOf(session.grid(), row);
     m_grabbed = row;
-    m_grabbedAt = place ? QPointF(*place) : at;
+    // A point follows the cursor's landing; a line moves by steps between landings, so that
+    // its points keep their places against the snap's grid.
+    m_grabbedAt = wholeLine ? QPointF(m_commands.landing(at)) : place ? QPointF(*place) : at;
     m_wholeLine = wholeLine;
     m_ghost =
         std::make_unique<DragGhost>(*m_view.scene(), std::set<int>(m_rows.begin(), m_rows.end()));

@@ -1,0 +1,320 @@
+// The map's gestures as a map designer makes them: drags that follow and can be cancelled,
+// placements on the snap, several points at once, menus, the picture mode, a start from an
+// empty table, and a status bar that says what each control is.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+#include "MapTestSupport.h"
+#include "TestPictures.h"
+#include "frontline/FrontLineFormat.h"
+#include "map/HaloText.h"
+
+TEST_F(MapEditing, ADragDrawsTheLineFollowingAndEscapePutsItAllBackAsSaveShows) {
+    QWidget* area = view()->viewport();
+    const qsizetype before = session().history().count();
+    QTest::mousePress(area, Qt::LeftButton, {}, at(100, 200));
+    QTest::mouseMove(area, at(130, 230));
+    QTest::mouseMove(area, at(150, 250));
+    // Both segments at the point follow it before the button is let go.
+    EXPECT_NEAR(segmentTo(1).p2().x(), 150, 1);
+    EXPECT_NEAR(segmentTo(1).p2().y(), 250, 1);
+    EXPECT_NEAR(segmentTo(2).p1().x(), 150, 1);
+    EXPECT_NEAR(segmentTo(2).p1().y(), 250, 1);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{100, 200, 0}));  // nothing stored yet
+    key(Qt::Key_Escape);
+    EXPECT_EQ(segmentTo(1).p2(), QPointF(100, 200));
+    EXPECT_EQ(segmentTo(2).p1(), QPointF(100, 200));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at(150, 250));
+    EXPECT_EQ(session().history().count(), before);
+    EXPECT_EQ(gridRow(1), (GridRow{"100", "200", false}));
+
+    // A drag that comes back to where it began is no step either.
+    QTest::mousePress(area, Qt::LeftButton, {}, at(300, 100));
+    QTest::mouseMove(area, at(340, 120));
+    QTest::mouseMove(area, at(300, 100));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at(300, 100));
+    EXPECT_EQ(session().history().count(), before);
+
+    EXPECT_EQ(saveThroughTheEditor(), sample());
+}
+
+TEST_F(MapEditing, EveryPlacementLandsOnTheSnap) {
+    control<QComboBox>(map(), "mapSnapStep")->setCurrentText("10");
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(333, 77));
+    EXPECT_EQ(stored().back(), (FrontPoint{330, 80, 0}));
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(55, 110));  // on 0-1
+    EXPECT_EQ(stored()[1], (FrontPoint{60, 110, 1}));
+    // Arrows step along the snap's grid: 10 to 20, then 20 to 10.
+    map()->findChild<MapView*>("mapView")->setFocus();
+    session().select(0);
+    key(Qt::Key_Right);
+    key(Qt::Key_Up);
+    EXPECT_EQ(stored()[0], (FrontPoint{20, 10, 1}));
+    QGuiApplication::clipboard()->setText("333,77,1\n18,24,0\n");
+    QTest::keyClick(map(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{330, 80, 1}, {20, 20, 0}}));
+
+    // To points: a placement within a few pixels of another line's point lands on it, whatever
+    // the gesture.
+    control<QCheckBox>(map(), "mapSnapPoints")->setChecked(true);
+    const double unit = view()->pixelsPerUnit();
+    const QPointF near(500 + 3 / unit, 50 - 2 / unit);  // beside line 2's first point
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view()->mapFromScene(near));
+    EXPECT_EQ(stored().back(), (FrontPoint{500, 50, 0}));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("%1,%2,1\n").arg(std::lround(near.x() + 2)).arg(std::lround(near.y() + 1)));
+    QTest::keyClick(map(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{500, 50, 1}}));
+}
+
+TEST_F(MapEditing, AGridIsDrawnAtTheSnapsStepOnceItsLinesLieEightPixelsApart) {
+    QComboBox* snap = control<QComboBox>(map(), "mapSnapStep");
+    const auto shown = [&](const char* step) {
+        snap->setCurrentText(step);
+        return view()->viewport()->grab().toImage();
+    };
+    for (int zoomSteps : {0, 3}) {
+        for (int i = 0; i < zoomSteps; ++i) {
+            const QPoint middle = view()->viewport()->rect().center();
+            QWheelEvent wheel(middle, view()->viewport()->mapToGlobal(middle), {}, {0, 120},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view()->viewport(), &wheel);
+        }
+        const double unit = view()->pixelsPerUnit();
+        ASSERT_LT(unit, 8) << "a step of one would draw a grid";
+        const QImage none = shown("1");
+        for (const char* step : {"5", "10"}) {
+            const bool drawn = std::atof(step) * unit >= 8;
+            EXPECT_EQ(shown(step) != none, drawn)
+                << "step " << step << " at " << unit << " pixels a unit";
+        }
+    }
+}
+
+TEST_F(MapEditing, SeveralPointsAreChosenAndMovedShownOrDeletedAsOneStep) {
+    QWidget* area = view()->viewport();
+    drag(at(150, 215), at(0, 5));  // a band over points 01 and 02
+    EXPECT_EQ(session().selectedRows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "2 points");
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 100));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(10, 20));
+    EXPECT_EQ(session().selectedRows(), (std::vector<int>{1, 2}));
+
+    const qsizetype before = session().history().count();
+    drag(at(100, 200), at(120, 210));
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {120, 210, 0}, {320, 110, 0}}));
+    key(Qt::Key_Space);
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {120, 210, 1}, {320, 110, 1}}));
+    key(Qt::Key_Down, Qt::ShiftModifier);  // ten steps of one
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {120, 220, 1}, {320, 120, 1}}));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}}));
+    EXPECT_EQ(steps().mid(before),
+              (QStringList{"Move 2 points of line 1", "Show 2 points of line 1",
+                           "Nudge 2 points of line 1", "Delete 2 points of line 1"}));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {100, 200, 0}, {300, 100, 0}}));
+
+    // Ctrl+A chooses the whole line; Shift and a drag on a segment moves it all.
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(session().selectedRows(), (std::vector<int>{0, 1, 2}));
+    session().select(0);
+    QTest::mousePress(area, Qt::LeftButton, Qt::ShiftModifier, at(200, 150));  // on 1-2
+    QTest::mouseMove(area, at(205, 152));
+    QTest::mouseMove(area, at(210, 155));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::ShiftModifier, at(210, 155));
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{20, 25, 1}, {110, 205, 0}, {310, 105, 0}}));
+    EXPECT_EQ(steps().back(), "Move line 1");
+}
+
+TEST_F(MapEditing, TheMenusOfAPointAndOfTheMapDoWhatTheyName) {
+    const QStringList point = chooseFromMenu([] { rightClick(at(100, 200)); }, Qt::Key_I);
+    EXPECT_EQ(point,
+              (QStringList{"pointMenu", "&Delete", "&Visible", "&Insert after", "&Copy the line"}));
+    EXPECT_EQ(stored(),
+              (std::vector<FrontPoint>{{10, 20, 1}, {100, 200, 0}, {200, 150, 0}, {300, 100, 0}}));
+    const QStringList empty = chooseFromMenu([] { rightClick(at(400, 250)); }, Qt::Key_A);
+    EXPECT_EQ(empty, (QStringList{"mapMenu", "&Append here", "&Paste", "&Fit the map area"}));
+    EXPECT_EQ(stored().back(), (FrontPoint{400, 250, 0}));
+    chooseFromMenu([] { rightClick(at(10, 20)); }, Qt::Key_D);
+    EXPECT_EQ(stored().front(), (FrontPoint{100, 200, 0}));
+}
+
+TEST_F(MapEditing, F1ListsEveryKeyOfTheWindow) {
+    QTest::keyClick(map(), Qt::Key_F1);
+    auto* list = map()->findChild<QTableWidget*>("shortcutTable");
+    ASSERT_NE(list, nullptr);
+    QStringList listed;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        listed << list->item(i, 0)->text().split(QStringLiteral(", "));
+    }
+    int keys = 0;
+    for (const QAction* action : map()->findChildren<QAction*>()) {
+        for (const QKeySequence& k : action->shortcuts()) {
+            ++keys;
+            EXPECT_TRUE(listed.contains(k.toString())) << k.toString().toStdString();
+        }
+    }
+    EXPECT_GE(keys, 8);
+    for (const char* gesture : {"Escape during a drag", "Shift+drag a segment", "Ctrl+A", "0"}) {
+        EXPECT_TRUE(listed.contains(gesture)) << gesture;
+    }
+}
+
+TEST_F(Map, OnAnEmptyTableTheFirstPointMakesLineOneCurrentAsTheSelectorWould) {
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    ASSERT_TRUE(makeActive(map()));
+    ASSERT_EQ(module().currentLine, 0);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(100, 100));
+    EXPECT_EQ(module().currentLine, 1);
+    EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "1");
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{100, 100, 0}}));
+    QTest::keyClick(map(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(module().currentLine, 2);
+    EXPECT_EQ(control<QComboBox>(form, "Combo1")->currentText(), "2");
+    EXPECT_EQ(steps(), (QStringList{"Line 1", "Add point 01 to line 1", "Line 2"}));
+}
+
+TEST_F(MapEditing, ThePictureModeMovesAndScalesThePictureWithAPlainDrag) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("map.png")));
+    ASSERT_TRUE(showPicture(path("map.png")));
+    const qsizetype before = session().history().count();
+    key(Qt::Key_P);
+    auto* button = control<QAbstractButton>(map(), "mapPictureModeButton");
+    EXPECT_TRUE(button->isChecked());
+    drag(at(100, 200), at(140, 220));  // from a point, which stays
+    EXPECT_NEAR(map()->alignment().x, 40, 1);
+    EXPECT_NEAR(map()->alignment().y, 20, 1);
+    QWidget* area = view()->viewport();
+    QTest::mousePress(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 150));
+    QTest::mouseMove(area, at(300, 150) + QPoint(100, 0));
+    QTest::mouseMove(area, at(300, 150) + QPoint(200, 0));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 150) + QPoint(200, 0));
+    EXPECT_NEAR(map()->alignment().scale, 2, 1e-6);
+    EXPECT_EQ(module().table, sample());
+    EXPECT_EQ(session().history().count(), before);
+    QTest::mouseClick(button, Qt::LeftButton);  // the mode off again
+    drag(at(100, 200), at(140, 220));
+    EXPECT_EQ(stored()[1], (FrontPoint{140, 220, 0}));
+}
+
+TEST_F(MapEditing, ThePicturesNumbersTakeWhatIsTypedOnEnter) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("map.png")));
+    ASSERT_TRUE(showPicture(path("map.png")));
+    const auto type = [](QDoubleSpinBox* box, const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(control<QDoubleSpinBox>(map(), "mapPictureX"), "12.5");
+    type(control<QDoubleSpinBox>(map(), "mapPictureScale"), "0.975");
+    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{12.5, 0, 0.975}));
+}
+
+TEST_F(MapEditing, TheStatusBarNamesEveryControlAndFitsIntoAWindow640PixelsWide) {
+    QStatusBar* bar = map()->statusBar();
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QSlider*>(w) || qobject_cast<QAbstractButton*>(w);
+        if (!control || !w->isVisibleTo(map())) {
+            continue;
+        }
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        bool labelled = button && !button->text().isEmpty();
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            labelled = labelled || label->buddy() == w;
+        }
+        EXPECT_TRUE(labelled) << w->objectName().toStdString() << " has no label";
+        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
+            << w->objectName().toStdString();
+    }
+    QMouseEvent hover(QEvent::MouseMove, at(302, 2), view()->viewport()->mapToGlobal(at(302, 2)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &hover);
+    const QString readout = control<QLabel>(map(), "mapPlace")->toolTip();
+    EXPECT_TRUE(readout.contains("File units")) << readout.toStdString();
+    EXPECT_EQ(control<QLabel>(map(), "mapPlace")->text(), "grid 302, 2 · file 568, -7032");
+
+    map()->resize(640, 600);
+    QApplication::processEvents();
+    ASSERT_LE(map()->width(), 640);
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(map()) || w->objectName() == "mapPlace") {
+            continue;  // the readout shortens itself
+        }
+        const QRect in(w->mapTo(bar, QPoint()), w->size());
+        EXPECT_TRUE(bar->rect().contains(in)) << w->objectName().toStdString() << " leaves the bar";
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(Map, ALabelReadsOverADarkPicture) {
+    FrontLineTable one;
+    one.at(0, 0) = {300, 150, 1};
+    module().table = one;
+    session().showFirstLine();
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    QImage dark(200, 100, QImage::Format_RGB32);
+    dark.fill(Qt::black);
+    ASSERT_TRUE(dark.save(path("dark.png")));
+    ASSERT_TRUE(showPicture(path("dark.png")));
+    control<QSlider>(map(), "mapOpacity")->setValue(100);
+    const QImage shown = view()->viewport()->grab().toImage();
+    const QPoint point = at(300, 150);
+    int labels = 0;
+    for (QGraphicsItem* item : view()->scene()->items()) {
+        auto* text = dynamic_cast<HaloText*>(item);
+        if (!text) {
+            continue;
+        }
+        ++labels;
+        // Its pixels away from the point's handle: over a black picture, only a halo is light.
+        const QRect rect =
+            text->boundingRect().toRect().translated(view()->mapFromScene(text->pos()));
+        int light = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (QLineF(point, QPoint(x, y)).length() > 7 && shown.rect().contains(x, y)) {
+                    light += isLight(shown.pixel(x, y)) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(light, 10) << text->text().toStdString();
+    }
+    EXPECT_EQ(labels, 2);  // the line's number and the point's
+}
+
+TEST_F(Map, APictureLargerThanQtLetsOneReadIsShownWithoutAWarning) {
+    write("large.jpg", halvesJpeg({15000, 7500}));
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    const QtWarnings warnings;
+    ASSERT_TRUE(showPicture(path("large.jpg")));
+    EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 640, 320));
+    EXPECT_EQ(warnings.seen(), QStringList());
+    // Held at half its size, which is more than the map needs even zoomed in far.
+    for (QGraphicsItem* item : view()->scene()->items()) {
+        if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+            EXPECT_EQ(p->pixmap().size(), QSize(7500, 3750));
+        }
+    }
+}
