@@ -375,6 +375,26 @@ const QString& bigPicture() {
     return path;
 }
 
+// A colour JPEG of 15000 x 7500 pixels, as a world map is, larger than Qt lets one read whole:
+// made once.
+const QString& largeJpeg() {
+    static const QString path = [] {
+        QImage picture(15000, 7500, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y) {
+            uchar* line = picture.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                line[3 * x] = uchar(x / 64 % 256);
+                line[3 * x + 1] = uchar(y / 32 % 256);
+                line[3 * x + 2] = uchar((x + y) / 128 % 256);
+            }
+        }
+        const QString file = scratch().filePath(QStringLiteral("large.jpg"));
+        picture.save(file, "JPEG", 80);
+        return file;
+    }();
+    return path;
+}
+
 // Shows the map window over the picture, once the picture is read.
 MapWindow* mapWithPicture(const QString& picture) {
     Windows::showMap(picture);
@@ -423,6 +443,28 @@ FIGURES(MapEditing) {
     paired({"open the map window over an 8192 x 4096 picture",
             "QImageReader and a plain QGraphicsView showing it", 1.2},
            g_quick ? 2 : 5, openMap, openPlain);
+    // The same over a 15000 x 7500 JPEG, which the map reads at half its size; the floor reads
+    // it at that size too.
+    const QString jpeg = largeJpeg();
+    const auto openJpegMap = [&] {
+        MapWindow* window = mapWithPicture(jpeg);
+        window->repaint();
+        delete window;
+        QApplication::processEvents();
+    };
+    const auto openJpegPlain = [&] {
+        QImageReader reader(jpeg);
+        reader.setScaledSize(QSize(7500, 3750));
+        QGraphicsScene scene;
+        scene.addPixmap(QPixmap::fromImage(reader.read()))->setScale(640.0 / 7500);
+        QGraphicsView view(&scene);
+        view.resize(1100, 560);
+        view.show();
+        view.repaint();
+    };
+    paired({"open the map window over a 15000 x 7500 JPEG",
+            "QImageReader at the same scaled size and a plain QGraphicsView showing it", 1.2},
+           g_quick ? 2 : 5, openJpegMap, openJpegPlain);
 
     // A drag step: one mouse move of one point of a full line, all 20 lines and the picture
     // shown, handled and repainted; against moving one item over the same picture in a plain
@@ -472,6 +514,30 @@ FIGURES(MapEditing) {
     QMouseEvent release(QEvent::MouseButtonRelease, grab, area->mapToGlobal(grab), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area, &release);
+
+    // The same with ten points chosen: all ten follow, with their segments.
+    Session& chosen = Windows::session();
+    chosen.selectRows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const FrontPoint fifth = chosen.module().table.at(0, 5);
+    const QPoint grabTen = view->mapFromScene(fifth.x, fifth.y);
+    QMouseEvent pressTen(QEvent::MouseButtonPress, grabTen, area->mapToGlobal(grabTen),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &pressTen);
+    int stepTen = 0;
+    const auto dragTen = [&] {
+        const QPoint to = grabTen + QPoint(stepTen % 40, (stepTen / 40) % 40);
+        ++stepTen;
+        QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        area->repaint();
+    };
+    paired({"map window: a drag step of 10 chosen points over the picture",
+            "one item moved over the same picture in a plain QGraphicsView", 1.3},
+           g_quick ? 20 : 100, dragTen, plainMove);
+    QMouseEvent releaseTen(QEvent::MouseButtonRelease, grabTen, area->mapToGlobal(grabTen),
+                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &releaseTen);
 
     // A drag's release on a full table: from the button's release to the map, the findings and
     // the preview shown, the point stored as Refresh stores it; against the same scene built,
@@ -636,7 +702,28 @@ int processRuns() {
     return g_quick ? 1 : 5;
 }
 
-long g_lastPeakKiB = 0;  // the peak resident size of the program runIn ran last
+// The peak resident size of a program run in `folder`, through GNU time: the kernel counts a
+// child's peak from the memory of the process that forked it, and this one holds hundreds of
+// megabytes by now, where time holds almost nothing. -1 when it did not end with 0.
+long peakKiBOf(const QString& folder, const QByteArray& program, const QStringList& args) {
+    QTemporaryDir report;
+    const QString out = report.filePath(QStringLiteral("peak"));
+    QProcess run;
+    run.setWorkingDirectory(folder);
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.setStandardErrorFile(QProcess::nullDevice());
+    run.start(QStringLiteral("/usr/bin/time"),
+              QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), out,
+                          QString::fromLocal8Bit(program)} +
+                  args);
+    run.waitForFinished(-1);
+    QFile peak(out);
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 ||
+        !peak.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    return peak.readAll().trimmed().toLong();
+}
 
 int runIn(const QString& folder, const QByteArray& program, const QStringList& args) {
     std::vector<QByteArray> storage{program};
@@ -661,9 +748,7 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
         ::_exit(127);
     }
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    g_lastPeakKiB = usage.ru_maxrss;
+    ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -713,32 +798,42 @@ FIGURES(StartUp) {
         });
 }
 
-// Peak memory of the editor with the map window over the 8192 x 4096 picture, against the
-// decoded picture (4 bytes a pixel) plus the editor's own peak with the map window and no picture.
+// Peak memory of the editor with the map window over a picture, against the picture as the map
+// holds it (4 bytes a pixel, at the size it is read) plus the editor's own peak with the map
+// window and no picture: the 8192 x 4096 PNG read whole, the 15000 x 7500 JPEG read at half.
 FIGURES(MapMemory) {
     const QString here = scratch().path();
-    const QString picture = bigPicture();
-    const double decodedKiB = 8192.0 * 4096 * 4 / 1024;
+    const struct {
+        QString picture;
+        QSize held;
+        const char* name;
+    } pictures[] = {
+        {bigPicture(), {8192, 4096}, "peak memory with the map window over an 8192 x 4096 picture"},
+        {largeJpeg(), {7500, 3750}, "peak memory with the map window over a 15000 x 7500 JPEG"},
+    };
     const int rounds = g_quick ? 3 : 5;
-    std::vector<double> ours, floors, ratios;
-    for (int round = 0; round < rounds; ++round) {
-        runIn(here, KORVANE, {QStringLiteral("--quit-after-paint"), QStringLiteral("--map")});
-        const double without = double(g_lastPeakKiB);
-        const int status =
-            runIn(here, KORVANE,
-                  {QStringLiteral("--quit-after-paint"), QStringLiteral("--map"), picture});
-        if (status != 0) {
-            std::fprintf(stderr, "korvane --map %s ended with %d\n", qPrintable(picture), status);
-            return;
+    for (const auto& p : pictures) {
+        const double heldKiB = double(p.held.width()) * p.held.height() * 4 / 1024;
+        std::vector<double> ours, floors, ratios;
+        for (int round = 0; round < rounds; ++round) {
+            const long without = peakKiBOf(
+                here, KORVANE, {QStringLiteral("--quit-after-paint"), QStringLiteral("--map")});
+            const long with = peakKiBOf(
+                here, KORVANE,
+                {QStringLiteral("--quit-after-paint"), QStringLiteral("--map"), p.picture});
+            if (without < 0 || with < 0) {
+                std::fprintf(stderr, "korvane --map %s did not end well\n", qPrintable(p.picture));
+                return;
+            }
+            ours.push_back(double(with));
+            floors.push_back(heldKiB + double(without));
+            ratios.push_back(ours.back() / floors.back());
         }
-        ours.push_back(double(g_lastPeakKiB));
-        floors.push_back(decodedKiB + without);
-        ratios.push_back(ours.back() / floors.back());
+        Figure figure{p.name, "the picture as held plus the editor's own peak with the map window",
+                      1.2};
+        figure.unit = "KiB";
+        record(std::move(figure), ours, floors, ratios);
     }
-    Figure figure{"peak memory with the map window over an 8192 x 4096 picture",
-                  "the decoded picture plus the editor's own peak with the map window", 1.2};
-    figure.unit = "KiB";
-    record(std::move(figure), ours, floors, ratios);
 }
 
 FIGURES(Commands) {

@@ -7,8 +7,8 @@
 
 #include "MemoryPointGrid.h"
 #include "TestSupport.h"
-#include "frontline/Module1.h"
 #include "frontline/MapSnap.h"
+#include "frontline/Module1.h"
 #include "frontline/PointEdit.h"
 #include "frontline/TableCheck.h"
 
@@ -273,8 +273,9 @@ TEST(MapSnap, ANudgeStepsFromOneMultipleOfTheStepToTheNext) {
     const struct {
         int value, steps, step, expected;
     } cases[] = {
-        {333, 1, 1, 334}, {333, -10, 1, 323}, {330, 1, 10, 340}, {333, 1, 10, 340},
-        {333, -1, 10, 330}, {330, -1, 10, 320}, {-5, 1, 5, 0}, {-7, -1, 5, -10}, {12, 3, 5, 25},
+        {333, 1, 1, 334},  {333, -10, 1, 323}, {330, 1, 10, 340},
+        {333, 1, 10, 340}, {333, -1, 10, 330}, {330, -1, 10, 320},
+        {-5, 1, 5, 0},     {-7, -1, 5, -10},   {12, 3, 5, 25},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MapSnap::stepAlong(c.value, c.steps, c.step), c.expected)

@@ -128,13 +128,12 @@ QWidget& Windows::showSaveDialog() {
 void Windows::showMap(const QString& picture) {
     if (!g_map) {
         Form1();  // the grid the map follows is the editor's
-        g_map = new MapWindow(theSession());
+        g_map = new MapWindow(theSession(), picture);
         addMapShortcut(g_map);
-    }
-    show(*g_map);
-    if (!picture.isEmpty()) {
+    } else if (!picture.isEmpty()) {
         g_map->setPicture(picture);
     }
+    show(*g_map);
 }
 
 void Windows::reset() {

@@ -14,7 +14,7 @@ QString gnuWords(const QCommandLineParser& parser) {
                                 : QStringLiteral("unrecognized option '--%1'").arg(name);
     }
     // Qt's only other refusal names the option between quotes: "Missing value after '--line'."
-    const QString text = parser.errorText();
+    QString text = parser.errorText();
     const qsizetype open = text.indexOf(u'\'');
     const qsizetype close = text.indexOf(u'\'', open + 1);
     if (open >= 0 && close > open) {

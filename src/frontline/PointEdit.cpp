@@ -77,8 +77,10 @@ Result<Edit> move(const PointGrid& grid, int line, int row, QPoint to) {
     GridRow moved = grid.row(row);
     moved.x = QString::number(to.x());
     moved.y = QString::number(to.y());
-    return Edit{
-        {{row, moved}}, row, QStringLiteral("Move %1 of line %2").arg(pointName(row)).arg(line)};
+    return Edit{{{row, moved}},
+                row,
+                QStringLiteral("Move %1 of line %2").arg(pointName(row)).arg(line),
+                {}};
 }
 
 Result<Edit> insert(const PointGrid& grid, int line, int row, QPoint at) {
@@ -159,8 +161,10 @@ Result<Edit> nudge(const PointGrid& grid, int line, int row, int dx, int dy) {
     }
     nudged.x = QString::number(x + dx);
     nudged.y = QString::number(y + dy);
-    return Edit{
-        {{row, nudged}}, row, QStringLiteral("Nudge %1 of line %2").arg(pointName(row)).arg(line)};
+    return Edit{{{row, nudged}},
+                row,
+                QStringLiteral("Nudge %1 of line %2").arg(pointName(row)).arg(line),
+                {}};
 }
 
 Result<Edit> toggleVisible(const PointGrid& grid, int line, int row) {

@@ -50,9 +50,8 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
     const Module1& module = session.module();
     QPen border(QColor(96, 96, 96), ratio);
     border.setCosmetic(true);
-    QGraphicsItem* area =
-        addRect(kMapArea, border, picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)));
-    area->setZValue(1);
+    m_area = addRect(kMapArea, border);
+    m_area->setZValue(1);
     std::vector<LinesItem::Line> others;
     for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
         if (n == module.currentLine) {
@@ -71,19 +70,14 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
         }
     }
     // The backdrop is drawn again only when it changed: typing changes the current line alone.
-    m_backdropChanged = others != m_backdropLines || picture != m_backdropPicture ||
-                        ratio != m_backdropRatio || m_backdropStale;
+    m_backdropChanged =
+        others != m_backdropLines || picture != m_backdropPicture || ratio != m_backdropRatio;
     m_backdropLines = others;
-    m_backdropPicture = picture;
     m_backdropRatio = ratio;
-    m_backdropStale = false;
-    auto* lines = new LinesItem(std::move(others));
-    lines->setZValue(2);
-    addItem(lines);
-    m_backdrop = {area, lines};
-    if (picture) {
-        m_backdrop.insert(m_backdrop.begin(), picture);
-    }
+    m_lines = new LinesItem(std::move(others));
+    m_lines->setZValue(2);
+    addItem(m_lines);
+    fillBackdrop(picture);
     addCurrentLine(session, ratio);
     std::vector<QPointF> places;
     for (const CheckFinding& f : session.findings()) {
@@ -104,6 +98,25 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
     // Room to pan beyond whatever a line reaches, so that zooming can keep any point in place.
     setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
     emit rebuilt();
+}
+
+void MapScene::fillBackdrop(QGraphicsItem* picture) {
+    // Grey where no picture shows the map.
+    m_area->setBrush(picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)));
+    m_backdrop = {m_area, m_lines};
+    if (picture) {
+        m_backdrop.insert(m_backdrop.begin(), picture);
+    }
+    m_backdropPicture = picture;
+}
+
+void MapScene::pictureChanged(QGraphicsItem* picture) {
+    if (!m_area) {
+        return;  // nothing built yet: the first rebuild takes the picture
+    }
+    fillBackdrop(picture);
+    m_backdropChanged = true;
+    setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
 }
 
 void MapScene::addCurrentLine(const Session& session, double ratio) {

@@ -26,19 +26,22 @@ class MapScene : public QGraphicsScene {
     // otherwise than after the rebuild before.
     const std::vector<QGraphicsItem*>& backdrop() const { return m_backdrop; }
     bool backdropChanged() const { return m_backdropChanged; }
-    // The picture moved or shows otherwise: the next rebuild draws the backdrop again.
-    void markBackdropStale() { m_backdropStale = true; }
+    // The picture came, moved or shows otherwise: only the backdrop changes; the lines' items
+    // stay as they are, and as their caches hold them.
+    void pictureChanged(QGraphicsItem* picture);
 
   signals:
     void rebuilt();
 
   private:
     void addCurrentLine(const Session& session, double ratio);
+    void fillBackdrop(QGraphicsItem* picture);
 
     std::vector<QGraphicsItem*> m_backdrop;
+    QGraphicsRectItem* m_area = nullptr;
+    QGraphicsItem* m_lines = nullptr;
     std::vector<LinesItem::Line> m_backdropLines;
     const QGraphicsItem* m_backdropPicture = nullptr;
     double m_backdropRatio = 0;
-    bool m_backdropStale = false;
     bool m_backdropChanged = true;
 };

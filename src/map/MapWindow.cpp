@@ -22,7 +22,7 @@
 #include "ui/AppIcon.h"
 #include "ui/ErrorBox.h"
 
-MapWindow::MapWindow(Session& session) : m_session(session) {
+MapWindow::MapWindow(Session& session, const QString& picture) : m_session(session) {
     setObjectName(QStringLiteral("Map"));
     setWindowTitle(QStringLiteral("Map"));
     AccessibleRoles::mark(this, QAccessible::Window);
@@ -39,6 +39,11 @@ MapWindow::MapWindow(Session& session) : m_session(session) {
     setStatusBar(m_status);
 
     m_picture = new PictureLayer(*m_scene, *this);
+    connect(m_picture, &PictureLayer::status, m_status, &MapStatusBar::showText);
+    connect(m_picture, &PictureLayer::shown, this, &MapWindow::pictureShown);
+    if (!picture.isEmpty()) {
+        setPicture(picture);  // read on another thread while the rest of the window is made
+    }
     m_pictureTool = std::make_unique<PictureTool>(*m_picture);
     m_commands = std::make_unique<PointCommands>(m_session, *m_view);
     m_points = std::make_unique<PointTool>(*m_commands, *m_view);
@@ -49,13 +54,12 @@ MapWindow::MapWindow(Session& session) : m_session(session) {
             rebuild();
         }
     });
-    connect(m_picture, &PictureLayer::status, m_status, &MapStatusBar::showText);
-    connect(m_picture, &PictureLayer::shown, this, &MapWindow::pictureShown);
     connect(m_picture, &PictureLayer::changed, this, [this] {
-        m_scene->markBackdropStale();
         m_status->showAlignment(m_picture->alignment());
         m_status->showOpacity(m_picture->opacity());
-        rebuild();
+        // The picture lies under everything else: only the cached background is drawn again.
+        m_scene->pictureChanged(m_picture->item());
+        m_view->setBackdrop(m_scene->backdrop(), true);
     });
     connect(m_status, &MapStatusBar::opacityEdited, m_picture, &PictureLayer::setOpacity);
     connect(m_status, &MapStatusBar::alignmentEdited, m_picture, &PictureLayer::setAlignment);
@@ -115,7 +119,8 @@ void MapWindow::addHistory() {
 }
 
 void MapWindow::addActions() {
-    const auto action = [this](const char* name, const QString& text, QKeySequence key, auto slot) {
+    const auto action = [this](const char* name, const QString& text, const QKeySequence& key,
+                               auto slot) {
         auto* a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);

@@ -24,7 +24,8 @@ class Session;
 class MapWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MapWindow(Session& session);
+    // With a picture, it is read while the window is made.
+    explicit MapWindow(Session& session, const QString& picture = QString());
     ~MapWindow() override;
 
     // Puts the picture under the lines, fitted to the map area, once it is read (on another
