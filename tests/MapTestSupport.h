@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -60,6 +61,9 @@ class Map : public EditorInTempDir {
         QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
         ASSERT_NE(map(), nullptr) << "Ctrl+M showed no map";
         ASSERT_TRUE(map()->isVisible());
+        // The size the cases below were worked out at, larger than the offscreen screen that
+        // the first placement keeps the window within; the menu bar above it.
+        map()->resize(1100, 700 + map()->menuBar()->sizeHint().height());
     }
     void typeInto(QLineEdit* field, const QString& text) {
         field->setFocus();

@@ -547,7 +547,7 @@ TEST_F(Teamwork, TheSchemaAcceptsEveryDumpAndRefusesWhatBuildRefuses) {
     EXPECT_FALSE(QFile::exists(path("x.dat")));
 }
 
-TEST_F(Teamwork, BashCompletesCommandsOptionsAndFiles) {
+TEST_F(Teamwork, BashCompletesCommandsOptionsAndFilesOfBothPrograms) {
     const QString library = "/usr/share/bash-completion/bash_completion";
     if (!QFile::exists(library) || QStandardPaths::findExecutable("bash").isEmpty()) {
         GTEST_SKIP() << "bash-completion is not installed (scripts/setup installs it)";
@@ -569,19 +569,23 @@ TEST_F(Teamwork, BashCompletesCommandsOptionsAndFiles) {
         {"frntline check FR", "FRNTLINE.DAT"},
         {"frntline diff -- --", ""},
         {"frntline help me", "merge"},
+        {"korvane --m", "--map"},
+        {"korvane FR", "FRNTLINE.DAT"},
+        {"korvane --map m", "map.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        const QString tool = QString::fromUtf8(c.line).section(u' ', 0, 0);
         const QString script =
             QStringLiteral(
-                "source %1; source %2/packaging/frntline.bash-completion\n"
+                "source %1; source %2/packaging/%4.bash-completion\n"
                 "COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}\n"
                 "read -ra COMP_WORDS <<< \"$COMP_LINE\"\n"
                 "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
                 "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
-                "_frntline frntline \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                "_%4 %4 \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
                 "printf '%s\\n' \"${COMPREPLY[@]}\" | sort | paste -sd ' '\n")
-                .arg(library, KORVANE_SOURCE_DIR, QString::fromUtf8(c.line));
+                .arg(library, KORVANE_SOURCE_DIR, QString::fromUtf8(c.line), tool);
         const Ran r = program("bash", {"-c", script});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         QStringList got = r.out.trimmed().split(u' ', Qt::SkipEmptyParts);

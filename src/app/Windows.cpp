@@ -4,17 +4,26 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
+#include <QApplication>
+#include <QMenu>
+
+#include "app/FileDrops.h"
+#include "app/FileOpening.h"
+#include "app/WindowPlaces.h"
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
+#include "session/RecentFiles.h"
 #include "session/Session.h"
 #include "ui/AccessibleRoles.h"
+#include "ui/RecentFilesMenu.h"
 
 namespace {
 
@@ -25,12 +34,20 @@ QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
 QPointer<MapWindow> g_map;
 std::unique_ptr<Session> g_session;
+std::unique_ptr<RecentFiles> g_recent;
 
 // Ctrl+M shows the map from any window: a shortcut added to each, no control of theirs changed.
 void addMapShortcut(QWidget* window) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), window);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, [] { Windows::showMap(); });
+}
+
+RecentFiles& recentFiles() {
+    if (!g_recent) {
+        g_recent = std::make_unique<RecentFiles>();
+    }
+    return *g_recent;
 }
 
 Session& theSession() {
@@ -44,9 +61,38 @@ Session& theSession() {
                 DrawPreview(session->grid(), session->grid().showAllLines(),
                             session->module().currentLine);
             }
+            if (what.testFlag(Session::Change::File)) {
+                recentFiles().add(session->lastFile());
+            }
         });
     }
     return *g_session;
+}
+
+// Drops of files on any of the windows, watched once for the whole program.
+void takeFileDrops(QWidget& window) {
+    static QPointer<FileDrops> drops;
+    if (!drops) {
+        drops = new FileDrops(qApp);
+        qApp->installEventFilter(drops);
+    }
+    FileDrops::acceptOn(window);
+}
+
+// Ctrl+R in the editor: the recent files as a menu under the Open button; a key of its own, so
+// that none of the editor's controls changes.
+void addRecentShortcut(::Form1& editor) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &editor);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &editor, [&editor] {
+        auto* menu = new QMenu(&editor);
+        menu->setObjectName(QStringLiteral("recentFilesMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        RecentFilesMenu::fill(*menu, recentFiles().existing(),
+                              [](const QString& path) { FileOpening::open(path); });
+        const QWidget* open = editor.findChild<QWidget*>(QStringLiteral("cb_open"));
+        menu->popup(open ? open->mapToGlobal(QPoint(0, open->height())) : QCursor::pos());
+    });
 }
 
 FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout,
@@ -88,6 +134,8 @@ Session& Windows::session() {
         g_form1 = new ::Form1(theSession());
         g_form1->setAttribute(Qt::WA_DeleteOnClose);
         addMapShortcut(g_form1);
+        addRecentShortcut(*g_form1);
+        takeFileDrops(*g_form1);
     }
     return *g_form1;
 }
@@ -96,6 +144,8 @@ Session& Windows::session() {
     if (!g_form2) {
         g_form2 = new ::Form2();
         addMapShortcut(g_form2);
+        takeFileDrops(*g_form2);
+        WindowPlaces::restore(*g_form2, QStringLiteral("preview"));
     }
     return *g_form2;
 }
@@ -130,6 +180,27 @@ void Windows::showMap(const QString& picture) {
         Form1();  // the grid the map follows is the editor's
         g_map = new MapWindow(theSession(), picture);
         addMapShortcut(g_map);
+        takeFileDrops(*g_map);
+        g_map->setRecentFiles([] { return recentFiles().existing(); });
+        QObject::connect(g_map, &MapWindow::openAsked, [] { Form1().cb_open_Click(); });
+        QObject::connect(g_map, &MapWindow::saveAsked, [] { Form1().cb_Save_Click(); });
+        QObject::connect(g_map, &MapWindow::openFileAsked, &FileOpening::open);
+        // Beside the editor the first time, not over it; where the user left it after that.
+        if (!WindowPlaces::restore(*g_map, QStringLiteral("map")) && g_form1 &&
+            g_form1->isVisible()) {
+            QWindow* editor = g_form1->windowHandle();
+            if (editor && !editor->isExposed()) {
+                // Shown with the editor at the start: once the window manager has placed it.
+                WindowPlaces::whenExposed(*editor, [] {
+                    if (g_map && g_form1) {
+                        WindowPlaces::placeBeside(*g_map, *g_form1);
+                        show(*g_map);
+                    }
+                });
+                return;
+            }
+            WindowPlaces::placeBeside(*g_map, *g_form1);
+        }
     } else if (!picture.isEmpty()) {
         g_map->setPicture(picture);
     }
@@ -137,10 +208,18 @@ void Windows::showMap(const QString& picture) {
 }
 
 void Windows::reset() {
+    // Windows still shown keep their places for the next start.
+    if (g_map && g_map->isVisible()) {
+        WindowPlaces::remember(*g_map, QStringLiteral("map"));
+    }
+    if (g_form2 && g_form2->isVisible()) {
+        WindowPlaces::remember(*g_form2, QStringLiteral("preview"));
+    }
     delete g_map.data();
     delete g_dialog.data();
     delete g_dialog1.data();
     delete g_form2.data();
     delete g_form1.data();
     g_session.reset();
+    g_recent.reset();
 }

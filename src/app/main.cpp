@@ -5,7 +5,11 @@
 #include <QEvent>
 #include <QStringList>
 
+#include <vector>
+
 #include "app/DisplayCheck.h"
+#include "app/FileOpening.h"
+#include "app/StartOptions.h"
 #include "editor/Form1.h"
 #include "frontline/RuntimeFolder.h"
 #include "map/MapWindow.h"
@@ -27,15 +31,17 @@ class QuitOnFirstPaint : public QObject {
 };
 
 const char* const kHelp =
-    "Usage: korvane [--map [PICTURE]] [--quit-after-paint] [Qt's options]\n"
+    "Usage: korvane [--map [PICTURE]] [--quit-after-paint] [Qt's options] [FILE]\n"
     "\n"
     "Edits the 20 front lines of a front-line file (FRNTLINE.DAT) that the target program\n"
     "reads: open a file, pick a line, edit its points in the grid, watch it on the preview,\n"
-    "save. Ctrl+M in any window shows the map window.\n"
+    "save. Ctrl+M in any window shows the map window. FILE, when given, is loaded at the\n"
+    "start as the open dialog loads it; a file dropped on a window is loaded too, and Ctrl+R\n"
+    "in the editor lists the files last loaded or saved.\n"
     "\n"
     "Options:\n"
     "  --map [PICTURE]      show the map window too, over PICTURE (a map of the target\n"
-    "                       program's world) when one is given\n"
+    "                       program's world) when one is given right after --map\n"
     "  --quit-after-paint   end once the first window has been drawn (for timing the start)\n"
     "  -h, --help           print this help and end\n"
     "  -V, --version        print the version and the licence, and end\n"
@@ -81,15 +87,26 @@ int main(int argc, char** argv) {
     PictureReader::quietQtWarnings();
     // A desktop shows the windows under Korvane's entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
+    // What Qt left of the arguments, as bytes: a name need not be UTF-8.
+    const Result<StartOptions> options =
+        StartOptions::parse(std::vector<QByteArray>(argv + 1, argv + argc));
+    if (!options) {
+        std::fprintf(stderr, "korvane: %s\nTry 'korvane --help' for more information.\n",
+                     options.error().toLocal8Bit().constData());
+        return 2;
+    }
     QuitOnFirstPaint quit;
-    const bool quitAfterPaint = argc > 1 && std::strcmp(argv[1], "--quit-after-paint") == 0;
+    const bool quitAfterPaint = options->quitAfterPaint;
+    const QString& picture = options->picture;
     Windows::Form1().show();
-    // korvane --map [PICTURE]: the map window too, over the picture given.
-    const QStringList args = QCoreApplication::arguments();
-    const qsizetype map = args.indexOf(QStringLiteral("--map"));
-    const QString picture = map > 0 && map + 1 < args.size() ? args[map + 1] : QString();
+    if (!options->file.isEmpty()) {
+        FileOpening::open(options->file);
+    }
+    // korvane --map [PICTURE]: the map window too, over the picture given (made now, shown
+    // once the editor is placed).
     MapWindow* shownMap = nullptr;
-    if (map > 0) {
+    if (options->map) {
         Windows::showMap(picture);
         for (QWidget* window : QApplication::topLevelWidgets()) {
             shownMap = shownMap ? shownMap : qobject_cast<MapWindow*>(window);

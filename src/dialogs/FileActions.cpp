@@ -42,15 +42,21 @@ void LoadFrontLineFile(FileDialog& dialog, Session& session) {
                                     .arg(QDir::toNativeSeparators(directory)));
         return;
     }
-    const QString path = FrontLineFile::joinPath(directory, name);
-    const Result<FrontLineTable> loaded = FrontLineFile::load(path);
-    if (!loaded) {
-        ErrorBox::show(&dialog, loaded.error() + QStringLiteral(" Nothing was loaded."));
+    if (!LoadFrontLineFileNamed(&dialog, session, FrontLineFile::joinPath(directory, name))) {
         return;
     }
-    session.load(path, *loaded);
     dialog.close();
     Windows::showLoadedFile();
+}
+
+bool LoadFrontLineFileNamed(QWidget* parent, Session& session, const QString& path) {
+    const Result<FrontLineTable> loaded = FrontLineFile::load(path);
+    if (!loaded) {
+        ErrorBox::show(parent, loaded.error() + QStringLiteral(" Nothing was loaded."));
+        return false;
+    }
+    session.load(path, *loaded);
+    return true;
 }
 
 void SaveFrontLineFile(FileDialog& dialog, Session& session) {

@@ -47,6 +47,10 @@ class Form1 : public QWidget, public PointGrid {
     void cb_refresh_click();
     void combo1_LostFocus();
 
+    // Whether the work may go now: nothing unsaved, or the user discards it. When the user
+    // chooses to save, the save dialog is shown and `then` runs once the save succeeded.
+    bool mayLoseWork(std::function<void()> then);
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,9 +62,6 @@ class Form1 : public QWidget, public PointGrid {
     // A commit refused a row: the selector back on the current line, the message, and the
     // user taken to the field to correct.
     void showRefusal(const CommitError& error);
-    // Whether the work may go now: nothing unsaved, or the user discards it. When the user
-    // chooses to save, the save dialog is shown and `then` runs once the save succeeded.
-    bool mayLoseWork(std::function<void()> then);
     void openTheFile();
     void exitNow();
     // Tints the fields of row i that differ from what the table holds for the current line.

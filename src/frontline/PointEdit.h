@@ -23,7 +23,7 @@ struct Edit {
     std::vector<std::pair<int, GridRow>> rows;  // the row (0..28) and what it becomes
     int select = -1;                            // the row chosen afterwards, or -1
     QString name;                               // the step's name in the history
-    std::vector<int> selection;                 // several rows chosen afterwards, or none
+    std::vector<int> selection{};               // several rows chosen afterwards, or none
     bool operator==(const Edit&) const = default;
 };
 

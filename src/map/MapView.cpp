@@ -61,9 +61,22 @@ void MapView::setGridStep(int step) {
     viewport()->update();
 }
 
+void MapView::setGridShown(bool shown) {
+    m_gridShown = shown;
+    viewport()->update();
+}
+
+void MapView::zoomIn() {
+    zoomBy(1.25, viewport()->rect().center());
+}
+
+void MapView::zoomOut() {
+    zoomBy(1 / 1.25, viewport()->rect().center());
+}
+
 void MapView::drawForeground(QPainter* painter, const QRectF& rect) {
     const double apart = m_gridStep * pixelsPerUnit();
-    if (apart < 8) {
+    if (!m_gridShown || apart < 8) {
         return;
     }
     const QRectF area = rect.intersected(kMapArea);

@@ -23,6 +23,10 @@ class MapView : public QGraphicsView {
     // The snap's step: a faint grid at that spacing over the map area, drawn once its lines lie
     // at least 8 pixels apart.
     void setGridStep(int step);
+    void setGridShown(bool shown);
+    // A step of the wheel in or out, around the middle of the view.
+    void zoomIn();
+    void zoomOut();
 
     // The tools that take the mouse and keys, asked in this order.
     void addTool(MapTool* tool) { m_tools.push_back(tool); }
@@ -64,6 +68,7 @@ class MapView : public QGraphicsView {
     bool m_panning = false;
     std::vector<MapTool*> m_tools;
     int m_gridStep = 1;
+    bool m_gridShown = true;
     QPointF m_anchor;  // where the wheel's last step kept the map under the cursor
     QPoint m_anchorAt;
     std::vector<QGraphicsItem*> m_backdrop;

@@ -10,6 +10,7 @@
 #include "frontline/TableCheck.h"
 #include "map/FindingsPanel.h"
 #include "map/HistoryList.h"
+#include "map/MapMenuBar.h"
 #include "map/MapScene.h"
 #include "map/MapStatusBar.h"
 #include "map/MapView.h"
@@ -67,21 +68,25 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
         m_commands->setSnap(m_status->snapStep(), m_status->snapToPoints());
         m_view->setGridStep(m_status->snapStep());
     });
-    connect(m_status, &MapStatusBar::pictureAsked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Picture of the map"), QFileInfo(m_picture->path()).absolutePath(),
-            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff);;"
-                           "All files (*)"));
-        if (!path.isEmpty()) {
-            setPicture(path);
-        }
-    });
+    connect(m_status, &MapStatusBar::pictureAsked, this, &MapWindow::choosePicture);
     connect(m_view, &MapView::cursorMoved, m_status, &MapStatusBar::showCursor);
     connect(m_view, &MapView::zoomChanged, m_status, &MapStatusBar::showZoom);
 
     addHistory();
     addActions();
     addFindings();
+    MapMenuBar::build(
+        {.window = this,
+         .commands = m_commands.get(),
+         .view = m_view,
+         .picture = m_picture,
+         .findings = m_findingsDock,
+         .history = m_historyDock,
+         .open = [this] { emit openAsked(); },
+         .save = [this] { emit saveAsked(); },
+         .recentFiles = [this] { return m_recentFiles ? m_recentFiles() : QStringList(); },
+         .openFile = [this](const QString& path) { emit openFileAsked(path); },
+         .choosePicture = [this] { choosePicture(); }});
     connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
         if (what.testFlag(Session::Change::File)) {
             m_picture->fileShown(m_session.lastFile());
@@ -116,6 +121,7 @@ void MapWindow::addHistory() {
     dock->setWidget(steps);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    m_historyDock = dock;
 }
 
 void MapWindow::addActions() {
@@ -161,6 +167,17 @@ void MapWindow::addFindings() {
     dock->setWidget(m_findings);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
+    m_findingsDock = dock;
+}
+
+void MapWindow::choosePicture() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Picture of the map"), QFileInfo(m_picture->path()).absolutePath(),
+        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff);;"
+                       "All files (*)"));
+    if (!path.isEmpty()) {
+        setPicture(path);
+    }
 }
 
 void MapWindow::showEvent(QShowEvent* event) {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include "map/PictureLayer.h"
 
 class FindingsPanel;
+class QDockWidget;
 class MapScene;
 class MapStatusBar;
 class MapView;
@@ -40,8 +43,15 @@ class MapWindow : public QMainWindow {
     // The chosen point's row, or -1.
     int selectedRow() const;
 
+    // The files its File menu offers, newest first.
+    void setRecentFiles(std::function<QStringList()> files) { m_recentFiles = std::move(files); }
+
   signals:
     void pictureShown(bool ok);
+    // The File menu asks for what the editor does: its Open and Save, or a recent file loaded.
+    void openAsked();
+    void saveAsked();
+    void openFileAsked(const QString& path);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +60,7 @@ class MapWindow : public QMainWindow {
     void addHistory();
     void addActions();
     void addFindings();
+    void choosePicture();
     // Everything drawn again from the session, once for each change it announces.
     void rebuild();
     void showCaption();
@@ -63,6 +74,9 @@ class MapWindow : public QMainWindow {
     std::unique_ptr<PointCommands> m_commands;
     std::unique_ptr<PointTool> m_points;
     FindingsPanel* m_findings = nullptr;
+    QDockWidget* m_findingsDock = nullptr;
+    QDockWidget* m_historyDock = nullptr;
+    std::function<QStringList()> m_recentFiles;
     MapStatusBar* m_status = nullptr;
     double m_drawnAtRatio = 1;  // the device pixel ratio the pens were made for
     bool m_followsScreen = false;

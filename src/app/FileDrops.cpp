@@ -1,0 +1,86 @@
+#include "app/FileDrops.h"
+
+#include <sys/stat.h>
+
+#include <QDropEvent>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include "app/FileOpening.h"
+#include "frontline/FileName.h"
+#include "map/MapWindow.h"
+
+namespace {
+
+const char* const kTakesDrops = "korvaneTakesFileDrops";
+
+// The first local file of the drop, by its bytes: a URL's percent-encoding names bytes, which
+// need not be UTF-8.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && url.host().isEmpty()) {
+            const QByteArray bytes =
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            if (!bytes.isEmpty()) {
+                return FileName::decode(bytes);
+            }
+        }
+    }
+    return {};
+}
+
+// Only a regular file is asked what it holds: opening a FIFO to look would wait for a writer.
+bool isPicture(const QString& path) {
+    struct stat st {};
+    if (::stat(FileName::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    return !QImageReader::imageFormat(path).isEmpty();
+}
+
+}  // namespace
+
+void FileDrops::acceptOn(QWidget& window) {
+    window.setAcceptDrops(true);
+    window.setProperty(kTakesDrops, true);
+}
+
+bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || !window->property(kTakesDrops).toBool()) {
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedFile(drop->mimeData());
+    if (path.isEmpty()) {
+        return false;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) {
+        // After the drop has ended: the question or a message must not run inside it, while
+        // the program the file came from waits for the answer.
+        QPointer<QWidget> target(window);
+        QTimer::singleShot(0, this, [target, path] {
+            auto* map = qobject_cast<MapWindow*>(target.data());
+            if (map && isPicture(path)) {
+                map->setPicture(path);
+            } else if (target) {
+                FileOpening::open(path);
+            }
+        });
+    }
+    return true;
+}

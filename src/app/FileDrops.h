@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Files dropped on the editor, the preview or the map window, whichever control is under the
+// mouse (a grid field too): a front-line file is loaded as Open loads it, asking first when
+// work would be lost; a picture dropped on the map window becomes its picture. Drops of
+// anything but a local file are left to the controls, as before.
+class FileDrops : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+    // Lets the window take drops; the handling itself watches the whole application.
+    static void acceptOn(QWidget& window);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

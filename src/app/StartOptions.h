@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "frontline/Result.h"
+
+// What `korvane [--map [PICTURE]] [--quit-after-paint] [FILE]` asks for, read from the
+// arguments that Qt left (its own, such as -platform, it has taken). Names keep their bytes:
+// one that is not UTF-8 still names its file. PICTURE, when given, comes right after --map;
+// after --, everything is FILE.
+struct StartOptions {
+    bool map = false;
+    QString picture;
+    QString file;
+    bool quitAfterPaint = false;
+
+    // `args` without the program's name. The error is a usage message, in GNU's words.
+    static Result<StartOptions> parse(const std::vector<QByteArray>& args);
+};

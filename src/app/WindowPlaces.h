@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class QWindow;
+
+// Windows that come back where the user left them: each one's place and size kept in the
+// settings under its key whenever it is hidden (closed, or the program ends), and given back
+// by Qt's restoreGeometry, which keeps it within a screen there is now.
+class WindowPlaces : public QObject {
+    Q_OBJECT
+  public:
+    // Gives the window its kept place; false when none is kept. From then on its place is kept.
+    static bool restore(QWidget& window, const QString& key);
+    static void remember(const QWidget& window, const QString& key);
+    // A window shown for the first time beside another one: see WindowPlacement::beside.
+    static void placeBeside(QWidget& window, const QWidget& other);
+    // Runs `then` once the window is on the screen (a window manager has placed it by then), or
+    // after half a second at the latest.
+    static void whenExposed(QWindow& window, std::function<void()> then);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    WindowPlaces(QWidget& window, QString key);
+    QString m_key;
+};

@@ -1,0 +1,154 @@
+#include "map/MapMenuBar.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "map/MapView.h"
+#include "map/PictureLayer.h"
+#include "map/PointCommands.h"
+#include "ui/RecentFilesMenu.h"
+
+namespace MapMenuBar {
+
+namespace {
+
+QAction* existing(const Parts& parts, const char* name) {
+    auto* action = parts.window->findChild<QAction*>(QLatin1String(name));
+    Q_ASSERT(action);
+    return action;
+}
+
+template <class Slot>
+QAction* add(QMenu* menu, const Parts& parts, const char* name, const QString& text,
+             const QKeySequence& key, Slot slot) {
+    auto* action = new QAction(text, parts.window);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    QObject::connect(action, &QAction::triggered, parts.window, slot);
+    parts.window->addAction(action);
+    menu->addAction(action);
+    return action;
+}
+
+void addFile(QMenuBar* bar, const Parts& parts) {
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    add(file, parts, "openFile", QStringLiteral("&Open…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [open = parts.open] { open(); });
+    QMenu* recent = file->addMenu(QStringLiteral("Open &recent"));
+    recent->setObjectName(QStringLiteral("recentMenu"));
+    // Filled as it opens, so that a file gone since is not offered.
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent, parts] {
+        RecentFilesMenu::fill(*recent, parts.recentFiles(), parts.openFile);
+    });
+    RecentFilesMenu::fill(*recent, {}, parts.openFile);
+    add(file, parts, "saveFile", QStringLiteral("&Save…"), QKeySequence(Qt::CTRL | Qt::Key_S),
+        [save = parts.save] { save(); });
+    file->addSeparator();
+    add(file, parts, "closeMap", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W),
+        [window = parts.window] { window->close(); });
+}
+
+void addEdit(QMenuBar* bar, const Parts& parts) {
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addAction(existing(parts, "undo"));
+    edit->addAction(existing(parts, "redo"));
+    edit->addSeparator();
+    PointCommands* commands = parts.commands;
+    add(edit, parts, "cutPoints", QStringLiteral("Cu&t the line"),
+        QKeySequence(Qt::CTRL | Qt::Key_X), [commands] {
+            commands->copy();
+            commands->selectAll();
+            commands->deleteSelected();
+        });
+    edit->addAction(existing(parts, "copyPoints"));
+    edit->addAction(existing(parts, "pastePoints"));
+    add(edit, parts, "deletePoints", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
+        [commands] { commands->deleteSelected(); });
+    add(edit, parts, "selectAllPoints", QStringLiteral("Select &all"),
+        QKeySequence(Qt::CTRL | Qt::Key_A), [commands] { commands->selectAll(); });
+    edit->addSeparator();
+    edit->addAction(existing(parts, "newLine"));
+}
+
+void addView(QMenuBar* bar, const Parts& parts) {
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    MapView* map = parts.view;
+    // 0 is the view's own key, not a shortcut of the window: the number boxes take it typed.
+    QAction* fit =
+        view->addAction(QStringLiteral("&Fit the map area\t0"), map, [map] { map->fitMapArea(); });
+    fit->setObjectName(QStringLiteral("fitMap"));
+    add(view, parts, "zoomIn", QStringLiteral("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+        [map] { map->zoomIn(); });
+    add(view, parts, "zoomOut", QStringLiteral("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        [map] { map->zoomOut(); });
+    view->addSeparator();
+    QAction* grid = view->addAction(QStringLiteral("&Grid"));
+    grid->setObjectName(QStringLiteral("showGrid"));
+    grid->setCheckable(true);
+    grid->setChecked(true);
+    QObject::connect(grid, &QAction::toggled, map, [map](bool on) { map->setGridShown(on); });
+    // The docks cannot be closed by a button of theirs, so their own toggle actions are
+    // disabled: these show and hide them.
+    const auto dockAction = [view](QDockWidget* dock, const QString& text, const char* name) {
+        QAction* shown = view->addAction(text);
+        shown->setObjectName(QLatin1String(name));
+        shown->setCheckable(true);
+        shown->setChecked(true);
+        QObject::connect(shown, &QAction::toggled, dock, &QDockWidget::setVisible);
+    };
+    dockAction(parts.findings, QStringLiteral("F&indings"), "showFindings");
+    dockAction(parts.history, QStringLiteral("Undo &history"), "showHistory");
+}
+
+void addPicture(QMenuBar* bar, const Parts& parts) {
+    QMenu* picture = bar->addMenu(QStringLiteral("&Picture"));
+    picture->setObjectName(QStringLiteral("pictureMenu"));
+    QAction* choose = picture->addAction(QStringLiteral("&Choose…"), parts.window,
+                                         [choose = parts.choosePicture] { choose(); });
+    choose->setObjectName(QStringLiteral("choosePicture"));
+    picture->addAction(existing(parts, "pictureMode"));
+    QMenu* opacity = picture->addMenu(QStringLiteral("&Opacity"));
+    opacity->setObjectName(QStringLiteral("opacityMenu"));
+    PictureLayer* layer = parts.picture;
+    for (const int percent : {100, 75, 50, 25}) {
+        QAction* each = opacity->addAction(QStringLiteral("&%1 %").arg(percent), layer,
+                                           [layer, percent] { layer->setOpacity(percent); });
+        each->setObjectName(QStringLiteral("opacity%1").arg(percent));
+    }
+}
+
+void addHelp(QMenuBar* bar, const Parts& parts) {
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(existing(parts, "shortcuts"));
+    QAction* about = help->addAction(QStringLiteral("&About Korvane"), parts.window, [parts] {
+        QMessageBox::about(
+            parts.window, QStringLiteral("About Korvane"),
+            QStringLiteral("Korvane %1\n\nEdits the front lines of a front-line file "
+                           "(FRNTLINE.DAT).\nLicence: GNU GPL version 3 or later.")
+                .arg(QCoreApplication::applicationVersion()));
+    });
+    about->setObjectName(QStringLiteral("about"));
+}
+
+}  // namespace
+
+void build(const Parts& parts) {
+    QMenuBar* bar = parts.window->menuBar();
+    bar->setObjectName(QStringLiteral("mapMenuBar"));
+    addFile(bar, parts);
+    addEdit(bar, parts);
+    addView(bar, parts);
+    addPicture(bar, parts);
+    addHelp(bar, parts);
+}
+
+}  // namespace MapMenuBar

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+class MapView;
+class PictureLayer;
+class PointCommands;
+class QDockWidget;
+class QMainWindow;
+
+// The map window's menu bar, as a Qt program has one: File, Edit, View, Picture and Help, each
+// entry with its standard key where there is one. Entries that the window already has as
+// actions (undo, redo, copy, paste, the picture mode, the list of keys) are those actions, so
+// that each key has one owner.
+namespace MapMenuBar {
+
+struct Parts {
+    QMainWindow* window = nullptr;
+    PointCommands* commands = nullptr;
+    MapView* view = nullptr;
+    PictureLayer* picture = nullptr;
+    QDockWidget* findings = nullptr;
+    QDockWidget* history = nullptr;
+    std::function<void()> open;                    // the editor's Open
+    std::function<void()> save;                    // the editor's Save
+    std::function<QStringList()> recentFiles;      // newest first
+    std::function<void(const QString&)> openFile;  // one of them
+    std::function<void()> choosePicture;
+};
+
+void build(const Parts& parts);
+
+}  // namespace MapMenuBar

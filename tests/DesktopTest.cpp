@@ -1,0 +1,309 @@
+// Korvane as a desktop program: a file named at the start, dropped on a window or chosen among
+// the recent ones is loaded as Open loads it; the map window's menu bar; windows that come
+// back where they were left.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
+
+#include "MapTestSupport.h"
+#include "TestFiles.h"
+#include "app/FileOpening.h"
+#include "app/StartOptions.h"
+#include "frontline/FileName.h"
+#include "session/RecentFiles.h"
+
+namespace {
+
+class Desktop : public Map {
+  protected:
+    FrontLineTable first;
+    FrontLineTable second;
+
+    void SetUp() override {
+        QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+            .remove(QStringLiteral("recent"));
+        QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+            .remove(QStringLiteral("windows"));
+        ASSERT_NO_FATAL_FAILURE(Map::SetUp());
+        first.at(0, 0) = {10, 20, 1};
+        first.at(0, 1) = {30, 40, 0};
+        second.at(3, 0) = {500, 60, 1};
+        write("FRNTLINE.DAT", encoded(first));
+        write("OTHER.DAT", encoded(second));
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QAction* action(const char* name) const { return control<QAction>(map(), name); }
+};
+
+// A drop of `urls` as a file manager makes it: entering, then dropping; whether it was taken.
+bool dropOn(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QUrl urlOf(const QByteArray& nativePath) {
+    return QUrl::fromEncoded("file://" + nativePath.toPercentEncoding("/"));
+}
+
+// A file whose name is bytes that need not be UTF-8.
+void writeNative(const QByteArray& native, const QByteArray& bytes) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+}  // namespace
+
+TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
+    const QByteArray notUtf8("F\xE9.DAT");
+    const struct {
+        std::vector<QByteArray> args;
+        bool map;
+        QString picture, file, error;
+    } cases[] = {
+        {{}, false, "", "", ""},
+        {{"FRNTLINE.DAT"}, false, "", "FRNTLINE.DAT", ""},
+        {{"--map"}, true, "", "", ""},
+        {{"--map", "earth.jpg"}, true, "earth.jpg", "", ""},
+        {{"--map", "earth.jpg", "A.DAT"}, true, "earth.jpg", "A.DAT", ""},
+        {{"A.DAT", "--map"}, true, "", "A.DAT", ""},
+        {{"--map=earth.jpg", "A.DAT"}, true, "earth.jpg", "A.DAT", ""},
+        {{"--map", "--quit-after-paint", "A.DAT"}, true, "", "A.DAT", ""},
+        {{"--", "--map"}, false, "", "--map", ""},
+        {{notUtf8}, false, "", FileName::decode(notUtf8), ""},
+        {{"A.DAT", "B.DAT"}, false, "", "", "one FILE at a time: 'A.DAT' and 'B.DAT'"},
+        {{"--mpa"}, false, "", "", "unrecognized option '--mpa'"},
+        {{"-x"}, false, "", "", "invalid option -- 'x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args.front().constData());
+        const Result<StartOptions> read = StartOptions::parse(c.args);
+        if (!c.error.isEmpty()) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(read.error(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(read->map, c.map);
+        EXPECT_EQ(read->picture, c.picture);
+        EXPECT_EQ(read->file, c.file);
+    }
+    EXPECT_EQ(FileName::encode(StartOptions::parse({notUtf8})->file), notUtf8);
+}
+
+TEST_F(Desktop, AFileNamedOutsideTheDialogIsLoadedAsOpenLoadsItEvenByANameThatIsNotUtf8) {
+    // The very file of that name, not one Qt's decoding would name instead.
+    const QByteArray native = QFile::encodeName(home) + "/F\xE9.DAT";
+    ASSERT_NO_FATAL_FAILURE(writeNative(native, encoded(second)));
+    const Result<StartOptions> options = StartOptions::parse({native});
+    ASSERT_TRUE(options);
+    FileOpening::open(options->file);
+    EXPECT_EQ(module().table.at(3, 0), (FrontPoint{500, 60, 1}));
+    EXPECT_EQ(module().currentLine, 1);
+    EXPECT_EQ(focused(), control<QComboBox>(form, "Combo1"));
+    ASSERT_NE(existingForm2(), nullptr);
+    EXPECT_TRUE(existingForm2()->isVisible());
+    EXPECT_EQ(FileName::encode(session().lastFile()), native);
+    // Saved as OUT.DAT through the save dialog: the same record area.
+    ASSERT_TRUE(makeActive(form));
+    QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+    ASSERT_NE(existingDialog1(), nullptr);
+    auto* name = control<QLineEdit>(existingDialog1(), "Text1");
+    name->selectAll();
+    QTest::keyClicks(name, "OUT.DAT");
+    QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(read("OUT.DAT").left(12000), encoded(second).left(12000));
+
+    // A file that cannot be loaded: the load's own message, and the table as it was.
+    MessageBoxCatcher boxes;
+    FileOpening::open(path("MISSING.DAT"));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.endsWith("Nothing was loaded."))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(module().table.at(3, 0), (FrontPoint{500, 60, 1}));
+}
+
+TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPicture) {
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    Windows::showPreview();
+    const QList<QUrl> frontLines{QUrl::fromLocalFile(path("FRNTLINE.DAT"))};
+    const QList<QUrl> other{QUrl::fromLocalFile(path("OTHER.DAT"))};
+    const struct {
+        const char* where;
+        QWidget* target;
+    } targets[] = {
+        {"a field of the editor's grid", control<QLineEdit>(form, "x(3)")},
+        {"the preview", existingForm2()},
+        {"the map", view()->viewport()},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.where);
+        const bool firstFile = module().table.at(0, 0) != (FrontPoint{10, 20, 1});
+        ASSERT_TRUE(dropOn(t.target, firstFile ? frontLines : other));
+        ASSERT_TRUE(waitUntil([&] {
+            return module().table.at(0, 0) == (firstFile ? FrontPoint{10, 20, 1} : FrontPoint{});
+        }));
+        EXPECT_EQ(module().table.at(3, 0), firstFile ? FrontPoint{} : (FrontPoint{500, 60, 1}));
+        EXPECT_EQ(control<QLineEdit>(form, "x(3)")->text(), "");  // no path typed into it
+    }
+    // Unsaved work: asked first, and Cancel keeps it.
+    const FrontLineTable before = module().table;
+    typeInto(control<QLineEdit>(form, "x(5)"), "7");
+    {
+        UnsavedWorkAnswer keep("cancel");
+        ASSERT_TRUE(dropOn(existingForm2(), frontLines));
+        ASSERT_TRUE(waitUntil([&] { return !keep.asked.empty(); }));
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(module().table, before);
+    EXPECT_EQ(form->row(5).x, "7");
+    // A picture on the map is its picture; on the map nothing else changes.
+    const QString picture = path("earth.png");
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(picture));
+    QSignalSpy shown(map(), &MapWindow::pictureShown);
+    ASSERT_TRUE(dropOn(view()->viewport(), {QUrl::fromLocalFile(picture)}));
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.first().first().toBool());
+    EXPECT_EQ(module().table, before);
+    // A name that is not UTF-8 comes by the URL's bytes.
+    const QByteArray native = QFile::encodeName(home) + "/D\xE9.DAT";
+    ASSERT_NO_FATAL_FAILURE(writeNative(native, encoded(first)));
+    {
+        UnsavedWorkAnswer discard("discard");
+        ASSERT_TRUE(dropOn(existingForm2(), {urlOf(native)}));
+        ASSERT_TRUE(waitUntil([&] { return FileName::encode(session().lastFile()) == native; }));
+    }
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{10, 20, 1}));
+    // What is no local file is left to the controls.
+    EXPECT_FALSE(dropOn(existingForm2(), {QUrl(QStringLiteral("https://example.org/F.DAT"))}));
+}
+
+TEST_F(Desktop, TheMapsMenusActOnTheSameCommandsAsTheEditorAndTheView) {
+    FileOpening::open(path("FRNTLINE.DAT"));
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    ASSERT_TRUE(makeActive(map()));
+    // Edit: Ctrl+X copies the line as text and empties it, one step that undo takes back.
+    QTest::keyClick(view(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("10,20,1\n30,40,0"))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(module().table.at(0, 0), FrontPoint{});
+    action("undo")->trigger();
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 0}));
+    action("selectAllPoints")->trigger();
+    EXPECT_EQ(session().selectedRows(), (std::vector<int>{0, 1}));
+    action("deletePoints")->trigger();
+    EXPECT_EQ(module().table.at(0, 0), FrontPoint{});
+    // View: zoom in and out around the middle, the grid and the docks.
+    const double fitted = view()->zoom();
+    QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view()->zoom(), fitted * 1.25);
+    action("zoomOut")->trigger();
+    EXPECT_DOUBLE_EQ(view()->zoom(), fitted);
+    action("showFindings")->trigger();
+    EXPECT_FALSE(control<QDockWidget>(map(), "findingsDock")->isVisible());
+    action("showHistory")->trigger();
+    EXPECT_FALSE(control<QDockWidget>(map(), "undoDock")->isVisible());
+    // Picture: the opacities.
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(path("earth.png")));
+    ASSERT_TRUE(showPicture(path("earth.png")));
+    action("opacity25")->trigger();
+    EXPECT_EQ(control<QSlider>(map(), "mapOpacity")->value(), 25);
+    // File: Ctrl+S is the editor's Save, Ctrl+O its Open.
+    QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_NE(existingDialog1(), nullptr);
+    EXPECT_TRUE(existingDialog1()->isVisible());
+    existingDialog1()->close();
+    UnsavedWorkAnswer discard("discard");  // the delete above is not saved
+    action("openFile")->trigger();
+    ASSERT_NE(existingDialog(), nullptr);
+    EXPECT_TRUE(existingDialog()->isVisible());
+    // Every menu reached by its mnemonic names the entries the Qt programs have.
+    QStringList titles;
+    for (QAction* menu : map()->menuBar()->actions()) {
+        titles << menu->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Picture", "&Help"}));
+}
+
+TEST_F(Desktop, TheRecentFilesAreTheLastLoadedOrSavedNewestFirstWithoutTheMissingOnes) {
+    FileOpening::open(path("FRNTLINE.DAT"));
+    FileOpening::open(path("OTHER.DAT"));
+    FileOpening::open(path("FRNTLINE.DAT"));  // once in the list, at the front
+    write("GONE.DAT", encoded(first));
+    FileOpening::open(path("GONE.DAT"));
+    QFile::remove(path("GONE.DAT"));
+    // The editor's Ctrl+R: a menu under Open; its second entry loads OTHER.DAT.
+    ASSERT_TRUE(makeActive(form));
+    QTest::keyClick(form, Qt::Key_R, Qt::ControlModifier);
+    auto* menu = form->findChild<QMenu*>("recentFilesMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([menu] { return menu->isVisible(); }));
+    QStringList entries;
+    for (QAction* a : menu->actions()) {
+        entries << a->text();
+    }
+    EXPECT_EQ(entries,
+              (QStringList{"&1 FRNTLINE.DAT  (" + home + ")", "&2 OTHER.DAT  (" + home + ")"}));
+    menu->actions().at(1)->trigger();
+    menu->close();
+    EXPECT_EQ(module().table.at(3, 0), (FrontPoint{500, 60, 1}));
+    // The map's File menu offers the same, and a save puts its file in front.
+    Windows::showMap();
+    session().saved(path("SAVED.DAT"));
+    write("SAVED.DAT", encoded(second));
+    auto* recent = control<QMenu>(map(), "recentMenu");
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 3);
+    EXPECT_TRUE(recent->actions().at(0)->text().startsWith("&1 SAVED.DAT"));
+    // Kept for the next start, up to ten.
+    Windows::reset();
+    RecentFiles kept;
+    EXPECT_EQ(kept.existing(),
+              (QStringList{path("SAVED.DAT"), path("OTHER.DAT"), path("FRNTLINE.DAT")}));
+    for (int i = 0; i < 12; ++i) {
+        write(QStringLiteral("N%1.DAT").arg(i), encoded(first));
+        kept.add(path(QStringLiteral("N%1.DAT").arg(i)));
+    }
+    EXPECT_EQ(kept.existing().size(), RecentFiles::kMost);
+    EXPECT_EQ(kept.existing().front(), path("N11.DAT"));
+}
+
+TEST_F(Desktop, TheMapOpensBesideTheEditorAndTheMapAndPreviewComeBackWhereTheyWereLeft) {
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    map()->setGeometry(40, 50, 700, 450);
+    Windows::showPreview();
+    existingForm2()->move(120, 30);
+    const QRect mapPlace = map()->geometry();
+    const QPoint previewPlace = existingForm2()->pos();
+    map()->close();  // a close keeps the place as well as the end of the program
+    Windows::reset();
+    form = &Windows::Form1();
+    form->show();
+    Windows::showMap();
+    Windows::showPreview();
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->geometry(), mapPlace);
+    EXPECT_EQ(existingForm2()->pos(), previewPlace);
+}
