@@ -211,6 +211,11 @@ TEST_F(Desktop, TheMapsMenusActOnTheSameCommandsAsTheEditorAndTheView) {
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 0}));
     action("selectAllPoints")->trigger();
     EXPECT_EQ(session().selectedRows(), (std::vector<int>{0, 1}));
+    // Delete in the findings list is the list's key, not the points'.
+    QWidget* findings = control<QDockWidget>(map(), "findingsDock")->widget();
+    findings->setFocus();
+    QTest::keyClick(findings, Qt::Key_Delete);
+    EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 0}));
     action("deletePoints")->trigger();
     EXPECT_EQ(module().table.at(0, 0), FrontPoint{});
     // View: zoom in and out around the middle, the grid and the docks.

@@ -61,18 +61,25 @@ void addEdit(QMenuBar* bar, const Parts& parts) {
     edit->addAction(existing(parts, "redo"));
     edit->addSeparator();
     PointCommands* commands = parts.commands;
-    add(edit, parts, "cutPoints", QStringLiteral("Cu&t the line"),
-        QKeySequence(Qt::CTRL | Qt::Key_X), [commands] {
-            commands->copy();
-            commands->selectAll();
-            commands->deleteSelected();
-        });
+    QAction* cut = add(edit, parts, "cutPoints", QStringLiteral("Cu&t the line"),
+                       QKeySequence(Qt::CTRL | Qt::Key_X), [commands] {
+                           commands->copy();
+                           commands->selectAll();
+                           commands->deleteSelected();
+                       });
     edit->addAction(existing(parts, "copyPoints"));
     edit->addAction(existing(parts, "pastePoints"));
-    add(edit, parts, "deletePoints", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
-        [commands] { commands->deleteSelected(); });
-    add(edit, parts, "selectAllPoints", QStringLiteral("Select &all"),
-        QKeySequence(Qt::CTRL | Qt::Key_A), [commands] { commands->selectAll(); });
+    QAction* remove = add(edit, parts, "deletePoints", QStringLiteral("&Delete"),
+                          QKeySequence(Qt::Key_Delete), [commands] { commands->deleteSelected(); });
+    QAction* all = add(edit, parts, "selectAllPoints", QStringLiteral("Select &all"),
+                       QKeySequence(Qt::CTRL | Qt::Key_A), [commands] { commands->selectAll(); });
+    // Keys that the history and the findings lists have meanings of their own for: the points'
+    // only while the map has the keyboard (the menu entries work from anywhere).
+    for (QAction* onTheMap : {cut, remove, all}) {
+        parts.window->removeAction(onTheMap);
+        parts.view->addAction(onTheMap);
+        onTheMap->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     edit->addSeparator();
     edit->addAction(existing(parts, "newLine"));
 }
