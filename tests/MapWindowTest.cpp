@@ -74,6 +74,7 @@ TEST_F(Map, TheWheelZoomsAroundTheCursorAndZeroFitsTheMapAgain) {
     loadSample();
     ASSERT_NO_FATAL_FAILURE(openMap());
     MapView* v = view();
+    const double fitted = v->pixelsPerUnit();
     const QPoint cursor(v->viewport()->width() / 3, v->viewport()->height() / 3);
     const QPointF under = v->mapToScene(cursor);
     for (int i = 0; i < 6; ++i) {
@@ -87,6 +88,21 @@ TEST_F(Map, TheWheelZoomsAroundTheCursorAndZeroFitsTheMapAgain) {
     EXPECT_LE(std::abs(now.x() - cursor.x()), 2) << now.x() << "," << now.y();
     EXPECT_LE(std::abs(now.y() - cursor.y()), 2) << now.x() << "," << now.y();
     EXPECT_EQ(control<QLabel>(map(), "mapZoom")->text(), "zoom 3.8");
+    // Up to 64 times the fitted map, no further; out again, no less than fitted.
+    const auto wheel = [&](int steps, int delta) {
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent turn(cursor, v->viewport()->mapToGlobal(cursor), {}, {0, delta},
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(v->viewport(), &turn);
+        }
+    };
+    wheel(30, 120);
+    EXPECT_DOUBLE_EQ(v->zoom(), 64.0);
+    EXPECT_NEAR(v->pixelsPerUnit(), 64 * fitted, 1e-6);
+    wheel(40, -120);
+    EXPECT_DOUBLE_EQ(v->zoom(), 1.0);
+    EXPECT_NEAR(v->pixelsPerUnit(), fitted, 1e-6);
+    wheel(10, 120);
     v->setFocus();
     QTest::keyClick(v, Qt::Key_0);
     EXPECT_EQ(v->zoom(), 1.0);
@@ -229,6 +245,50 @@ TEST_F(MapEditing, KeysNudgeToggleAndStepThroughThePoints) {
     EXPECT_EQ(map()->selectedRow(), 0);  // round again
     QTest::keyClick(view(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(map()->selectedRow(), 2);
+}
+
+TEST_F(Map, EveryGestureWorksOnTheLastLineAsOnTheFirstAndKeepsTheVisibleFlag) {
+    for (const int line : {1, 20}) {
+        SCOPED_TRACE(line);
+        Windows::reset();
+        form = &Windows::Form1();
+        form->show();
+        ASSERT_TRUE(makeActive(form));
+        FrontLineTable t;
+        t.at(line - 1, 0) = {100, 100, 1};
+        t.at(line - 1, 1) = {300, 100, 1};
+        module().table = t;
+        ASSERT_TRUE(session().chooseLine(line));
+        ASSERT_NO_FATAL_FAILURE(openMap());
+        ASSERT_TRUE(makeActive(map()));
+        // A drag keeps the point's visible flag.
+        drag(at(100, 100), at(120, 150));
+        EXPECT_EQ(stored(line), (std::vector<FrontPoint>{{120, 150, 1}, {300, 100, 1}}));
+        EXPECT_EQ(steps().back(), QStringLiteral("Move point 01 of line %1").arg(line));
+        // Up is up in grid y, Down down; Shift ten times as far.
+        key(Qt::Key_Up);
+        EXPECT_EQ(module().table.at(line - 1, 0), (FrontPoint{120, 149, 1}));
+        key(Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(module().table.at(line - 1, 0), (FrontPoint{120, 159, 1}));
+        key(Qt::Key_Up, Qt::ShiftModifier);
+        key(Qt::Key_Down);
+        EXPECT_EQ(module().table.at(line - 1, 0), (FrontPoint{120, 150, 1}));
+        // Insert on the drawn segment, append after the last, delete.
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(210, 125));
+        EXPECT_EQ(stored(line),
+                  (std::vector<FrontPoint>{{120, 150, 1}, {210, 125, 1}, {300, 100, 1}}));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(400, 200));
+        EXPECT_EQ(stored(line).back(), (FrontPoint{400, 200, 1}));
+        key(Qt::Key_Delete);
+        EXPECT_EQ(stored(line),
+                  (std::vector<FrontPoint>{{120, 150, 1}, {210, 125, 1}, {300, 100, 1}}));
+        EXPECT_EQ(steps().back(), QStringLiteral("Delete point 04 of line %1").arg(line));
+        for (int other = 1; other <= 20; ++other) {
+            if (other != line) {
+                EXPECT_TRUE(stored(other).empty()) << "line " << other << " changed";
+            }
+        }
+    }
 }
 
 TEST_F(MapEditing, ClickingAnotherLineMakesItCurrentAsTheSelectorWould) {
@@ -377,6 +437,10 @@ TEST_F(MapEditing, ADragSnapsToTheStepAndToTheOtherLinesPoints) {
     const QPoint near = at(500, 50) + QPoint(3, -2);
     drag(at(150, 250), near);
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{500, 50, 0}));
+    // Never to the dragged point's own place: a short drag does not snap back.
+    control<QComboBox>(map(), "mapSnapStep")->setCurrentText("1");
+    drag(at(300, 100), at(303, 102));
+    EXPECT_EQ(module().table.at(0, 2), (FrontPoint{303, 102, 0}));
 }
 
 TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
