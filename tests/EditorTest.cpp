@@ -137,17 +137,29 @@ TEST_F(Editor, TheLineChangesWhenTheSelectorLosesTheFocusNotWhenAnItemIsChosen) 
 
 TEST_F(Editor, OpeningAndClosingTheDropDownSwitchesNothing) {
     module().table.at(3, 0) = {40, 44, 0};
-    combo()->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return combo()->hasFocus(); }));
-    QTest::keyClick(combo(), Qt::Key_F4);  // opens the drop-down: the focus goes to its list
     QAbstractItemView* list = combo()->view();
-    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
-    list->setCurrentIndex(list->model()->index(3, 0));
-    QTest::keyClick(list, Qt::Key_Return);  // chosen in the drop-down, which closes
-    ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }));
+    // Opened by F4, Alt+Down or the mouse, the drop-down takes the focus to its list.
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClick(combo(), Qt::Key_F4); },
+        [&] { QTest::keyClick(combo(), Qt::Key_Down, Qt::AltModifier); },
+        [&] { QTest::mouseClick(combo(), Qt::LeftButton); },
+    };
+    int row = 3;
+    for (const auto& open : ways) {
+        SCOPED_TRACE(row);
+        combo()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return combo()->hasFocus(); }));
+        open();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);  // chosen in the drop-down, which closes
+        ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }));
+        EXPECT_EQ(combo()->currentText(), QString::number(row + 1));
+        EXPECT_EQ(module().currentLine, 0);  // chosen, not switched
+        EXPECT_EQ(x(0)->text(), "");
+        row = row == 3 ? 5 : 3;
+    }
     EXPECT_EQ(combo()->currentText(), "4");
-    EXPECT_EQ(module().currentLine, 0);  // chosen, not switched
-    EXPECT_EQ(x(0)->text(), "");
 
     combo()->showPopup();
     ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
@@ -262,6 +274,18 @@ TEST_F(Editor, AFailedCommitShowsWhyAndTouchesNothing) {
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == x(3); }));
     QTest::qWait(50);
     EXPECT_EQ(boxes.seen.size(), 1u);  // no second failure from the focus coming back
+
+    // A refused Y: the focus goes to the Y field whose text was refused.
+    typeInto(x(3), "1");
+    typeInto(y(3), "abc");
+    combo()->setFocus();
+    QTest::keyClick(combo(), Qt::Key_Down);
+    QTest::keyClick(combo(), Qt::Key_Tab);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen[1].text.startsWith("Row 04: Y \"abc\""))
+        << boxes.seen[1].text.toStdString();
+    EXPECT_EQ(module().table, before);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == y(3); }));
 }
 
 TEST_F(Editor, AButtonPressedIntoAFailedSwitchIsDrawnReleased) {
