@@ -180,6 +180,25 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.grid.setRow(0, {"0", "0", true});
          },
          {{Kind::EndsTheLine, Severity::Warning, 1, 0}, {Kind::Uncommitted, Severity::Note, 1, 0}}},
+        {"0 and 0 end the line before a point in row 29",
+         [](Scene& s) {
+             fullLine(s.table, 0);
+             s.show();
+             s.grid.setRow(27, {"0", "0", false});
+         },
+         {{Kind::EndsTheLine, Severity::Warning, 1, 27},
+          {Kind::Uncommitted, Severity::Note, 1, 27}}},
+        {"0 and 0 end the line before a stored point whose X was cleared",
+         [](Scene& s) {
+             s.table.at(0, 0) = {10, 20, 1};
+             s.table.at(0, 1) = {100, 200, 0};
+             s.show();
+             s.grid.setRow(0, {"0", "0", false});
+             s.grid.setRow(1, {"", "200", false});
+         },
+         {{Kind::EndsTheLine, Severity::Warning, 1, 0},
+          {Kind::Uncommitted, Severity::Note, 1, 0},
+          {Kind::ClearedX, Severity::Error, 1, 1}}},
         {"0 and 0 typed into the last point only delete it",
          [](Scene& s) {
              s.table.at(0, 0) = {10, 20, 1};
@@ -215,8 +234,9 @@ TEST(TableCheck, SentencesSayWhatHappensAndWhere) {
     s.table.at(1, 3) = {20, 150, 1};
     s.show();
     s.grid.setRow(4, {"9000", "5", false});
+    s.grid.setRow(5, {"5", "9000", false});
     const std::vector<CheckFinding> f = TableCheck::ofAll(s.table, s.grid, 1);
-    ASSERT_EQ(f.size(), 3u);
+    ASSERT_EQ(f.size(), 5u);
     // The first crossing found, in grid units, and how many more there are.
     EXPECT_EQ(f[0].kind, Kind::Crossing);
     EXPECT_EQ(f[0].otherLine, 2);
@@ -228,6 +248,10 @@ TEST(TableCheck, SentencesSayWhatHappensAndWhere) {
               "refuse until it is changed");
     EXPECT_EQ(f[2].kind, Kind::Uncommitted);
     EXPECT_EQ(f[2].text, "typed, not stored yet: Refresh, a line switch or Save stores it");
+    // Y has bounds of its own.
+    EXPECT_EQ(f[3].text,
+              "Y 9000 is outside -6432 to 8511, which the file cannot hold: Save will "
+              "refuse until it is changed");
     // A save stores a typed row first; what it would not write is a cleared X, whose point
     // stays, and a text that stops it.
     EXPECT_FALSE(TableCheck::hasUnstoredEdits(f));
