@@ -283,6 +283,8 @@ TEST_F(Frntline, RenderDrawsTheLinesAtTheirPlaces) {
     t.at(0, 2) = {300, 250, 0};  // 2-3 dashed
     t.at(4, 0) = {500, 50, 1};
     t.at(4, 1) = {600, 50, 0};
+    t.at(19, 0) = {100, 300, 1};  // line 20, the last
+    t.at(19, 1) = {200, 300, 0};
     write("f.dat", area(t));
     ASSERT_EQ(run({"render", path("f.dat"), path("all.png")}).status, 0);
     QImage image(path("all.png"));
@@ -305,6 +307,12 @@ TEST_F(Frntline, RenderDrawsTheLinesAtTheirPlaces) {
     QImage five(path("five.png"));
     EXPECT_EQ(five.pixel(220, 120), qRgb(192, 192, 192));
     EXPECT_EQ(five.pixel(570, 70), qRgb(128, 0, 128));
+    EXPECT_EQ(five.pixel(170, 320), qRgb(192, 192, 192));
+    ASSERT_EQ(run({"render", "--line", "20", path("f.dat"), path("twenty.png")}).status, 0);
+    QImage twenty(path("twenty.png"));
+    EXPECT_EQ(twenty.pixel(220, 120), qRgb(192, 192, 192));
+    EXPECT_EQ(twenty.pixel(170, 320), image.pixel(170, 320));
+    EXPECT_NE(twenty.pixel(170, 320), qRgb(192, 192, 192)) << "line 20 is not drawn";
 
     ASSERT_EQ(run({"render", path("f.dat"), path("all.svg")}).status, 0);
     const QString svg = QString::fromUtf8(read("all.svg"));
@@ -329,6 +337,9 @@ TEST_F(Frntline, HelpAndUsageErrors) {
         const Outcome asked = run({"help", command});
         EXPECT_EQ(asked.status, 0);
         EXPECT_EQ(asked.out, help.out);
+        const Outcome shortly = run({command, "-h"});
+        EXPECT_EQ(shortly.status, 0);
+        EXPECT_EQ(shortly.out, help.out);
         // A usage error is its reason and where the help is, not the whole help.
         const QString tryHelp =
             QString("\nTry 'frntline %1 --help' for more information.\n").arg(command);
@@ -359,6 +370,7 @@ TEST_F(Frntline, HelpAndUsageErrors) {
         const char* reason;
     } refusals[] = {
         {{"render", "--line", "21", "a.dat", "b.png"}, "--line takes a line number from 1 to 20"},
+        {{"render", "--line", "0", "a.dat", "b.png"}, "--line takes a line number from 1 to 20"},
         {{"dump", "--jsn", "a.dat"}, "unrecognized option '--jsn'"},
         {{"render", "a.dat", "b.png", "--line"}, "option '--line' requires an argument"},
         {{"check", "-x", "a.dat"}, "invalid option -- 'x'"},

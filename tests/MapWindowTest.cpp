@@ -1,6 +1,7 @@
 // The map window: opened from every window, drawing every line by the preview's rules, following
 // the grid and the table, zooming around the cursor, and leaving the first four windows as they
 // are.
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -426,6 +427,26 @@ TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
     EXPECT_TRUE(boxes.seen[0].text.contains("no points to paste"))
         << boxes.seen[0].text.toStdString();
     EXPECT_EQ(stored().size(), 3u);
+
+    // Exactly 29 points fill the line, the visible ones visible; 30 are refused whole.
+    QString text;
+    for (int i = 1; i <= 30; ++i) {
+        text += QStringLiteral("%1,%2,%3\n").arg(10 * i).arg(5 * i).arg(i % 2);
+    }
+    QAction* paste = control<QAction>(map(), "pastePoints");  // the window lost the keyboard
+    QGuiApplication::clipboard()->setText(text);
+    paste->trigger();
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen[1].text.contains("30 points; a line holds at most 29"))
+        << boxes.seen[1].text.toStdString();
+    EXPECT_EQ(stored().size(), 3u);
+    QGuiApplication::clipboard()->setText(text.section(u'\n', 0, 28));
+    paste->trigger();
+    ASSERT_EQ(stored().size(), 29u);
+    EXPECT_EQ(stored().front(), (FrontPoint{10, 5, 1}));
+    EXPECT_EQ(stored().back(), (FrontPoint{290, 145, 1}));
+    EXPECT_EQ(stored().at(1), (FrontPoint{20, 10, 0}));
+    EXPECT_EQ(boxes.seen.size(), 2u);
 }
 
 TEST_F(MapEditing, ADragSnapsToTheStepAndToTheOtherLinesPoints) {

@@ -141,6 +141,10 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
     longer.at(0, 3) = {40, 40, 1};
     FrontLineTable other = a;
     other.at(0, 1) = {-7, 300, 0};
+    FrontLineTable full = a;
+    for (int i = 0; i < 29; ++i) {
+        full.at(1, i) = {qint16(i + 1), qint16(2 * (i + 1)), 0};
+    }
     QByteArray noisy = encoded(a);
     putRecord(noisy, 0, 5, RawRecord{1, 2, 3, 4, 5, 6, 7, 8}.bytes());
     const QByteArray noisePatch = patchOf(encoded(a), noisy);
@@ -162,6 +166,10 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
          encoded(a), "line 1, point 03: the patch expects no point where the file holds (30, 30)"},
         {"a removal that would leave a gap", patchOf(encoded(a), encoded(shortened)),
          encoded(longer), "line 1, point 04: the patch would leave the line's points after a gap"},
+        {"a removal that would leave point 29 after a gap",
+         R"({"points": [{"line": 2, "point": 28, "old": {"x": 28, "y": 56, "visible": false}, )"
+         R"("new": null}], "records": []})",
+         encoded(full), "line 2, point 29: the patch would leave the line's points after a gap"},
         {"a record whose bytes differ", noisePatch, otherNoise,
          "line 1, point 06 (record 5, offset 100): the patch expects the bytes 00 00 00 00 00 00 "
          "00 00 00 00 00 00 00 "
@@ -200,6 +208,10 @@ TEST(PointPatch, AFileThatAlreadyHoldsWhatThePatchMakesIsToldSoAndLeftAsItIs) {
     moved.at(0, 1) = {-4, 300, 0};
     FrontLineTable other = a;
     other.at(0, 1) = {-7, 300, 0};
+    FrontLineTable full = a;
+    for (int i = 0; i < 29; ++i) {
+        full.at(1, i) = {qint16(i + 1), qint16(2 * (i + 1)), 0};
+    }
     QByteArray noisy = encoded(a);
     putRecord(noisy, 0, 5, RawRecord{1, 2, 3, 4, 5, 6, 7, 8}.bytes());
     const QByteArray patch = patchOf(encoded(a), encoded(moved));
