@@ -177,6 +177,14 @@ TEST(FrontLineSignature, TellsAFrontLineFileFromOtherBytes) {
     odd[20 * 1 + 9] = 0x00;  // a fixed field of line 1's second point
     QByteArray behind = encoded(base());
     behind[20 * 7 + 9] = 0x00;  // a record after line 1's end: no reader looks there
+    FrontLineTable fullTwenty;
+    for (int i = 0; i < 29; ++i) {
+        fullTwenty.at(19, i) = {qint16(10 + i), qint16(20 + i), 1};
+    }
+    QByteArray unread = encoded(fullTwenty);
+    unread[19 * 600 + 29 * 20 + 9] = 0x00;  // a full line's record 29: never read
+    QByteArray lastRead = encoded(fullTwenty);
+    lastRead[19 * 600 + 28 * 20 + 9] = 0x00;  // its point 29, which is read
     const struct {
         const char* what;
         QByteArray bytes;
@@ -185,6 +193,10 @@ TEST(FrontLineSignature, TellsAFrontLineFileFromOtherBytes) {
         {"a written table", encoded(base()), ""},
         {"an empty table with a tail", encoded({}) + "tail", ""},
         {"an odd record after an end", behind, ""},
+        {"an odd record 29 of a full line", unread, ""},
+        {"an odd point 29 of a full line 20", lastRead,
+         "line 20, the place of point 29 (record 28, offset 11960) holds neither a point nor the "
+         "end of the line"},
         {"500 bytes", QByteArray(500, 'x'),
          "it is 500 bytes long, shorter than the 12000-byte record area"},
         {"12000 zeros", QByteArray(12000, '\0'),
