@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -984,6 +985,20 @@ TEST(SaveTemporaries, TheNextSaveRemovesALeftoverOfItsFileAndNothingElse) {
     ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));
     EXPECT_EQ(sorted(scene.entries(scene.root())), sorted(QStringList(kept) << "f.dat"));
 
+    // A symbolic link at that name is nobody's leftover of ours: it stays, and so does what it
+    // leads to.
+    makeFile(scene.path("victim"), 10, 0600);
+    const QByteArray victim = readFile(scene.path("victim"));
+    ASSERT_EQ(::symlink("victim", native(scene.path(leftover)).constData()), 0);
+    ASSERT_TRUE(FrontLineFile::save(table(), scene.path("f.dat")));
+    struct stat link {};
+    ASSERT_EQ(::lstat(native(scene.path(leftover)).constData(), &link), 0) << "the link went";
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readFile(scene.path("victim")), victim);
+    EXPECT_EQ(readFile(scene.path("f.dat")).left(12000), newArea());
+    ::unlink(native(scene.path(leftover)).constData());
+    ::unlink(native(scene.path("victim")).constData());
+
     // Another user's file at that name stays too (a root save in a shared folder); the save
     // then writes in place.
     if (isRoot()) {
@@ -1479,3 +1494,52 @@ TEST(SaveKilled, LeavesTheOldOrTheNewFileAndNeverATruncatedOne) {
 }
 
 }  // namespace
+
+// Other programs on the same file: one that holds the save's lock past the wait, one that
+// changes the file while the copy is made.
+TEST(SaveBesideOtherPrograms, ALockHeldPastTheWaitOrAChangeDuringTheCopyIsSaidAndKept) {
+    Scene scene;
+    const QString file = scene.path("f.dat");
+    makeFile(file, 20000, 0644);
+    const QByteArray before = readFile(file);
+    const ino_t inode = stateOf(file).ino;
+    {
+        // Another save's lock, held for longer than a save waits (10 s).
+        const int other = ::open(native(file).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        const Result<void> busy = FrontLineFile::save(table(), file);
+        ::close(other);
+        ASSERT_FALSE(busy);
+        EXPECT_TRUE(busy.error().contains("is being saved by another program"))
+            << busy.error().toStdString();
+        EXPECT_EQ(readFile(file), before);
+    }
+    // Appended to by another program while the copy is written: the change is kept, in the
+    // file by its name. (The writer is a thread of its own: the save's lease holds its open
+    // until the save lets go.)
+    std::atomic<bool> appended{false};
+    std::atomic<pid_t> writing{0};
+    std::thread writer;
+    const Result<void> saved = FrontLineFile::save(table(), file, [&](int) {
+        if (!writer.joinable()) {
+            writer = std::thread([&] {
+                writing = pid_t(::syscall(SYS_gettid));
+                const int fd = ::open(native(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                appended = fd >= 0 && ::write(fd, "<change>", 8) == 8;
+                ::close(fd);
+            });
+            // Until the writer has written, or waits in its open for the save to let go.
+            within(std::chrono::seconds(5), [&] {
+                return appended.load() || (writing.load() != 0 && blockedIn(writing) == SYS_openat);
+            });
+        }
+    });
+    writer.join();
+    ASSERT_TRUE(appended);
+    // Written in place instead, around the change.
+    EXPECT_TRUE(saved) << saved.error().toStdString();
+    EXPECT_EQ(stateOf(file).ino, inode) << "the changed file was replaced by the copy";
+    EXPECT_EQ(readFile(file).left(12000), newArea());
+    EXPECT_EQ(readFile(file).mid(12000), before.mid(12000) + "<change>");
+}
