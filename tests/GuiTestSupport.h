@@ -117,6 +117,14 @@ inline QString whyTextIsCut(const QMessageBox* box) {
     return {};
 }
 
+// The program's questions, which an UnsavedWorkAnswer answers: unsaved work, a file changed on
+// disk, a reload that would lose the changes.
+inline bool isQuestion(const QMessageBox* box) {
+    const QString name = box->objectName();
+    return name == QLatin1String("unsavedWork") || name == QLatin1String("changedOnDisk") ||
+           name == QLatin1String("reloadLoses");
+}
+
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.
 class MessageBoxCatcher {
   public:
@@ -137,8 +145,7 @@ class MessageBoxCatcher {
     MessageBoxCatcher() {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == m_last ||
-                (answering > 0 && box->objectName() == QLatin1String("unsavedWork"))) {
+            if (!box || box == m_last || (answering > 0 && isQuestion(box))) {
                 return;
             }
             m_last = box;
@@ -174,14 +181,15 @@ class MessageBoxCatcher {
 // Any other box is unexpected: it fails the test and is dismissed.
 class UnsavedWorkAnswer {
   public:
-    explicit UnsavedWorkAnswer(const char* button) : m_button(QString::fromLatin1(button)) {
+    explicit UnsavedWorkAnswer(const char* button, const char* box = "unsavedWork")
+        : m_button(QString::fromLatin1(button)), m_box(QString::fromLatin1(box)) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || box == m_last) {
                 return;
             }
             m_last = box;
-            if (box->objectName() != QLatin1String("unsavedWork")) {
+            if (box->objectName() != m_box) {
                 return;  // a catcher's, or one the test's watcher calls unexpected
             }
             asked.push_back(box->text() + QLatin1Char(' ') + box->informativeText());
@@ -204,6 +212,7 @@ class UnsavedWorkAnswer {
 
   private:
     QString m_button;
+    QString m_box;
     QTimer m_timer;
     QPointer<QMessageBox> m_last;
 };
@@ -218,8 +227,7 @@ class EditorTest : public ::testing::Test {
         // fail the test at once instead, say what the box said, and dismiss it.
         QObject::connect(&m_unexpectedBoxes, &QTimer::timeout, [] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            const bool answered = MessageBoxCatcher::answering > 0 && box &&
-                                  box->objectName() == QLatin1String("unsavedWork");
+            const bool answered = MessageBoxCatcher::answering > 0 && box && isQuestion(box);
             if (!box || answered || MessageBoxCatcher::alive > 0) {
                 return;
             }

@@ -3,6 +3,8 @@
 // over each other, the JSON checked by a real schema validator, bash completion, and the
 // conventions of a command-line tool.
 #include <sys/stat.h>
+#include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -593,5 +595,47 @@ TEST_F(Teamwork, BashCompletesCommandsOptionsAndFilesOfBothPrograms) {
         got.sort();
         want.sort();
         EXPECT_EQ(got, want) << r.err.toStdString();
+    }
+}
+
+TEST_F(Teamwork, TwoAppliesAtOnceBothLandOrTheLoserIsTold) {
+    // Two patches of different points of one file, from diff --json.
+    write("base.dat", encoded(sample()));
+    write("a.dat", encoded(with(sample(), 0, 0, {11, 21, 1})));
+    write("b.dat", encoded(with(sample(), 1, 1, {201, 121, 0})));
+    const Outcome a = run({"diff", "--json", path("base.dat"), path("a.dat")});
+    const Outcome b = run({"diff", "--json", path("base.dat"), path("b.dat")});
+    ASSERT_EQ(a.status, 1) << a.err.toStdString();
+    ASSERT_EQ(b.status, 1) << b.err.toStdString();
+    write("a.json", a.out);
+    write("b.json", b.out);
+    const auto start = [&](const char* patch) {
+        auto* p = new QProcess;
+        p->setWorkingDirectory(temp.path());
+        p->start(QStringLiteral(FRNTLINE), {"apply", patch, "FRNTLINE.DAT"});
+        return p;
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        write("FRNTLINE.DAT", encoded(sample()) + "tail");
+        std::unique_ptr<QProcess> first(start("a.json"));
+        std::unique_ptr<QProcess> second(start("b.json"));
+        ASSERT_TRUE(first->waitForFinished(20000));
+        ASSERT_TRUE(second->waitForFinished(20000));
+        const Result<FrontLineTable> now =
+            FrontLineFormat::decode(read("FRNTLINE.DAT").left(12000));
+        ASSERT_TRUE(now);
+        // Each change is in the file, or its writer said why not.
+        for (const auto& [process, line, slot, point] :
+             {std::tuple{first.get(), 0, 0, FrontPoint{11, 21, 1}},
+              std::tuple{second.get(), 1, 1, FrontPoint{201, 121, 0}}}) {
+            if (now->at(line, slot) != point) {
+                EXPECT_EQ(process->exitCode(), 1) << "a change lost with exit 0, line " << line + 1;
+                EXPECT_FALSE(process->readAllStandardError().isEmpty());
+            } else {
+                EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+            }
+        }
+        EXPECT_TRUE(read("FRNTLINE.DAT").endsWith("tail"));
     }
 }

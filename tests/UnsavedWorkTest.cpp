@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "GuiTestSupport.h"
+#include "dialogs/FileActions.h"
 #include "frontline/FrontLineFormat.h"
 
 namespace {
@@ -166,4 +167,65 @@ TEST_F(UnsavedWork, TheQuestionIsReachedByTheKeyboardAndNamed) {
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"&Cancel", "&Discard", "&Save"}));
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBeforeTheAnswer) {
+    const struct {
+        const char* answer;
+        FrontPoint rowTwo;    // what the file's point 02 is at the end
+        FrontPoint rowThree;  // and its point 03, typed in the editor
+    } answers[] = {
+        {"cancel", {31, 41, 0}, {}},
+        {"overwrite", {30, 40, 0}, {5, 6, 0}},
+        {"reload", {31, 41, 0}, {}},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        write("FRNTLINE.DAT", encoded(file));
+        ASSERT_TRUE(LoadFrontLineFileNamed(form, session(), path("FRNTLINE.DAT")));
+        form->showLoadedFile();
+        // Another program moves point 02 while the editor holds the file.
+        write("p.json", R"({"points": [{"line": 1, "point": 2, "old": {"x": 30, "y": 40, )"
+                        R"("visible": false}, "new": {"x": 31, "y": 41, "visible": false}}], )"
+                        R"("records": []})");
+        ASSERT_EQ(runFrntline({"apply", path("p.json"), path("FRNTLINE.DAT")}).status, 0);
+        const QByteArray theirs = read("FRNTLINE.DAT");
+        typeRow(2, "5", "6");
+        ASSERT_TRUE(makeActive(form));
+        QTest::mouseClick(button("cb_save"), Qt::LeftButton);
+        ASSERT_NE(existingDialog1(), nullptr);
+        {
+            UnsavedWorkAnswer answer(a.answer, "changedOnDisk");
+            UnsavedWorkAnswer reload("reload", "reloadLoses");
+            QByteArray whenAsked;
+            QTimer watch;  // what the file holds while the question is up
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (whenAsked.isEmpty() && QApplication::activeModalWidget()) {
+                    whenAsked = read("FRNTLINE.DAT");
+                }
+            });
+            watch.start(1);
+            QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+            ASSERT_EQ(answer.asked.size(), 1u);
+            EXPECT_TRUE(answer.asked[0].startsWith(
+                "FRNTLINE.DAT was changed by another program since it was loaded."))
+                << answer.asked[0].toStdString();
+            EXPECT_EQ(whenAsked, theirs) << "written before the answer";
+        }
+        const Result<FrontLineTable> now =
+            FrontLineFormat::decode(read("FRNTLINE.DAT").left(12000));
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->at(0, 1), a.rowTwo);
+        EXPECT_EQ(now->at(0, 2), a.rowThree);
+        if (QLatin1String(a.answer) == QLatin1String("reload")) {
+            EXPECT_EQ(session().module().table.at(0, 1), (FrontPoint{31, 41, 0}));
+            EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
+        } else if (QLatin1String(a.answer) == QLatin1String("cancel")) {
+            EXPECT_NE(existingDialog1(), nullptr);  // to try again
+        }
+        Windows::reset();
+        form = &Windows::Form1();
+        form->show();
+        ASSERT_TRUE(makeActive(form));
+    }
 }

@@ -36,39 +36,54 @@ int apply(const QStringList& args) {
     if (!patch) {
         return CliIo::fail(CliIo::kUnusable, patch.error());
     }
-    // The file whole when the result goes elsewhere, since its bytes after the record area go
-    // with it; in place, only the area is read and written.
-    const Result<QByteArray> bytes =
-        operands.size() == 3 ? CliIo::readInput(file) : CliIo::readWholeArea(file);
-    if (!bytes) {
-        return CliIo::fail(CliIo::kUnusable, bytes.error());
-    }
-    if (bytes->size() < FrontLineFormat::kAreaBytes) {
-        return CliIo::fail(CliIo::kUnusable, FrontLineFile::shortFileMessage(file, bytes->size()));
-    }
-    const QString source = patchName == CliIo::kStandard ? QStringLiteral("<stdin>")
-                                                         : FrontLineFile::printableName(patchName);
-    const Result<QByteArray> area = PointPatch::apply(*patch, source, *bytes);
-    if (!area && PointPatch::alreadyHeld(*patch, *bytes)) {
-        CliIo::complain(QStringLiteral("%1 already holds what the patch makes; nothing was written")
-                            .arg(FrontLineFile::quotedName(file)));
-        return CliIo::finish(0);
-    }
-    if (!area) {
-        return CliIo::fail(CliIo::kFound, area.error() + QStringLiteral("; nothing was written"));
-    }
-    QByteArray result = *bytes;
-    result.replace(0, FrontLineFormat::kAreaBytes, *area);
-    if (target == CliIo::kStandard) {
-        CliIo::out(QByteArrayView(result));
-        return CliIo::finish(0);
-    }
-    // In place the bytes after the area stay as they are; elsewhere OUT gets the file whole.
-    const SafeSave::Outcome saved = operands.size() == 2
-                                        ? SafeSave::write(*area, target, SafeSave::Tail::Keep)
-                                        : SafeSave::write(result, target, SafeSave::Tail::Drop);
-    if (!saved) {
-        return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
+    const bool inPlace = operands.size() == 2;
+    // In place, another writer may change FILE between our read and our write: the write
+    // happens only over what was read, and otherwise the patch is applied again to what the
+    // file holds now (it then lands, or is refused as not matching).
+    for (int attempt = 1;; ++attempt) {
+        // The file whole when the result goes elsewhere, since its bytes after the record area
+        // go with it; in place, only the area is read and written.
+        const Result<QByteArray> bytes =
+            inPlace ? CliIo::readWholeArea(file) : CliIo::readInput(file);
+        if (!bytes) {
+            return CliIo::fail(CliIo::kUnusable, bytes.error());
+        }
+        if (bytes->size() < FrontLineFormat::kAreaBytes) {
+            return CliIo::fail(CliIo::kUnusable,
+                               FrontLineFile::shortFileMessage(file, bytes->size()));
+        }
+        const QString source = patchName == CliIo::kStandard
+                                   ? QStringLiteral("<stdin>")
+                                   : FrontLineFile::printableName(patchName);
+        const Result<QByteArray> area = PointPatch::apply(*patch, source, *bytes);
+        if (!area && PointPatch::alreadyHeld(*patch, *bytes)) {
+            CliIo::complain(
+                QStringLiteral("%1 already holds what the patch makes; nothing was written")
+                    .arg(FrontLineFile::quotedName(file)));
+            return CliIo::finish(0);
+        }
+        if (!area) {
+            return CliIo::fail(CliIo::kFound,
+                               area.error() + QStringLiteral("; nothing was written"));
+        }
+        QByteArray result = *bytes;
+        result.replace(0, FrontLineFormat::kAreaBytes, *area);
+        if (target == CliIo::kStandard) {
+            CliIo::out(QByteArrayView(result));
+            return CliIo::finish(0);
+        }
+        // In place the bytes after the area stay as they are; elsewhere OUT gets the file whole.
+        const SafeSave::Outcome saved =
+            inPlace ? SafeSave::write(*area, target, SafeSave::Tail::Keep, {},
+                                      QByteArrayView(*bytes).first(FrontLineFormat::kAreaBytes))
+                    : SafeSave::write(result, target, SafeSave::Tail::Drop);
+        if (!saved && saved.error().failedAt == SafeSave::Step::Stale && attempt < 20) {
+            continue;
+        }
+        if (!saved) {
+            return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
+        }
+        break;
     }
     return CliIo::finish(0);
 }

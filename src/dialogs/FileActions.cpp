@@ -1,5 +1,8 @@
 #include "dialogs/FileActions.h"
 
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -7,9 +10,11 @@
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
+#include "frontline/FileName.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "session/Session.h"
+#include "ui/ChangedOnDiskQuestion.h"
 #include "ui/ErrorBox.h"
 #include "ui/Windows.h"
 
@@ -20,6 +25,15 @@ const QString kNoFileName = QStringLiteral("No file name");
 // The save dialog's bar runs to this maximum; a save takes it to 12001 of it, as the target
 // program's own save dialog did.
 constexpr int kProgressMaximum = 206000;
+
+// When the file last changed, as far as can be told.
+QDateTime changedAt(const QString& path) {
+    struct stat st {};
+    if (::stat(FileName::encode(path).constData(), &st) != 0) {
+        return {};
+    }
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+}
 
 }  // namespace
 
@@ -50,12 +64,12 @@ void LoadFrontLineFile(FileDialog& dialog, Session& session) {
 }
 
 bool LoadFrontLineFileNamed(QWidget* parent, Session& session, const QString& path) {
-    const Result<FrontLineTable> loaded = FrontLineFile::load(path);
+    const Result<FrontLineFile::Loaded> loaded = FrontLineFile::read(path);
     if (!loaded) {
         ErrorBox::show(parent, loaded.error() + QStringLiteral(" Nothing was loaded."));
         return false;
     }
-    session.load(path, *loaded);
+    session.load(path, loaded->table, loaded->area);
     return true;
 }
 
@@ -75,13 +89,40 @@ void SaveFrontLineFile(FileDialog& dialog, Session& session) {
         return;
     }
     const QString path = FrontLineFile::joinPath(directory, name);
-    const Result<void> saved = FrontLineFile::save(session.module().table, path,
-                                                   [bar](int value) { bar->setValue(value); });
+    // Over the file last loaded or saved here, only while it holds what it held then: another
+    // program's change is not overwritten without a question.
+    const QByteArray expected = QDir::cleanPath(path) == QDir::cleanPath(session.lastFile())
+                                    ? session.lastFileArea()
+                                    : QByteArray();
+    const auto save = [&](QByteArrayView over) {
+        return FrontLineFile::saveOver(session.module().table, path, over,
+                                       [bar](int value) { bar->setValue(value); });
+    };
+    Result<void, FrontLineFile::SaveError> saved = save(expected);
+    if (!saved && saved.error().step == SafeSave::Step::Stale) {
+        bar->setValue(0);
+        switch (ChangedOnDiskQuestion::ask(&dialog, path, changedAt(path))) {
+            case ChangedOnDiskQuestion::Answer::Overwrite:
+                saved = save({});
+                break;
+            case ChangedOnDiskQuestion::Answer::Reload:
+                if (ChangedOnDiskQuestion::mayReload(&dialog, path) &&
+                    LoadFrontLineFileNamed(&dialog, session, path)) {
+                    dialog.close();
+                    Windows::showLoadedFile();
+                }
+                return;
+            case ChangedOnDiskQuestion::Answer::Cancel:
+                return;  // nothing written; the dialog stays
+        }
+    }
     if (!saved) {
         bar->setValue(0);  // the bar showed what reached the file; after a failure, nothing did
-        ErrorBox::show(&dialog, saved.error());  // the dialog stays open to try again
+        ErrorBox::show(&dialog, saved.error().message);  // the dialog stays open to try again
         return;
     }
-    session.saved(path);
+    const Result<QByteArray, FrontLineFormat::UnsavablePoint> written =
+        FrontLineFormat::encode(session.module().table);
+    session.saved(path, written ? *written : QByteArray());
     dialog.close();
 }

@@ -114,23 +114,45 @@ Result<QByteArray> wholeArea(RawArea raw, const QString& path) {
     return std::move(raw.area);
 }
 
-Result<FrontLineTable> load(const QString& path) {
+Result<Loaded> read(const QString& path) {
     Result<RawArea> raw = readRecordArea(path);
     if (!raw) {
         return failed(raw.error());
     }
-    const Result<QByteArray> area = wholeArea(*std::move(raw), path);
+    Result<QByteArray> area = wholeArea(*std::move(raw), path);
     if (!area) {
         return failed(area.error());
     }
-    return FrontLineFormat::decode(*area);
+    Result<FrontLineTable> table = FrontLineFormat::decode(*area);
+    if (!table) {
+        return failed(table.error());
+    }
+    return Loaded{*std::move(table), *std::move(area)};
+}
+
+Result<FrontLineTable> load(const QString& path) {
+    Result<Loaded> loaded = read(path);
+    if (!loaded) {
+        return failed(loaded.error());
+    }
+    return loaded->table;
 }
 
 Result<void> save(const FrontLineTable& table, const QString& path,
                   const std::function<void(int)>& progress) {
+    const Result<void, SaveError> saved = saveOver(table, path, {}, progress);
+    if (!saved) {
+        return failed(saved.error().message);
+    }
+    return {};
+}
+
+Result<void, SaveError> saveOver(const FrontLineTable& table, const QString& path,
+                                 QByteArrayView expected,
+                                 const std::function<void(int)>& progress) {
     const Result<QByteArray, FrontLineFormat::UnsavablePoint> area = FrontLineFormat::encode(table);
     if (!area) {
-        return failed(area.error().message());
+        return failed(SaveError{SafeSave::Step::None, area.error().message()});
     }
     // The bar moves by whole records, as the bytes reach the file.
     int records = 0;
@@ -139,10 +161,11 @@ Result<void> save(const FrontLineTable& table, const QString& path,
             progress(FrontLineFormat::progressAfter(records + 1));
         }
     };
-    const SafeSave::Outcome saved = SafeSave::write(
-        *area, path, SafeSave::Tail::Keep, progress ? SafeSave::Written(reached) : nullptr);
+    const SafeSave::Outcome saved =
+        SafeSave::write(*area, path, SafeSave::Tail::Keep,
+                        progress ? SafeSave::Written(reached) : nullptr, expected);
     if (!saved) {
-        return failed(saveMessage(saved.error(), path));
+        return failed(SaveError{saved.error().failedAt, saveMessage(saved.error(), path)});
     }
     return {};
 }
@@ -198,6 +221,10 @@ QString saveMessage(const SafeSave::Failure& outcome, const QString& path) {
                    nothing;
         case Step::Changed:
             return QStringLiteral("%1 was changed by another program during the save.").arg(file) +
+                   nothing;
+        case Step::Stale:
+            return QStringLiteral("%1 was changed by another program since it was read.")
+                       .arg(file) +
                    nothing;
         case Step::Open:
             return QStringLiteral("%1 could not be opened for writing: %2.").arg(file, reason) +

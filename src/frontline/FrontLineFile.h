@@ -44,12 +44,29 @@ Result<QByteArray> wholeArea(RawArea raw, const QString& path);
 // program.
 Result<FrontLineTable> load(const QString& path);
 
+// The same, with the record area as it was read, for a later save to check against.
+struct Loaded {
+    FrontLineTable table;
+    QByteArray area;
+};
+Result<Loaded> read(const QString& path);
+
 // Writes lines 0..19 of the table as the file's record area (SafeSave: the file keeps every
 // byte from 12000 on, its owner, mode, links and attributes, and a failed save leaves it as it
 // was). Progress gets the 600 progress values as the records reach the file. The error is the
 // message for the user.
 Result<void> save(const FrontLineTable& table, const QString& path,
                   const std::function<void(int)>& progress = {});
+
+// The same, over the record area that was loaded or last saved (`expected`): nothing is written
+// when the file holds another one now, and the failure's step says so (Step::Stale).
+struct SaveError {
+    SafeSave::Step step = SafeSave::Step::None;
+    QString message;
+};
+Result<void, SaveError> saveOver(const FrontLineTable& table, const QString& path,
+                                 QByteArrayView expected,
+                                 const std::function<void(int)>& progress = {});
 
 // The message for the user about a failed save.
 QString saveMessage(const SafeSave::Failure& failure, const QString& path);

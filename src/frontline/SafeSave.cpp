@@ -251,6 +251,15 @@ std::optional<Outcome> replace(Target& target, QByteArrayView bytes, Tail tail,
     return Outcome{};
 }
 
+// Whether the locked file starts with `expected`.
+bool holds(const Target& target, QByteArrayView expected) {
+    const int fd = target.readOnly.valid() ? target.readOnly.get() : target.readWrite.get();
+    QByteArray now(expected.size(), Qt::Uninitialized);
+    size_t got = 0;
+    return PosixIo::readAt(fd, now.data(), size_t(now.size()), 0, &got) == 0 &&
+           got == size_t(expected.size()) && QByteArrayView(now) == expected;
+}
+
 // Writes the bytes over the file's first bytes (and, dropping the tail, cuts the file there).
 // If that cannot be finished, the old bytes go back, and the file is called untouched only when
 // they are back on disk.
@@ -311,7 +320,8 @@ Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Writ
 
 }  // namespace
 
-Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written) {
+Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written,
+              QByteArrayView expected) {
     const FileSizeSignalBlock noSignal;
     const QByteArray native = FileName::encode(path);
     // Another program may create, remove or replace the file between our looks at it; each
@@ -322,6 +332,9 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
             return failed(located.error());
         }
         if (!located->exists) {
+            if (!expected.isEmpty()) {
+                return failure(Step::Stale, 0);  // what was read is gone
+            }
             Outcome created = create(*located, bytes, written);
             if (!created && created.error().failedAt == Step::Changed) {
                 continue;  // made meanwhile: save over it
@@ -338,6 +351,10 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
             return failed(opened->error());
         }
         Target& target = **opened;
+        // Under the lock: the writer read this file, and no other writer has changed it since.
+        if (!expected.isEmpty() && !holds(target, expected)) {
+            return failure(Step::Stale, 0);
+        }
         if (forCopy) {
             // Whether it may be written at all, before the copy is made; then closed again.
             if (const int error = openForWriting(target)) {

@@ -41,7 +41,10 @@ using Outcome = Result<void, Failure>;
 
 // Writes `bytes` at the start of the file named by `path`. With Tail::Keep the file's length and
 // every byte after `bytes` stay, and a shorter file grows; with Tail::Drop the file holds
-// `bytes` and nothing else.
-Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written = {});
+// `bytes` and nothing else. With `expected`, what the writer read of the file, the file must
+// still start with it, checked under the lock, or nothing is written (Step::Stale): another
+// writer changed it meanwhile.
+Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written = {},
+              QByteArrayView expected = {});
 
 }  // namespace SafeSave

@@ -17,6 +17,7 @@ enum class Step {
     Sync,
     Publish,         // the finished copy could not be put in place of the file
     Changed,         // another program replaced or created the file meanwhile
+    Stale,           // the file no longer holds what the writer read of it
     SyncFolder,      // saved, but the folder entry may not survive a power failure
     KeepPrivileges,  // saved, but a set-id bit or a capability could not be put back
 };

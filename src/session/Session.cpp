@@ -233,7 +233,7 @@ void Session::typed(int row) {
         [this](const WorkState& state) { restore(state); }, row));
 }
 
-void Session::load(const QString& path, const FrontLineTable& lines) {
+void Session::load(const QString& path, const FrontLineTable& lines, const QByteArray& area) {
     if (m_depth > 0) {
         return;
     }
@@ -241,6 +241,7 @@ void Session::load(const QString& path, const FrontLineTable& lines) {
     FrontLineFormat::replaceFileLines(m_module.table, lines);
     m_lastFile = path;
     m_lastFileTable = m_module.table;
+    m_lastFileArea = area;
     m_pending |= Change::File;
     m_module.currentLine = 1;
     m_selection = 0;
@@ -259,10 +260,11 @@ void Session::showFirstLine() {
     record(verb.before(), QStringLiteral("Line 1"));
 }
 
-void Session::saved(const QString& path) {
+void Session::saved(const QString& path, const QByteArray& area) {
     Verb verb(*this);
     m_lastFile = path;
     m_lastFileTable = m_module.table;
+    m_lastFileArea = area;
     m_pending |= Change::File;
 }
 

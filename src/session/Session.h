@@ -61,11 +61,12 @@ class Session : public QObject {
     // The user changed row i of the grid.
     void typed(int row);
     // A file's lines loaded into the table; line 1 becomes current and is shown.
-    void load(const QString& path, const FrontLineTable& lines);
+    // `area` is the record area as read, for the next save to check that nobody changed it.
+    void load(const QString& path, const FrontLineTable& lines, const QByteArray& area = {});
     // Line 1 current and shown, as at the end of a load (an OK without a file name).
     void showFirstLine();
     // The table written to the file at `path`.
-    void saved(const QString& path);
+    void saved(const QString& path, const QByteArray& area = {});
     // The point chosen on the map alone, or none for -1; several points; one more or one
     // less (Shift and a click). Only rows that hold a point can be chosen.
     void select(int row);
@@ -77,6 +78,9 @@ class Session : public QObject {
     std::vector<int> selectedRows() const;
     bool isSelected(int row) const { return row >= 0 && row < 32 && (m_selection >> row & 1u); }
     QString lastFile() const { return m_lastFile; }
+    // The record area that the last file held when it was loaded or saved here, or nothing
+    // when that is not known.
+    QByteArray lastFileArea() const { return m_lastFileArea; }
     // Whether the table differs from the file last loaded or saved (false before any).
     bool differsFromLastFile() const;
     // Whether the grid shows rows that the table does not hold: typed, not stored.
@@ -114,6 +118,7 @@ class Session : public QObject {
     quint32 m_selection = 0;                                 // a bit a row
     QString m_lastFile;
     FrontLineTable m_lastFileTable;
+    QByteArray m_lastFileArea;
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     int m_depth = 0;
     Changes m_pending;

@@ -1,0 +1,66 @@
+#include "ui/ChangedOnDiskQuestion.h"
+
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "frontline/FileName.h"
+#include "ui/ErrorBox.h"
+
+namespace ChangedOnDiskQuestion {
+
+namespace {
+
+QString nameOf(const QString& file) {
+    return FileName::shown(file.mid(file.lastIndexOf(u'/') + 1));
+}
+
+}  // namespace
+
+Answer ask(QWidget* parent, const QString& file, const QDateTime& changed) {
+    const QString text =
+        QStringLiteral("%1 was changed by another program since it was loaded.").arg(nameOf(file));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvane"), ErrorBox::breakable(text),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("changedOnDisk"));
+    box.setAccessibleName(text);
+    box.setInformativeText(
+        (changed.isValid() ? QStringLiteral("It changed on %1. ")
+                                 .arg(QLocale().toString(changed, QLocale::ShortFormat))
+                           : QString()) +
+        QStringLiteral("Overwrite replaces its lines with these; Reload shows its lines instead of "
+                       "these; Cancel writes nothing."));
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::ResetRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    for (auto [button, name] : {std::pair{overwrite, "overwrite"}, std::pair{reload, "reload"},
+                                std::pair{cancel, "cancel"}}) {
+        button->setObjectName(QLatin1String(name));
+    }
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    const QAbstractButton* chosen = box.clickedButton();
+    return chosen == overwrite ? Answer::Overwrite
+           : chosen == reload  ? Answer::Reload
+                               : Answer::Cancel;
+}
+
+bool mayReload(QWidget* parent, const QString& file) {
+    const QString text =
+        QStringLiteral("Reload %1 and lose the changes made here?").arg(nameOf(file));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Korvane"), ErrorBox::breakable(text),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("reloadLoses"));
+    box.setAccessibleName(text);
+    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    reload->setObjectName(QStringLiteral("reload"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == reload;
+}
+
+}  // namespace ChangedOnDiskQuestion
