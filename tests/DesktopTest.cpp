@@ -131,6 +131,7 @@ TEST_F(Desktop, AFileNamedOutsideTheDialogIsLoadedAsOpenLoadsItEvenByANameThatIs
     QTest::keyClicks(name, "OUT.DAT");
     QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
     EXPECT_EQ(read("OUT.DAT").left(12000), encoded(second).left(12000));
+    ::unlink(native.constData());  // a name Qt's own removal of the folder cannot spell
 
     // A file that cannot be loaded: the load's own message, and the table as it was.
     MessageBoxCatcher boxes;
@@ -194,6 +195,7 @@ TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPict
         ASSERT_TRUE(waitUntil([&] { return FileName::encode(session().lastFile()) == native; }));
     }
     EXPECT_EQ(module().table.at(0, 0), (FrontPoint{10, 20, 1}));
+    ::unlink(native.constData());
     // What is no local file is left to the controls.
     EXPECT_FALSE(dropOn(existingForm2(), {QUrl(QStringLiteral("https://example.org/F.DAT"))}));
 }

@@ -1,6 +1,9 @@
 // The map window: opened from every window, drawing every line by the preview's rules, following
 // the grid and the table, zooming around the cursor, and leaving the first four windows as they
 // are.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -21,6 +24,7 @@
 
 #include "MapTestSupport.h"
 #include "dialogs/FileList.h"
+#include "frontline/FileName.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/LinePalette.h"
 #include "frontline/WorldFile.h"
@@ -127,6 +131,35 @@ TEST_F(Map, APictureLiesUnderTheLinesAndOneThatCannotBeReadChangesNothing) {
     EXPECT_TRUE(boxes.seen[0].text.contains("is not a picture that can be read"))
         << boxes.seen[0].text.toStdString();
     EXPECT_EQ(pictures(), 1);  // the old picture stays
+
+    // What is no file is refused at once, with what it is (a FIFO would wait for a writer),
+    // and a failed open with the system's own reason.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(home).mkdir("folder.png"));
+    ASSERT_EQ(::symlink("loop.png", QFile::encodeName(path("loop.png")).constData()), 0);
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"pipe.png", "it is a FIFO (a named pipe), not a file"},
+        {"folder.png", "it is a folder"},
+        {"loop.png", "Too many levels of symbolic links"},
+        {"missing.png", "No such file or directory"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const std::size_t before = boxes.seen.size();
+        EXPECT_FALSE(showPicture(path(r.name)));
+        ASSERT_EQ(boxes.seen.size(), before + 1);
+        EXPECT_TRUE(boxes.seen.back().text.contains(r.why)) << boxes.seen.back().text.toStdString();
+    }
+    // A name that is not UTF-8 is opened by its bytes.
+    const QByteArray native = QFile::encodeName(home) + "/m\xE9.png";
+    ASSERT_TRUE(picture.save(path("plain.png")));
+    ASSERT_EQ(::rename(QFile::encodeName(path("plain.png")).constData(), native.constData()), 0);
+    EXPECT_TRUE(showPicture(FileName::decode(native)));
+    EXPECT_EQ(pictures(), 1);
+    ::unlink(native.constData());  // a name Qt's own removal of the folder cannot spell
 }
 
 TEST_F(Map, TheLinesAreDrawnAtTheScreensPixelRatio) {

@@ -1,7 +1,10 @@
 // The start of the programs: without a display, one line that says why and no abort; --help
-// and --version at once; and no warning where no runtime folder is set.
+// and --version at once; no warning where no runtime folder is set; and no hang on a
+// settings file that is no file.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -10,6 +13,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -175,4 +179,22 @@ TEST(KorvaneStart, NoWarningWithoutARuntimeFolder) {
     const Ran render = runBare(FRNTLINE, {"render", file, temp.filePath("f.png")});
     EXPECT_EQ(render.status, 0) << render.err.toStdString();
     EXPECT_EQ(render.err, "");
+}
+
+TEST(KorvaneStart, ASettingsFileThatIsAFifoIsLeftAloneAndSaidOnce) {
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath("Korvane"));
+    const QString fifo = config.filePath("Korvane/korvane.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KORVANE), {"--quit-after-paint"});
+    ASSERT_TRUE(p.waitForFinished(20000)) << "the editor hangs on the settings FIFO";
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(err,
+              "korvane: " + fifo + " is not a regular file; the settings are off for this run\n");
 }

@@ -1,9 +1,17 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <vector>
 
@@ -58,6 +66,12 @@ const char* const kVersion =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Whether the settings file is a regular file, or not there yet.
+bool settingsAreAFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +98,18 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     checked.release();  // Qt has its own connection now
+    // A settings file that is no regular file (a FIFO would hold the window in its first read)
+    // is left alone: the settings live in a folder of this run instead.
+    QTemporaryDir settingsOfThisRun;
+    if (const QString settings =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/Korvane/korvane.conf");
+        !settingsAreAFile(settings)) {
+        std::fprintf(stderr,
+                     "korvane: %s is not a regular file; the settings are off for this run\n",
+                     settings.toLocal8Bit().constData());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsOfThisRun.path());
+    }
     PictureReader::quietQtWarnings();
     // A desktop shows the windows under Korvane's entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
@@ -125,5 +151,10 @@ int main(int argc, char** argv) {
     // The windows and the history go while Qt is still there: the history's list in the map
     // window would otherwise be told of its end after the application's, with a warning.
     Windows::reset();
+    // A picture still decoding is left behind: the program ends now, not when it is done.
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     return status;
 }

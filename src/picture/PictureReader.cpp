@@ -1,11 +1,21 @@
 #include "picture/PictureReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
+
+#include "frontline/FileName.h"
 
 namespace PictureReader {
 
@@ -53,7 +63,37 @@ QSize readSize(QSize source, QSize largest) {
 }
 
 Picture readFile(const QString& path, QSize largest) {
-    QImageReader reader(path);
+    // Opened by its bytes, without waiting: a FIFO, a device or a socket is refused before any
+    // read, as a folder is, each with what it is; a failed open gives the system's reason.
+    Picture out;
+    const int fd =
+        ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        out.error = QString::fromLocal8Bit(std::strerror(errno));
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        out.error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
+                    : S_ISFIFO(st.st_mode)
+                        ? QStringLiteral("it is a FIFO (a named pipe), not a file")
+                    : S_ISSOCK(st.st_mode) ? QStringLiteral("it is a socket, not a file")
+                    : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                        ? QStringLiteral("it is a device, not a file")
+                        : QString::fromLocal8Bit(std::strerror(error));
+        return out;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        out.error = file.errorString();
+        return out;
+    }
+    // The name's suffix as a hint for formats without a signature; the content decides.
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setDecideFormatFromContent(true);
     return read(reader, largest);
 }
 
