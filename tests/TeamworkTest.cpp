@@ -257,6 +257,12 @@ TEST_F(Teamwork, GitMergesALineAsASequenceOfPoints) {
         EXPECT_EQ(run({"merge", "BASE.in", "OURS.in", "THEIRS.in", "FRNTLINE.DAT"}).status,
                   c.status);
         EXPECT_EQ(read("OURS.in"), encoded(c.merged));
+        // NAME only labels the messages: a name that is not UTF-8 merges the same.
+        write("OURS.in", encoded(c.ours));
+        const Ran labelled =
+            sh("frntline merge BASE.in OURS.in THEIRS.in \"$(printf 'F\\351.DAT')\"");
+        EXPECT_EQ(labelled.status, c.status) << labelled.err.toStdString();
+        EXPECT_EQ(read("OURS.in"), encoded(c.merged));
         for (const char* name : {"BASE.in", "OURS.in", "THEIRS.in"}) {
             QFile::remove(path(name));
         }

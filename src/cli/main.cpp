@@ -1,5 +1,6 @@
 // frntline: look at, check, compare, build and picture front-line files from the command line,
 // with the same reader, writer and save as the editor. This is the table of its commands.
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
+#include "frontline/FileName.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
         const QString name = QFile::decodeName(raw);
+        // merge's NAME (git's %P) only labels its messages: any bytes will do.
+        const bool label = std::strcmp(argv[1], "merge") == 0 && i == argc - 1 && argc >= 6;
+        if (label) {
+            args << FileName::decode(raw);
+            continue;
+        }
         if (QFile::encodeName(name) != raw) {
             return CliIo::fail(CliIo::kUnusable,
                                QStringLiteral("the argument \"%1\" is not valid UTF-8, and a file "
