@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -82,20 +83,23 @@ Result<Contents> readContents(const QString& name) {
     if (!S_ISREG(info.st_mode)) {
         return Contents{{}, 0, {}, false};
     }
+    // Up to the length the file had when it was opened: a file that another program keeps
+    // writing to would otherwise be read for ever.
     QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (;;) {
+    for (off_t left = info.st_size; left > 0;) {
         size_t got = 0;
-        if (const int error =
-                PosixIo::readAt(fd.get(), chunk.data(), size_t(chunk.size()), -1, &got);
-            error != 0) {
+        const size_t want = size_t(std::min<off_t>(left, chunk.size()));
+        if (const int error = PosixIo::readAt(fd.get(), chunk.data(), want, -1, &got); error != 0) {
             return failed(QStringLiteral("%1 could not be read: %2")
                               .arg(FrontLineFile::quotedName(name), reason(error)));
         }
         if (got == 0) {
-            return taker.done();
+            break;  // shorter now than when it was opened
         }
         taker.take(QByteArrayView(chunk.constData(), qsizetype(got)));
+        left -= off_t(got);
     }
+    return taker.done();
 }
 
 }  // namespace
