@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -866,4 +867,37 @@ TEST_F(MapEditing, AfterAZoomAndAPanTheViewIsAFreshDrawingOfThePlace) {
         }
     }
     EXPECT_EQ(differ, 0) << "pixels left from an earlier drawing";
+}
+
+TEST_F(Map, ThePicturesPlacesKeptAreBoundedAndThoseOfFilesGoneAreForgotten) {
+    const auto groupOf = [](const QString& file) {
+        return QString::fromLatin1(file.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    };
+    {
+        QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
+        settings.remove(QStringLiteral("pictures"));
+        settings.beginGroup(QStringLiteral("pictures"));
+        for (int i = 0; i <= 2000; ++i) {  // one more than are kept, each file there
+            const QString file = path(QStringLiteral("F%1.DAT").arg(i));
+            write(QStringLiteral("F%1.DAT").arg(i), {});
+            settings.setValue(groupOf(file) + QStringLiteral("/picture"), QStringLiteral("m.png"));
+            settings.setValue(groupOf(file) + QStringLiteral("/used"), 1000 + i);
+        }
+        settings.setValue(groupOf(path("GONE.DAT")) + QStringLiteral("/picture"), "m.png");
+        settings.setValue(groupOf(path("GONE.DAT")) + QStringLiteral("/used"), 999999);
+    }
+    write("FRNTLINE.DAT", encoded(sample()));
+    session().saved(path("FRNTLINE.DAT"));
+    Windows::showMap();
+    ASSERT_NE(map(), nullptr);
+    QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
+    settings.beginGroup(QStringLiteral("pictures"));
+    const QStringList kept = settings.childGroups();
+    EXPECT_FALSE(kept.contains(groupOf(path("GONE.DAT"))));
+    EXPECT_FALSE(kept.contains(groupOf(path("F0.DAT"))));  // the least recently used
+    EXPECT_TRUE(kept.contains(groupOf(path("F1.DAT"))));
+    EXPECT_TRUE(kept.contains(groupOf(path("F2000.DAT"))));
+    EXPECT_LE(kept.size(), 2001);  // and the file shown now
+    settings.endGroup();
+    settings.remove(QStringLiteral("pictures"));
 }

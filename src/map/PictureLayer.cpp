@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -225,6 +226,29 @@ void PictureLayer::remember() const {
     settings.setValue(QStringLiteral("y"), now.y);
     settings.setValue(QStringLiteral("scale"), now.scale);
     settings.setValue(QStringLiteral("opacity"), m_opacity);
+    settings.setValue(QStringLiteral("used"), QDateTime::currentSecsSinceEpoch());
+}
+
+void PictureLayer::forgetTheOldest(QSettings& pictures, const QString& keep) {
+    // Files that are gone are forgotten; of the others the most recently used are kept.
+    std::vector<std::pair<qint64, QString>> kept;
+    for (const QString& group : pictures.childGroups()) {
+        const QString file = QString::fromUtf8(
+            QByteArray::fromBase64(group.toLatin1(), QByteArray::Base64UrlEncoding));
+        if (group != keep && !QFileInfo::exists(file)) {
+            pictures.remove(group);
+        } else {
+            kept.emplace_back(pictures.value(group + QStringLiteral("/used")).toLongLong(), group);
+        }
+    }
+    if (kept.size() > std::size_t(kMostRemembered)) {
+        std::sort(kept.begin(), kept.end(), std::greater<>());
+        for (std::size_t i = kMostRemembered; i < kept.size(); ++i) {
+            if (kept[i].second != keep) {
+                pictures.remove(kept[i].second);
+            }
+        }
+    }
 }
 
 void PictureLayer::fileShown(const QString& path) {
@@ -250,6 +274,7 @@ void PictureLayer::fileShown(const QString& path) {
             }
         }
     }
+    forgetTheOldest(settings, group);
     settings.beginGroup(group);
     const QString picture = settings.value(QStringLiteral("picture")).toString();
     if (picture.isEmpty()) {

@@ -10,6 +10,7 @@
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
+class QSettings;
 class QWidget;
 
 // The picture under the map's lines: read on another thread, placed by its world file when it
@@ -63,6 +64,9 @@ class PictureLayer : public QObject {
     void placedByUser();
     void writeWorldFile(bool quietly);
     void remember() const;
+    // The places of pictures are kept for this many front-line files at most.
+    static constexpr int kMostRemembered = 2000;
+    static void forgetTheOldest(QSettings& pictures, const QString& keep);
 
     QGraphicsScene& m_scene;
     QWidget& m_window;
