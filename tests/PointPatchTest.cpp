@@ -189,6 +189,23 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
          R"({"points": [{"line": 1, "point": 1, "old": null, "new": null}, )"
          R"({"line": 1, "point": 1, "old": null, "new": null}], "records": []})",
          encoded(a), "p.json:1:64: entry 2 of \"points\": line 1, point 1 is given twice"},
+        {"a point that changes in \"points\" and stays in \"records\"",
+         R"({"points": [{"line": 1, "point": 2, "old": {"x": -5, "y": 300, "visible": false}, )"
+         R"("new": {"x": -4, "y": 300, "visible": false}}], "records": [{"line": 1, "record": 1, )"
+         R"("old": ")" +
+             encoded(a).mid(20, 20).toHex() + R"(", "new": ")" + encoded(a).mid(20, 20).toHex() +
+             R"("}]})",
+         encoded(a),
+         "line 1, point 02: \"points\" makes it (-4, 300) and \"records\" makes it (-5, 300); "
+         "the patch contradicts itself"},
+        {"a point appended in \"points\" behind an end that \"records\" keeps",
+         R"({"points": [{"line": 1, "point": 4, "old": null, "new": {"x": 7, "y": 7, )"
+         R"("visible": true}}], "records": [{"line": 1, "record": 3, "old": ")" +
+             encoded(a).mid(60, 20).toHex() + R"(", "new": ")" + encoded(a).mid(60, 20).toHex() +
+             R"("}]})",
+         encoded(a),
+         "line 1, point 04: \"points\" makes it (7, 7) visible and \"records\" makes it no "
+         "point; the patch contradicts itself"},
         {"not JSON", "{\"points\": [", encoded(a), "p.json:1:13: "},
     };
     for (const auto& c : cases) {

@@ -370,6 +370,18 @@ Result<QByteArray> apply(const QByteArray& patchText, const QString& source,
     for (const RecordChange& c : patch->records) {
         out.replace(F::recordOffset(c.line, c.record), F::kRecordBytes, c.now);
     }
+    // Every point the patch names reads as it says once the records are written too: a point
+    // that changes in "points" while "records" keeps or ends it otherwise contradicts itself.
+    const LineDump::ReadLines result = LineDump::read(out);
+    for (const PointChange& c : patch->points) {
+        const Point got =
+            c.slot < result.count(c.line) ? Point(result.table.at(c.line, c.slot)) : std::nullopt;
+        if (!samePoint(got, c.now)) {
+            return failed(QStringLiteral("%1: \"points\" makes it %2 and \"records\" makes it "
+                                         "%3; the patch contradicts itself")
+                              .arg(pointPlace(c.line, c.slot), shown(c.now), shown(got)));
+        }
+    }
     return out;
 }
 
