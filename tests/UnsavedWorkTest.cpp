@@ -1,6 +1,7 @@
 // Work that is not saved is not lost without a question: Exit, the editor's close box and Open
 // ask, naming the file and what is unsaved; Cancel and Escape keep everything, Discard goes
 // on, Save saves first and then goes on. With nothing unsaved nothing is asked.
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -190,6 +191,18 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
                         R"("records": []})");
         ASSERT_EQ(runFrntline({"apply", path("p.json"), path("FRNTLINE.DAT")}).status, 0);
         const QByteArray theirs = read("FRNTLINE.DAT");
+        // The next window made active says so: a finding, and a line in the map's status bar.
+        EXPECT_FALSE(session().fileChangedOnDisk());
+        Windows::showMap();
+        QWidget* map = existingWindow<QWidget>("Map");
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(makeActive(map));
+        EXPECT_TRUE(session().fileChangedOnDisk());
+        ASSERT_FALSE(session().findings().empty());
+        EXPECT_TRUE(session().findings().front().text.startsWith(
+            "FRNTLINE.DAT was changed by another program since it was loaded here"));
+        EXPECT_TRUE(control<QLabel>(map, "mapChangedOnDisk")->isVisibleTo(map));
+        ASSERT_TRUE(makeActive(form));
         typeRow(2, "5", "6");
         ASSERT_TRUE(makeActive(form));
         QTest::mouseClick(button("cb_save"), Qt::LeftButton);
@@ -217,6 +230,9 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
         ASSERT_TRUE(now);
         EXPECT_EQ(now->at(0, 1), a.rowTwo);
         EXPECT_EQ(now->at(0, 2), a.rowThree);
+        // Saved over, or loaded again: the file is what the editor knows again.
+        EXPECT_EQ(session().fileChangedOnDisk(),
+                  QLatin1String(a.answer) == QLatin1String("cancel"));
         if (QLatin1String(a.answer) == QLatin1String("reload")) {
             EXPECT_EQ(session().module().table.at(0, 1), (FrontPoint{31, 41, 0}));
             EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));

@@ -65,6 +65,13 @@ Session& theSession() {
                 recentFiles().add(session->lastFile());
             }
         });
+        // Each time one of the windows becomes active: has another program changed the file?
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, session,
+                         [session](QWindow* window) {
+                             if (window) {
+                                 session->checkFileOnDisk();
+                             }
+                         });
     }
     return *g_session;
 }

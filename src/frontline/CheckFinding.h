@@ -12,21 +12,22 @@ struct CheckFinding {
         Note,     // read as it is, but likely not what was meant
     };
     enum class Kind {
-        Uncommitted,   // typed into the grid, not yet stored
-        ClearedX,      // the X text cleared, the stored point kept
-        NoX,           // a row with text or a tick but no X: nothing of it is stored
-        NotANumber,    // a text that a commit cannot convert
-        EndsTheLine,   // 0 and 0 typed: the point goes and the line ends there
-        BehindTheEnd,  // a point stored behind the line's end: written, never read
-        CannotBeHeld,  // a coordinate the file cannot hold
-        OnePoint,      // a line of one point draws nothing
-        OffTheMap,     // a point outside the map area
-        Crossing,      // two lines cross
+        Uncommitted,    // typed into the grid, not yet stored
+        ClearedX,       // the X text cleared, the stored point kept
+        NoX,            // a row with text or a tick but no X: nothing of it is stored
+        NotANumber,     // a text that a commit cannot convert
+        EndsTheLine,    // 0 and 0 typed: the point goes and the line ends there
+        BehindTheEnd,   // a point stored behind the line's end: written, never read
+        CannotBeHeld,   // a coordinate the file cannot hold
+        OnePoint,       // a line of one point draws nothing
+        OffTheMap,      // a point outside the map area
+        Crossing,       // two lines cross
+        ChangedOnDisk,  // the file was changed by another program since it was loaded or saved
     };
 
     Severity severity = Severity::Note;
     Kind kind = Kind::Uncommitted;
-    int line = 0;       // 1..20
+    int line = 0;       // 1..20; 0 for the file as a whole
     int row = -1;       // 0..28, the grid's row and the file's record; -1 for the whole line
     QString text;       // begins in lower case: a place goes in front of it
     int otherLine = 0;  // the line crossed, for a crossing

@@ -23,7 +23,8 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
     clear();
     for (const CheckFinding& f : findings) {
         const QString where =
-            f.row >= 0
+            f.line == 0 ? QStringLiteral("the file")
+            : f.row >= 0
                 ? QStringLiteral("line %1, point %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
                 : QStringLiteral("line %1").arg(f.line);
         auto* item =

@@ -56,6 +56,13 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_unstored->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     m_unstored->setWordWrap(true);
     m_unstored->hide();
+    m_changedOnDisk = new QLabel(QStringLiteral("\u25CF The file was changed by another program "
+                                                "since it was loaded: see the findings"),
+                                 this);
+    m_changedOnDisk->setObjectName(QStringLiteral("mapChangedOnDisk"));
+    m_changedOnDisk->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    m_changedOnDisk->setWordWrap(true);
+    m_changedOnDisk->hide();
     // How strongly the picture shows under the lines.
     m_opacity = new QSlider(Qt::Horizontal, this);
     m_opacity->setObjectName(QStringLiteral("mapOpacity"));
@@ -106,6 +113,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_rows->setVerticalSpacing(2);
     auto* first = new QHBoxLayout;
     first->addWidget(m_unstored, 1);
+    first->addWidget(m_changedOnDisk, 1);
     first->addWidget(m_place, 2);
     first->addWidget(m_selected);
     first->addWidget(m_zoom);
@@ -171,6 +179,10 @@ void MapStatusBar::showSelected(const std::vector<int>& rows) {
 
 void MapStatusBar::showUnstored(bool unstored) {
     m_unstored->setVisible(unstored);
+}
+
+void MapStatusBar::showChangedOnDisk(bool changed) {
+    m_changedOnDisk->setVisible(changed);
 }
 
 void MapStatusBar::showAlignment(PictureLayer::Alignment alignment) {

@@ -29,6 +29,7 @@ class MapStatusBar : public QStatusBar {
     void showText(const QString& text);
     void showZoom(double zoom);
     void showSelected(const std::vector<int>& rows);
+    void showChangedOnDisk(bool changed);
     void showUnstored(bool unstored);
     void showAlignment(PictureLayer::Alignment alignment);
     void showOpacity(int percent);
@@ -50,6 +51,7 @@ class MapStatusBar : public QStatusBar {
     QLabel* m_zoom = nullptr;
     QLabel* m_selected = nullptr;
     QLabel* m_unstored = nullptr;
+    QLabel* m_changedOnDisk = nullptr;
     QSlider* m_opacity = nullptr;
     QComboBox* m_snapStep = nullptr;
     QCheckBox* m_snapPoints = nullptr;

@@ -208,6 +208,7 @@ void MapWindow::rebuild() {
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
     m_findings->list(m_session.findings());
     m_status->showUnstored(TableCheck::hasUnstoredEdits(m_session.findings()));
+    m_status->showChangedOnDisk(m_session.fileChangedOnDisk());
     m_status->showSelected(m_session.selectedRows());
     showCaption();
 }
@@ -223,6 +224,9 @@ void MapWindow::showCaption() {
 }
 
 void MapWindow::goToFinding(int line, int row) {
+    if (line == 0) {
+        return;  // the file as a whole: no place on the map
+    }
     if (line != m_session.module().currentLine && !m_session.chooseLine(line)) {
         return;  // the commit refused, and the editor said why
     }

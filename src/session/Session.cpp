@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/TableCheck.h"
 #include "session/WorkStep.h"
@@ -242,6 +243,7 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     m_lastFile = path;
     m_lastFileTable = m_module.table;
     m_lastFileArea = area;
+    m_changedOnDisk = false;
     m_pending |= Change::File;
     m_module.currentLine = 1;
     m_selection = 0;
@@ -265,6 +267,8 @@ void Session::saved(const QString& path, const QByteArray& area) {
     m_lastFile = path;
     m_lastFileTable = m_module.table;
     m_lastFileArea = area;
+    m_changedOnDisk = false;
+    m_findings.reset();
     m_pending |= Change::File;
 }
 
@@ -334,6 +338,35 @@ bool Session::hasUnsavedWork() const {
 const std::vector<CheckFinding>& Session::findings() const {
     if (!m_findings) {
         m_findings = TableCheck::ofAll(m_module.table, *m_grid, m_module.currentLine);
+        if (m_changedOnDisk) {
+            CheckFinding changed;
+            changed.severity = CheckFinding::Severity::Warning;
+            changed.kind = CheckFinding::Kind::ChangedOnDisk;
+            changed.text =
+                QStringLiteral(
+                    "%1 was changed by another program since it was loaded here: Save asks before "
+                    "it writes over it, and Open loads what it holds now")
+                    .arg(FrontLineFile::printableName(
+                        m_lastFile.mid(m_lastFile.lastIndexOf(u'/') + 1)));
+            m_findings->insert(m_findings->begin(), changed);
+        }
     }
     return *m_findings;
+}
+
+void Session::checkFileOnDisk() {
+    if (m_depth > 0) {
+        return;
+    }
+    bool changed = false;
+    if (!m_lastFile.isEmpty() && !m_lastFileArea.isEmpty()) {
+        const Result<FrontLineFile::RawArea> now = FrontLineFile::readRecordArea(m_lastFile);
+        changed = !now || now->area != m_lastFileArea;
+    }
+    if (changed != m_changedOnDisk) {
+        Verb verb(*this);
+        m_changedOnDisk = changed;
+        m_findings.reset();
+        m_pending |= Change::File;
+    }
 }

@@ -92,6 +92,11 @@ class Session : public QObject {
     bool hasUnsavedWork() const;
     // What the target program will read and what Save will do, of the table and the grid.
     const std::vector<CheckFinding>& findings() const;
+    // Looks at the file last loaded or saved: whether another program changed it since (then
+    // a finding says so, and the next save asks before it writes over it). Announced as a
+    // change of the file when that turns.
+    void checkFileOnDisk();
+    bool fileChangedOnDisk() const { return m_changedOnDisk; }
 
   signals:
     void changed(Session::Changes what);
@@ -119,6 +124,7 @@ class Session : public QObject {
     QString m_lastFile;
     FrontLineTable m_lastFileTable;
     QByteArray m_lastFileArea;
+    bool m_changedOnDisk = false;
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     int m_depth = 0;
     Changes m_pending;
