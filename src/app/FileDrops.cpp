@@ -1,8 +1,11 @@
 #include "app/FileDrops.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDropEvent>
+#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
@@ -36,13 +39,24 @@ QString droppedFile(const QMimeData* data) {
     return {};
 }
 
-// Only a regular file is asked what it holds: opening a FIFO to look would wait for a writer.
+// Only a regular file is asked what it holds, opened by its bytes and without waiting: opening
+// a FIFO to look would wait for a writer.
 bool isPicture(const QString& path) {
+    const int fd =
+        ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
-    if (::stat(FileName::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return false;
     }
-    return !QImageReader::imageFormat(path).isEmpty();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return !QImageReader::imageFormat(&file).isEmpty();
 }
 
 }  // namespace

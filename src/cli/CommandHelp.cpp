@@ -91,8 +91,11 @@ const std::vector<Command>& table() {
                     "refuses the whole patch, naming the first mismatch, when FILE does not hold "
                     "a point's or a record's old value, when the result would leave points "
                     "after a gap in a line, or when a new point cannot be written. Only what "
-                    "the patch names changes; bytes after the record area stay. FILE is saved "
-                    "as the editor saves it.")},
+                    "the patch names changes; bytes after the record area stay. A patch that "
+                    "contradicts itself (a point that \"points\" changes and \"records\" "
+                    "reads otherwise) is refused too. FILE is saved as the editor saves it, "
+                    "and only over what was read: when another program changed FILE "
+                    "meanwhile, the patch is applied again to what FILE holds now.")},
          "Exit status 0 (also when FILE already holds what the patch makes, and nothing is "
          "written), 1 when the patch is refused (nothing is written), 2 on a usage error "
          "or when a file cannot be read or written."},
