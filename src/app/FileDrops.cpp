@@ -1,12 +1,6 @@
 #include "app/FileDrops.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDropEvent>
-#include <QFile>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +10,7 @@
 #include "app/FileOpening.h"
 #include "frontline/FileName.h"
 #include "map/MapWindow.h"
+#include "picture/PictureReader.h"
 
 namespace {
 
@@ -37,26 +32,6 @@ QString droppedFile(const QMimeData* data) {
         }
     }
     return {};
-}
-
-// Only a regular file is asked what it holds, opened by its bytes and without waiting: opening
-// a FIFO to look would wait for a writer.
-bool isPicture(const QString& path) {
-    const int fd =
-        ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return false;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return !QImageReader::imageFormat(&file).isEmpty();
 }
 
 }  // namespace
@@ -89,7 +64,7 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
         QPointer<QWidget> target(window);
         QTimer::singleShot(0, this, [target, path] {
             auto* map = qobject_cast<MapWindow*>(target.data());
-            if (map && isPicture(path)) {
+            if (map && PictureReader::isPicture(path)) {
                 map->setPicture(path);
             } else if (target) {
                 FileOpening::open(path);

@@ -62,39 +62,53 @@ QSize readSize(QSize source, QSize largest) {
     return size;
 }
 
-Picture readFile(const QString& path, QSize largest) {
-    // Opened by its bytes, without waiting: a FIFO, a device or a socket is refused before any
-    // read, as a folder is, each with what it is; a failed open gives the system's reason.
-    Picture out;
+namespace {
+
+// Opens a regular file by its bytes and without waiting into `file`: a FIFO, a device, a socket
+// or a folder is refused before any read, with what it is; a failed open gives the system's
+// reason. Empty when it is open.
+QString openRegular(const QString& path, QFile& file) {
     const int fd =
         ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        out.error = QString::fromLocal8Bit(std::strerror(errno));
-        return out;
+        return QString::fromLocal8Bit(std::strerror(errno));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
         ::close(fd);
-        out.error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
-                    : S_ISFIFO(st.st_mode)
-                        ? QStringLiteral("it is a FIFO (a named pipe), not a file")
-                    : S_ISSOCK(st.st_mode) ? QStringLiteral("it is a socket, not a file")
-                    : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
-                        ? QStringLiteral("it is a device, not a file")
-                        : QString::fromLocal8Bit(std::strerror(error));
-        return out;
+        return S_ISDIR(st.st_mode)    ? QStringLiteral("it is a folder")
+               : S_ISFIFO(st.st_mode) ? QStringLiteral("it is a FIFO (a named pipe), not a file")
+               : S_ISSOCK(st.st_mode) ? QStringLiteral("it is a socket, not a file")
+               : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                   ? QStringLiteral("it is a device, not a file")
+                   : QString::fromLocal8Bit(std::strerror(error));
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        out.error = file.errorString();
+        return file.errorString();
+    }
+    return {};
+}
+
+}  // namespace
+
+Picture readFile(const QString& path, QSize largest) {
+    QFile file;
+    if (QString why = openRegular(path, file); !why.isEmpty()) {
+        Picture out;
+        out.error = std::move(why);
         return out;
     }
     // The name's suffix as a hint for formats without a signature; the content decides.
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
     return read(reader, largest);
+}
+
+bool isPicture(const QString& path) {
+    QFile file;
+    return openRegular(path, file).isEmpty() && !QImageReader::imageFormat(&file).isEmpty();
 }
 
 Picture readBytes(const QByteArray& bytes, QSize largest) {

@@ -23,6 +23,9 @@ const QSize kLargest(8192, 4096);
 
 Picture readFile(const QString& path, QSize largest = kLargest);
 Picture readBytes(const QByteArray& bytes, QSize largest = kLargest);
+// Whether the file is a picture Qt reads, by its content; only a regular file is looked into,
+// so that a FIFO cannot make the question wait.
+bool isPicture(const QString& path);
 
 // The size a picture of `source` pixels is read at.
 QSize readSize(QSize source, QSize largest = kLargest);
