@@ -142,6 +142,19 @@ TEST_F(Desktop, AFileNamedOutsideTheDialogIsLoadedAsOpenLoadsItEvenByANameThatIs
     EXPECT_EQ(module().table.at(3, 0), (FrontPoint{500, 60, 1}));
 }
 
+TEST_F(Desktop, AFileNamedByARelativeNameIsStillTheFileASaveChecksAgainst) {
+    FileOpening::open(QStringLiteral("FRNTLINE.DAT"));  // as `korvane FRNTLINE.DAT` names it
+    ASSERT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 0}));
+    write("FRNTLINE.DAT", encoded(second));  // another program's change
+    ASSERT_TRUE(makeActive(form));
+    QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
+    ASSERT_NE(existingDialog1(), nullptr);
+    UnsavedWorkAnswer keep("cancel", "changedOnDisk");
+    QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(keep.asked.size(), 1u);
+    EXPECT_EQ(read("FRNTLINE.DAT"), encoded(second));
+}
+
 TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPicture) {
     ASSERT_NO_FATAL_FAILURE(openMap());
     Windows::showPreview();

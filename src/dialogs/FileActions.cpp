@@ -26,6 +26,12 @@ const QString kNoFileName = QStringLiteral("No file name");
 // program's own save dialog did.
 constexpr int kProgressMaximum = 206000;
 
+// A path as the same file's other names compare with it (a name given on the command line is
+// relative to the working folder); by hand, since QFileInfo would re-encode the name.
+QString absolute(const QString& path) {
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+}
+
 // When the file last changed, as far as can be told.
 QDateTime changedAt(const QString& path) {
     struct stat st {};
@@ -91,9 +97,8 @@ void SaveFrontLineFile(FileDialog& dialog, Session& session) {
     const QString path = FrontLineFile::joinPath(directory, name);
     // Over the file last loaded or saved here, only while it holds what it held then: another
     // program's change is not overwritten without a question.
-    const QByteArray expected = QDir::cleanPath(path) == QDir::cleanPath(session.lastFile())
-                                    ? session.lastFileArea()
-                                    : QByteArray();
+    const QByteArray expected =
+        absolute(path) == absolute(session.lastFile()) ? session.lastFileArea() : QByteArray();
     const auto save = [&](QByteArrayView over) {
         return FrontLineFile::saveOver(session.module().table, path, over,
                                        [bar](int value) { bar->setValue(value); });
