@@ -189,6 +189,53 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
     }
 }
 
+// What RFC 8259 refuses, in a table for build and in a patch for apply: each refused with its
+// line and column, and nothing written.
+TEST_F(Frntline, BuildAndApplyRefuseWhatJsonDoesNotAllowWithItsPlace) {
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    QByteArray utf16;
+    for (const char c : QByteArray(R"({"lines":[]})")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const struct {
+        const char* what;
+        QByteArray table, patch;
+        const char* place;  // of the table; the patch's where it differs
+        const char* patchPlace = nullptr;
+    } cases[] = {
+        {"a leading zero", R"({"lines":[{"line":007,"points":[]}]})",
+         R"({"points":[{"line":007,"point":1,"old":null,"new":null}],"records":[]})",
+         ":1:20: ", ":1:21: "},
+        {"a trailing comma", R"({"lines":[1,]})", R"({"points":[1,],"records":[]})", ":1:"},
+        {"a key given twice", R"({"lines":[],"lines":[]})", R"({"points":[],"points":[]})",
+         ":1:13: duplicate key \"lines\"", ":1:14: duplicate key \"points\""},
+        {"UTF-16 without a byte-order mark", utf16, utf16, ":1:2: "},
+        {"nesting 100,000 deep", deep, deep, ":1:34: the JSON is nested more than 32 deep"},
+        {"a comment", "{\"lines\":[] /* none */}", "{/* none */\"points\":[]}", ":1:"},
+        {"NaN", R"({"lines":[{"line":NaN}]})", R"({"points":[NaN]})", ":1:"},
+    };
+    write("f.dat", area(sample()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("bad.json", c.table);
+        const Outcome built = run({"build", path("bad.json"), path("never.dat")});
+        EXPECT_EQ(built.status, 1);
+        EXPECT_TRUE(built.err.startsWith("frntline: " + path("bad.json") + c.place))
+            << built.err.toStdString();
+        EXPECT_EQ(built.err.count(u'\n'), 1) << built.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("never.dat")));
+
+        write("bad.json", c.patch);
+        const Outcome applied = run({"apply", path("bad.json"), path("f.dat")});
+        EXPECT_EQ(applied.status, 1);
+        const QString place = QString::fromUtf8(c.patchPlace ? c.patchPlace : c.place);
+        EXPECT_TRUE(applied.err.startsWith("frntline: " + path("bad.json") + place))
+            << applied.err.toStdString();
+        EXPECT_EQ(read("f.dat"), area(sample()));
+    }
+}
+
 TEST_F(Frntline, CheckReportsEachFindingWithItsExitStatus) {
     FrontLineTable cleanTable = sample();
     cleanTable.at(0, 1) = {5, 300, 0};  // inside the map area

@@ -2,8 +2,8 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/JsonValue.h"
 #include "cli/LineDump.h"
-#include "cli/StrictJson.h"
 
 namespace Commands {
 
@@ -26,7 +26,7 @@ int severalAsJson(const QStringList& files, LineDump::JsonForm form) {
             status = CliIo::kUnusable;
             continue;
         }
-        const QString name = StrictJson::quoted(file);
+        const QString name = Json::quoted(file);
         QString document = LineDump::json(*lines, form);
         document.insert(1, compact ? QStringLiteral("\"file\":%1,").arg(name)
                                    : QStringLiteral("\n  \"file\": %1,").arg(name));

@@ -4,8 +4,8 @@
 #include <functional>
 #include <set>
 
+#include "cli/JsonReader.h"
 #include "cli/JsonShape.h"
-#include "cli/StrictJson.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/UnitConversion.h"
 
@@ -23,7 +23,7 @@ const char* const kSchema =
 
 namespace {
 
-using StrictJson::Value;
+using Json::Value;
 using Kind = Value::Kind;
 
 using Name = JsonShape::Name;
@@ -63,7 +63,7 @@ Result<void> parseLine(const JsonShape& schema, const Value& value, qsizetype in
     if (Result<void> ok = schema.keys(value, entry, {"line", "points"}); !ok) {
         return ok;
     }
-    const StrictJson::Member& lineMember = *value.member(QStringLiteral("line"));
+    const Json::Member& lineMember = *value.member(QStringLiteral("line"));
     const Result<int> number = schema.wholeNumber(lineMember, entry, 1, FrontLineFormat::kLines);
     if (!number) {
         return failed(number.error());
@@ -102,7 +102,7 @@ Result<void> parseLine(const JsonShape& schema, const Value& value, qsizetype in
 
 Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
     const JsonShape schema(json, source);
-    const Result<Value, StrictJson::Error> document = StrictJson::parse(json);
+    const Result<Value, Json::Error> document = Json::read(json);
     if (!document) {
         return schema.error(document.error().at, document.error().message);
     }
@@ -112,7 +112,7 @@ Result<FrontLineTable> parse(const QByteArray& json, const QString& source) {
         return failed(ok.error());
     }
     // The name that dump --json gives each of several files; it names, it does not change.
-    if (const StrictJson::Member* file = document->member(QStringLiteral("file"));
+    if (const Json::Member* file = document->member(QStringLiteral("file"));
         file && file->value.kind != Kind::String) {
         return schema.error(file->value.at, QStringLiteral("\"file\" must be a string, not %1")
                                                 .arg(Value::kindName(file->value.kind)));

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-using StrictJson::Value;
+using Json::Value;
 using Kind = Value::Kind;
 
-Failed<QString> JsonShape::error(StrictJson::Position at, const QString& message) const {
-    const StrictJson::LineColumn where = StrictJson::locate(m_text, at);
+Failed<QString> JsonShape::error(Json::Position at, const QString& message) const {
+    const Json::LineColumn where = Json::locate(m_text, at);
     return failed(QStringLiteral("%1:%2:%3: %4")
                       .arg(m_source)
                       .arg(where.line)
@@ -29,11 +29,10 @@ Result<void> JsonShape::keys(const Value& object, const Name& what,
         }
         return false;
     };
-    for (const StrictJson::Member& m : object.members) {
+    for (const Json::Member& m : object.members) {
         if (!among(m.key, required) && !among(m.key, optional)) {
-            return error(
-                m.at,
-                QStringLiteral("unknown key %1 in %2").arg(StrictJson::quoted(m.key), what()));
+            return error(m.at,
+                         QStringLiteral("unknown key %1 in %2").arg(Json::quoted(m.key), what()));
         }
     }
     for (const char* key : required) {
@@ -45,7 +44,7 @@ Result<void> JsonShape::keys(const Value& object, const Name& what,
     return {};
 }
 
-Result<int> JsonShape::wholeNumber(const StrictJson::Member& m, const Name& what, int low,
+Result<int> JsonShape::wholeNumber(const Json::Member& m, const Name& what, int low,
                                    int high) const {
     const Value& v = m.value;
     if (v.kind != Kind::Number || std::floor(v.number) != v.number || v.number < low ||

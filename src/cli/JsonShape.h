@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "cli/StrictJson.h"
+#include "cli/JsonValue.h"
 #include "frontline/Result.h"
 
 // The checks that frntline's JSON inputs share, each error beginning "SOURCE:LINE:COLUMN: " where
@@ -19,15 +19,15 @@ class JsonShape {
 
     JsonShape(const QByteArray& text, const QString& source) : m_text(text), m_source(source) {}
 
-    Failed<QString> error(StrictJson::Position at, const QString& message) const;
+    Failed<QString> error(Json::Position at, const QString& message) const;
 
     // An object with all of `required`, perhaps some of `optional`, and no other key.
-    Result<void> keys(const StrictJson::Value& object, const Name& what,
+    Result<void> keys(const Json::Value& object, const Name& what,
                       std::initializer_list<const char*> required,
                       std::initializer_list<const char*> optional = {}) const;
 
     // The member's value as a whole number from low to high.
-    Result<int> wholeNumber(const StrictJson::Member& m, const Name& what, int low, int high) const;
+    Result<int> wholeNumber(const Json::Member& m, const Name& what, int low, int high) const;
 
   private:
     const QByteArray& m_text;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/FileCheck.h"
+#include "cli/JsonReader.h"
 #include "cli/JsonShape.h"
 #include "cli/LineDump.h"
-#include "cli/StrictJson.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
 #include "frontline/PointGrid.h"
@@ -19,7 +19,7 @@ namespace PointPatch {
 namespace {
 
 namespace F = FrontLineFormat;
-using StrictJson::Value;
+using Json::Value;
 using Kind = Value::Kind;
 using Point = std::optional<FrontPoint>;
 
@@ -189,7 +189,7 @@ class Reader : public JsonShape {
 
 Result<Patch> parse(const QByteArray& text, const QString& source) {
     const Reader reader(text, source);
-    const Result<Value, StrictJson::Error> document = StrictJson::parse(text);
+    const Result<Value, Json::Error> document = Json::read(text);
     if (!document) {
         return reader.error(document.error().at, document.error().message);
     }

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include <QByteArrayView>
 #include <QString>
 
-#include "frontline/Result.h"
-
-// A small, strict JSON reader that keeps where each value and key stands, so that errors can
-// name a line and column, and that refuses what Qt's reader lets through: a key given twice in
-// one object, text that is not UTF-8, and nesting deeper than any front-line file needs.
-namespace StrictJson {
+// A JSON document as `build` and `apply` read it: every value and key with where it stands, so
+// that a message can name a line and column. JsonReader makes it.
+namespace Json {
 
 // Where something stands in the text: a byte offset, turned into a line and column only for a
 // message (counting on every value would make a long one-line input quadratic).
@@ -48,15 +44,8 @@ struct Member {
     Value value;
 };
 
-struct Error {
-    Position at;
-    QString message;
-};
-
-Result<Value, Error> parse(QByteArrayView text);
-
 // A text in double quotes for a message, as JSON writes it: control characters escaped, so that
 // a key holding "\u0000" or a line break neither cuts a message short nor starts a new line.
 QString quoted(const QString& text);
 
-}  // namespace StrictJson
+}  // namespace Json
