@@ -302,12 +302,31 @@ FIGURES(SaveInAFullFolder) {
     }
     scratchFile(QStringLiteral("empty/f.dat"), sampleArea());
     scratchFile(QStringLiteral("full/f.dat"), sampleArea());
+    const QByteArray raw = full + "raw.dat";
+    const QByteArray temporary = raw + ".tmp";
+    ::close(::open(raw.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
     ::sync();  // the writeback of all those new files would otherwise fall into the rounds
-    paired(
-        {"save by rename beside 100,000 other files", "the same save in an empty folder", 1.2},
-        g_quick ? 5 : 20,
-        [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, crowded))); },
-        [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, alone))); });
+    const auto ours = [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, crowded))); };
+    // Shown for scale, not judged: the file system's own work on a folder of 100,000 names
+    // (its index, its journal) is in it, which no save can leave out.
+    paired({"save by rename beside 100,000 other files", "the same save in an empty folder", 0},
+           g_quick ? 5 : 20, ours,
+           [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, alone))); });
+    // The same save in plain POSIX in that folder: a save that read the folder would be
+    // milliseconds above it.
+    const QByteArray folder = full.chopped(1);
+    paired({"save by rename beside 100,000 other files",
+            "open + write + fdatasync + rename + fsync dir in the same folder", 1.2},
+           g_quick ? 5 : 20, ours, [&] {
+               const int fd =
+                   ::open(temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+               benchmark::DoNotOptimize(
+                   ::write(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes));
+               ::fdatasync(fd);
+               ::close(fd);
+               ::rename(temporary.constData(), raw.constData());
+               syncFolder(folder);
+           });
 }
 
 // ---- 3. a line switch as the user sees it: both windows repainted
@@ -771,8 +790,10 @@ int runIn(const QString& folder, const QByteArray& program, const QStringList& a
 
 FIGURES(StartUp) {
     const QString here = scratch().path();
+    // Shown for scale, not judged: no program that lays out and draws the editor's 127 controls
+    // in its three faces gets near one label; the figure below is judged instead.
     paired(
-        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 1.2},
+        {"korvane, start to first painted window", "a Qt Widgets program showing a label", 0},
         processRuns(), [&] { runIn(here, KORVANE, {QStringLiteral("--quit-after-paint")}); },
         [&] { runIn(here, FLOOR_WINDOW, {}); });
 
