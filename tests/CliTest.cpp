@@ -165,6 +165,9 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
         // number beyond a double on either side, and a byte-order mark.
         {"{\"lines\":[],\"a\\u0000b\":1}", "unknown key \"a\\u0000b\" in the document"},
         {"{\"lines\":[],\"a\\nb\":1}", "unknown key \"a\\u000ab\" in the document"},
+        // A key that begins with U+FEFF is another key, written or escaped.
+        {"{\"\xEF\xBB\xBFlines\":[]}", "unknown key \"\xEF\xBB\xBFlines\" in the document"},
+        {"{\"\\ufefflines\":[]}", "unknown key \"\xEF\xBB\xBFlines\" in the document"},
         {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":1e-400,\"y\":1,\"visible\":true}]}]}",
          "bad.json:1:36: a number too small to read"},
         {"{\"lines\":[{\"line\":1,\"points\":[{\"x\":0.00000000000000000000000000000000000000"

@@ -207,6 +207,9 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
          "line 1, point 04: \"points\" makes it (7, 7) visible and \"records\" makes it no "
          "point; the patch contradicts itself"},
         {"not JSON", "{\"points\": [", encoded(a), "p.json:1:13: "},
+        // Found by fuzz_patch: the key read as "points" once its U+FEFF was dropped.
+        {"a key that begins with U+FEFF", "{\"\xEF\xBB\xBFpoints\": [], \"records\": []}",
+         encoded(a), "p.json:1:2: unknown key \"\xEF\xBB\xBFpoints\" in the patch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QSet>
+#include <QStringDecoder>
 #include <nlohmann/json.hpp>
 
 namespace Json {
@@ -61,6 +62,13 @@ class Cursor {
     const char* m_at;
     ReadSoFar* m_read;
 };
+
+// The library's UTF-8 as a QString, a leading U+FEFF kept: it is part of the text, where
+// QString::fromUtf8 would drop it as a byte-order mark and make "\ufeffline" the key "line".
+QString textOf(const std::string& utf8) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
 
 bool isNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
@@ -126,7 +134,7 @@ class TreeBuilder {
     bool string(Library::string_t& s) {
         Value v;
         v.kind = Value::Kind::String;
-        v.string = QString::fromStdString(s);
+        v.string = textOf(s);
         const qsizetype end = offset();
         return add(std::move(v), end - openingQuote(end));
     }
@@ -134,7 +142,7 @@ class TreeBuilder {
     bool start_object(std::size_t /*size*/) { return open(Value::Kind::Object); }
     bool key(Library::string_t& s) {
         Frame& object = m_open.back();
-        m_key = QString::fromStdString(s);
+        m_key = textOf(s);
         m_keyAt = Position{openingQuote(offset())};
         // A few keys are compared one by one; a hash pays for itself only in a large object.
         const bool large = object.value.members.size() >= kSmallObject;
