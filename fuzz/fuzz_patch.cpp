@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to `apply` as a patch of a fixed file: either a refusal, or a record
 // area that differs from the file's exactly where the patch says. What the patch says is read
-// apart, by the library's own document reader.
+// apart, by the library's own document reader. The bytes also change the file, and the patch
+// that `diff --json` makes of that change must apply.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,55 @@ QByteArray fixedArea() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QByteArray file = fixedArea();
     const QByteArray patch(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The same bytes as changes to the file: the patch made from it to them applies to it and
+    // gives them exactly, whatever records they break or lines they grow, shorten or end.
+    QByteArray changed = file;
+    // A few bytes, so that the run stays quick: each changed record is a change of its own.
+    const std::size_t few = std::min<std::size_t>(size, 16);
+    for (std::size_t i = 0; i < few; ++i) {
+        changed[qsizetype(i * 7919 % F::kAreaBytes)] ^= char(data[size - 1 - i]);
+    }
+    const Result<QByteArray> remade =
+        PointPatch::apply(PointPatch::make(file, changed).json, QStringLiteral("made.json"), file);
+    if (!remade || *remade != changed) {
+        std::abort();
+    }
+    // And as edits to the file's lines, written as the editor writes them: their patch needs no
+    // records, since apply writes points as the editor does.
+    FrontLineTable table = *F::decode(file);
+    for (std::size_t i = 0; i + 3 < std::min<std::size_t>(size, 64); i += 4) {
+        const int line = data[i] % F::kLines;
+        int count = 0;
+        while (count < F::kRecordsRead && !table.at(line, count).isEmpty()) {
+            ++count;
+        }
+        const qint16 x = qint16(data[i + 2] - 128);
+        const qint16 y = qint16(data[i + 3] + 1);
+        switch (data[i + 1] % 3) {
+            case 0:  // a point moved
+                if (count > 0) {
+                    table.at(line, data[i + 2] % count).y = y;
+                }
+                break;
+            case 1:  // the line ended earlier
+                for (int slot = data[i + 2] % (count + 1); slot < count; ++slot) {
+                    table.at(line, slot) = {};
+                }
+                break;
+            default:  // a point appended
+                if (count < F::kRecordsRead) {
+                    table.at(line, count) = {x, y, qint16(data[i + 1] & 1)};
+                }
+        }
+    }
+    const QByteArray edited = *F::encode(table);
+    const PointPatch::Made made = PointPatch::make(file, edited);
+    const nlohmann::json madeSays = nlohmann::json::parse(made.json.begin(), made.json.end());
+    const Result<QByteArray> reapplied =
+        PointPatch::apply(made.json, QStringLiteral("m.json"), file);
+    if (!madeSays.at("records").empty() || !reapplied || *reapplied != edited) {
+        std::abort();
+    }
     const Result<QByteArray> applied = PointPatch::apply(patch, QStringLiteral("p.json"), file);
     if (!applied) {
         if (applied.error().isEmpty()) {
