@@ -443,8 +443,11 @@ MapWindow* mapWithPicture(const QString& picture) {
     bool shown = false;
     const QObject listening;  // the connection ends with this function
     QObject::connect(map, &MapWindow::pictureShown, &listening, [&](bool) { shown = true; });
+    // Waits as the application's loop waits, asleep until the reader's result arrives: the
+    // overload with a time spins (it drops WaitForMoreEvents), and a spinning main thread took
+    // a core from the decoding one.
     while (!shown) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return map;
 }
