@@ -440,6 +440,10 @@ MapWindow* mapWithPicture(const QString& picture) {
             map = m;
         }
     }
+    // At the size it opens with where the screen has room: the offscreen screen is 800 x 600,
+    // and beside the editor the map would be narrowed to a strip, or come back at whatever
+    // place an earlier run left in the settings.
+    map->resize(1100, 700);
     bool shown = false;
     const QObject listening;  // the connection ends with this function
     QObject::connect(map, &MapWindow::pictureShown, &listening, [&](bool) { shown = true; });
