@@ -209,21 +209,25 @@ void syncFolder(const QByteArray& folder) {
     ::close(dir);
 }
 
+// The least a save by rename does, in plain POSIX: the new bytes in a temporary file, synced,
+// renamed over the target, and the folder synced.
+void posixSaveByRename(const QByteArray& temporary, const QByteArray& target,
+                       const QByteArray& folder) {
+    const int fd = ::open(temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    benchmark::DoNotOptimize(::write(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes));
+    ::fdatasync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), target.constData());
+    syncFolder(folder);
+}
+
 FIGURES(SaveByRename) {
     const FrontLineTable table = fullTable();
     const QString path = scratchFile(QStringLiteral("saved.dat"), sampleArea());
     const QByteArray folder = QFile::encodeName(scratch().path());
     const QByteArray target = QFile::encodeName(scratchFile(QStringLiteral("raw.dat"), {}));
     const QByteArray temporary = target + ".tmp";
-    const auto floor = [&] {
-        const int fd = ::open(temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-        benchmark::DoNotOptimize(
-            ::write(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes));
-        ::fdatasync(fd);
-        ::close(fd);
-        ::rename(temporary.constData(), target.constData());
-        syncFolder(folder);
-    };
+    const auto floor = [&] { posixSaveByRename(temporary, target, folder); };
     paired(
         {"save by rename (a plain file)", "open + write + fdatasync + rename + fsync dir", 1.1},
         g_quick ? 5 : 20, [&] { benchmark::DoNotOptimize(bool(FrontLineFile::save(table, path))); },
@@ -317,16 +321,7 @@ FIGURES(SaveInAFullFolder) {
     const QByteArray folder = full.chopped(1);
     paired({"save by rename beside 100,000 other files",
             "open + write + fdatasync + rename + fsync dir in the same folder", 1.2},
-           g_quick ? 5 : 20, ours, [&] {
-               const int fd =
-                   ::open(temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-               benchmark::DoNotOptimize(
-                   ::write(fd, sampleArea().constData(), FrontLineFormat::kAreaBytes));
-               ::fdatasync(fd);
-               ::close(fd);
-               ::rename(temporary.constData(), raw.constData());
-               syncFolder(folder);
-           });
+           g_quick ? 5 : 20, ours, [&] { posixSaveByRename(temporary, raw, folder); });
 }
 
 // ---- 3. a line switch as the user sees it: both windows repainted
