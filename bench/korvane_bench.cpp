@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
@@ -451,6 +452,30 @@ MapWindow* mapWithPicture(const QString& picture) {
     return map;
 }
 
+// Reads a picture on a pool thread and waits asleep for it, as a window that stays usable while
+// a large picture decodes must: the floor of opening the map does the same. On this VM the
+// cores differ in speed by up to half from one to another, and a read on the window's thread
+// against one on a pool thread measured which core each got.
+QImage readOnPool(const std::function<QImage()>& read) {
+    QImage image;
+    bool done = false;
+    QObject receiver;  // the result is handed over on this thread
+    QThreadPool::globalInstance()->start([&] {
+        const QImage result = read();
+        QMetaObject::invokeMethod(
+            &receiver,
+            [&, result] {
+                image = result;  // shared, not copied
+                done = true;
+            },
+            Qt::QueuedConnection);
+    });
+    while (!done) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return image;
+}
+
 FIGURES(MapEditing) {
     Windows::reset();
     Windows::session().module().table = fullTable();
@@ -469,8 +494,7 @@ FIGURES(MapEditing) {
         QApplication::processEvents();
     };
     const auto openPlain = [&] {
-        QImageReader reader(picture);
-        const QImage image = reader.read();
+        const QImage image = readOnPool([&] { return QImageReader(picture).read(); });
         QGraphicsScene scene;
         scene.addPixmap(QPixmap::fromImage(image));
         QGraphicsView view(&scene);
@@ -479,7 +503,7 @@ FIGURES(MapEditing) {
         view.repaint();
     };
     paired({"open the map window over an 8192 x 4096 picture",
-            "QImageReader and a plain QGraphicsView showing it", 1.2},
+            "QImageReader on a pool thread and a plain QGraphicsView showing it", 1.2},
            g_quick ? 2 : 5, openMap, openPlain);
     // The same over a 15000 x 7500 JPEG, which the map reads at half its size; the floor reads
     // it at that size too.
@@ -491,17 +515,22 @@ FIGURES(MapEditing) {
         QApplication::processEvents();
     };
     const auto openJpegPlain = [&] {
-        QImageReader reader(jpeg);
-        reader.setScaledSize(QSize(7500, 3750));
+        const QImage image = readOnPool([&] {
+            QImageReader reader(jpeg);
+            reader.setScaledSize(QSize(7500, 3750));
+            return reader.read();
+        });
         QGraphicsScene scene;
-        scene.addPixmap(QPixmap::fromImage(reader.read()))->setScale(640.0 / 7500);
+        scene.addPixmap(QPixmap::fromImage(image))->setScale(640.0 / 7500);
         QGraphicsView view(&scene);
         view.resize(1100, 560);
         view.show();
         view.repaint();
     };
     paired({"open the map window over a 15000 x 7500 JPEG",
-            "QImageReader at the same scaled size and a plain QGraphicsView showing it", 1.2},
+            "QImageReader on a pool thread at the same scaled size and a plain QGraphicsView "
+            "showing it",
+            1.2},
            g_quick ? 2 : 5, openJpegMap, openJpegPlain);
 
     // A drag step: one mouse move of one point of a full line, all 20 lines and the picture

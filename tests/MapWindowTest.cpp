@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -900,4 +903,111 @@ TEST_F(Map, ThePicturesPlacesKeptAreBoundedAndThoseOfFilesGoneAreForgotten) {
     EXPECT_LE(kept.size(), 2001);  // and the file shown now
     settings.endGroup();
     settings.remove(QStringLiteral("pictures"));
+}
+
+// The other lines are kept as a picture for the place they are shown at. Drawn through it they
+// must come out as the same lines drawn in place: on any background (the picture arriving), at
+// any pixel ratio, and afresh at a new place or zoom, never the picture of the old one.
+TEST(MapItems, TheOtherLinesKeptAsAPictureComeOutAsDrawnInPlace) {
+    LinesItem::Line red{QColor(200, 30, 30, 170), {}, {}};
+    red.solid.moveTo(20, 30);
+    red.solid.lineTo(300, 200);
+    red.dashed.moveTo(300, 200);
+    red.dashed.lineTo(600, 40);
+    LinesItem::Line blue{QColor(30, 60, 220, 170), {}, {}};
+    blue.solid.moveTo(10, 250);
+    blue.solid.lineTo(630, 260);
+    LinesItem item({red, blue});
+    // The lines as plain painter calls: what the item must give.
+    const auto inPlace = [&](QPainter& p, double ratio) {
+        for (const LinesItem::Line& line : item.lines()) {
+            QPen pen(line.colour, 2 * ratio);
+            pen.setCosmetic(true);
+            p.setPen(pen);
+            p.drawPath(line.solid);
+            pen.setStyle(Qt::DashLine);
+            p.setPen(pen);
+            p.drawPath(line.dashed);
+        }
+    };
+    const auto image = [](double ratio, QColor under) {
+        QImage i(QSize(500, 260) * ratio, QImage::Format_ARGB32_Premultiplied);
+        i.setDevicePixelRatio(ratio);
+        i.fill(under);
+        return i;
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q))});
+            }
+        }
+        return most;
+    };
+    struct Case {
+        double ratio;
+        QTransform place;
+        QColor under;
+    };
+    const QTransform fitted =
+        QTransform::fromScale(0.75, 0.75) * QTransform::fromTranslate(7.3, 4.6);
+    const QTransform zoomed =
+        QTransform::fromScale(2.1, 2.1) * QTransform::fromTranslate(-310.5, -90.2);
+    // In this order: the same place on another background, then another place, then back.
+    const Case cases[] = {
+        {1, fitted, QColor(192, 192, 192)},   {1, fitted, QColor(20, 90, 40)},
+        {1, zoomed, QColor(20, 90, 40)},      {1, fitted, QColor(250, 250, 250)},
+        {1.5, fitted, QColor(192, 192, 192)}, {2, zoomed, QColor(20, 90, 40)},
+    };
+    int drawn = 0;
+    for (const Case& c : cases) {
+        QImage kept = image(c.ratio, c.under);
+        QImage model = image(c.ratio, c.under);
+        {
+            QPainter p(&kept);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(c.place);
+            item.paint(&p, nullptr, nullptr);
+            QPainter m(&model);
+            m.setRenderHint(QPainter::Antialiasing);
+            m.setTransform(c.place);
+            inPlace(m, c.ratio);
+        }
+        // A pixel where a line crosses another or lies on the background is blended once in
+        // place and twice through the picture: a step or two of rounding, no more.
+        EXPECT_LE(largestDifference(kept, model), 3)
+            << "case " << drawn << ", ratio " << c.ratio << " on " << c.under.name().toStdString();
+        EXPECT_NE(model, image(c.ratio, c.under)) << "the case draws nothing: " << drawn;
+        ++drawn;
+    }
+}
+
+// A segment's bounds are worked out from its line and pen, not by stroking it: they must hold
+// all that Qt's own stroked bounds hold, for any line and pen, and not be much larger.
+TEST(MapItems, ASegmentsBoundsHoldItsStrokeAtAnyAngle) {
+    std::mt19937 random(20261226);
+    std::uniform_real_distribution<double> place(-700, 700);
+    std::uniform_real_distribution<double> width(0, 12);
+    for (int i = 0; i < 2000; ++i) {
+        const QLineF line(place(random), place(random), place(random), place(random));
+        QPen pen(Qt::red, i % 10 == 0 ? 0 : width(random));
+        pen.setCosmetic(i % 2 == 0);
+        pen.setCapStyle(i % 3 == 0 ? Qt::SquareCap : i % 3 == 1 ? Qt::RoundCap : Qt::FlatCap);
+        SegmentItem ours(1);
+        ours.setLine(line);
+        ours.setPen(pen);
+        QGraphicsLineItem qts(line);
+        qts.setPen(pen);
+        const QRectF theirs = qts.boundingRect();
+        const QRectF mine = ours.boundingRect();
+        ASSERT_TRUE(mine.contains(theirs))
+            << "line " << i << " pen " << pen.widthF() << ": Qt's bounds reach past ours";
+        const double margin = std::max(pen.widthF(), 1.0) + 1e-9;
+        EXPECT_LE(mine.width(), theirs.width() + 2 * margin) << "line " << i;
+        EXPECT_LE(mine.height(), theirs.height() + 2 * margin) << "line " << i;
+    }
 }

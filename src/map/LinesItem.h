@@ -4,13 +4,17 @@
 
 #include <QColor>
 #include <QGraphicsItem>
-
+#include <QImage>
 #include <QPainterPath>
+#include <QTransform>
+
 #include "map/MapItems.h"
 
 // The lines other than the current one, drawn by one item: solid and dashed paths in their
-// colours. One item, cached as one picture for the view's zoom, so that a point dragged over
-// them repaints fast (an item a line would need a cached picture each).
+// colours. One item, so that a point dragged over them repaints fast (an item a line would
+// need a cached picture each). Drawn into a picture of its own for the place and zoom it is
+// shown at: the background under it (the picture arriving, fading or moving) is drawn again
+// without the lines costing again.
 class LinesItem : public QGraphicsItem {
   public:
     enum { Type = MapItems::kOtherLines };
@@ -34,7 +38,13 @@ class LinesItem : public QGraphicsItem {
     int dashedSegments() const { return m_dashed; }
 
   private:
+    void draw(QPainter& painter, double ratio) const;
+
     std::vector<Line> m_lines;
+    QImage m_layer;  // in device pixels, at m_layerRect of the device
+    QTransform m_layerTransform;
+    QRect m_layerRect;
+    double m_layerRatio = 0;
     QRectF m_bounds;
     int m_solid = 0;
     int m_dashed = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
+#include <QPen>
 
 #include "map/HaloText.h"
 
@@ -42,6 +45,13 @@ class SegmentItem : public QGraphicsLineItem {
     explicit SegmentItem(int row) : m_row(row) {}
     int type() const override { return Type; }
     int row() const { return m_row; }
+    // Qt finds a wide line's bounds by stroking its outline, at every call; a drag step asks
+    // for the bounds of each moved segment many times. The pen's width on every side holds
+    // the stroke and its caps at any angle.
+    QRectF boundingRect() const override {
+        const double w = std::max(pen().widthF(), 1.0);
+        return QRectF(line().p1(), line().p2()).normalized().adjusted(-w, -w, w, w);
+    }
 
   private:
     int m_row;
