@@ -135,7 +135,7 @@ Result<FrontLineTable> load(const QString& path) {
     if (!loaded) {
         return failed(loaded.error());
     }
-    return loaded->table;
+    return std::move(loaded->table);
 }
 
 Result<void> save(const FrontLineTable& table, const QString& path,

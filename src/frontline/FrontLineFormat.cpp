@@ -1,5 +1,7 @@
 #include "frontline/FrontLineFormat.h"
 
+#include <algorithm>
+
 #include "frontline/FrontLineRecord.h"
 #include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
@@ -125,10 +127,9 @@ std::optional<QString> whyNotAFrontLineFile(QByteArrayView bytes) {
 }
 
 void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded) {
+    // A line's slots lie together: one copy a line, not a checked copy a point.
     for (int line = 0; line < kLines; ++line) {
-        for (int slot = 0; slot < FrontLineTable::kPointSlots; ++slot) {
-            target.at(line, slot) = decoded.at(line, slot);
-        }
+        std::copy_n(&decoded.at(line, 0), FrontLineTable::kPointSlots, &target.at(line, 0));
     }
 }
 

@@ -145,19 +145,24 @@ int copyTail(int in, int out, off_t from, off_t size) {
 }
 
 Result<QByteArray, int> readUpTo(int fd, qint64 limit) {
+    // Straight into the array, a chunk at a time: a small file costs one allocation and no copy,
+    // and a large limit allocates only what is there.
+    constexpr qint64 kChunk = 65536;
     QByteArray data;
-    char buffer[65536];
-    while (data.size() < limit) {
+    qsizetype have = 0;
+    while (have < limit) {
+        const qsizetype want = qsizetype(std::min(kChunk, limit - have));
+        data.resize(have + want);
         size_t got = 0;
-        const size_t want = size_t(std::min<qint64>(qint64(sizeof buffer), limit - data.size()));
-        if (const int error = readAt(fd, buffer, want, -1, &got)) {
+        if (const int error = readAt(fd, data.data() + have, size_t(want), -1, &got)) {
             return failed(error);
         }
-        data.append(buffer, qsizetype(got));
-        if (got < want) {
+        have += qsizetype(got);
+        if (qsizetype(got) < want) {
             break;
         }
     }
+    data.resize(have);
     return data;
 }
 
