@@ -135,7 +135,7 @@ Result<FrontLineTable> load(const QString& path) {
     if (!loaded) {
         return failed(loaded.error());
     }
-    return std::move(loaded->table);
+    return loaded->table;
 }
 
 Result<void> save(const FrontLineTable& table, const QString& path,
