@@ -487,51 +487,42 @@ FIGURES(MapEditing) {
 
     // Opening the map with the picture, until the picture is shown; against reading it with
     // QImageReader and showing it in a plain QGraphicsView.
-    const auto openMap = [&] {
-        MapWindow* window = mapWithPicture(picture);
+    const auto openMap = [](const QString& over) {
+        MapWindow* window = mapWithPicture(over);
         window->repaint();
         delete window;
         QApplication::processEvents();
     };
-    const auto openPlain = [&] {
-        const QImage image = readOnPool([&] { return QImageReader(picture).read(); });
-        QGraphicsScene scene;
-        scene.addPixmap(QPixmap::fromImage(image));
-        QGraphicsView view(&scene);
-        view.resize(1100, 560);
-        view.show();
-        view.repaint();
-    };
-    paired({"open the map window over an 8192 x 4096 picture",
-            "QImageReader on a pool thread and a plain QGraphicsView showing it", 1.2},
-           g_quick ? 2 : 5, openMap, openPlain);
-    // The same over a 15000 x 7500 JPEG, which the map reads at half its size; the floor reads
-    // it at that size too.
-    const QString jpeg = largeJpeg();
-    const auto openJpegMap = [&] {
-        MapWindow* window = mapWithPicture(jpeg);
-        window->repaint();
-        delete window;
-        QApplication::processEvents();
-    };
-    const auto openJpegPlain = [&] {
+    // `readAt` the size the map reads it at (invalid: whole), shown as wide as the map area.
+    const auto openPlain = [](const QString& over, QSize readAt, double scale) {
         const QImage image = readOnPool([&] {
-            QImageReader reader(jpeg);
-            reader.setScaledSize(QSize(7500, 3750));
+            QImageReader reader(over);
+            if (readAt.isValid()) {
+                reader.setScaledSize(readAt);
+            }
             return reader.read();
         });
         QGraphicsScene scene;
-        scene.addPixmap(QPixmap::fromImage(image))->setScale(640.0 / 7500);
+        scene.addPixmap(QPixmap::fromImage(image))->setScale(scale);
         QGraphicsView view(&scene);
         view.resize(1100, 560);
         view.show();
         view.repaint();
     };
-    paired({"open the map window over a 15000 x 7500 JPEG",
-            "QImageReader on a pool thread at the same scaled size and a plain QGraphicsView "
-            "showing it",
-            1.2},
-           g_quick ? 2 : 5, openJpegMap, openJpegPlain);
+    paired(
+        {"open the map window over an 8192 x 4096 picture",
+         "QImageReader on a pool thread and a plain QGraphicsView showing it", 1.2},
+        g_quick ? 2 : 5, [&] { openMap(picture); }, [&] { openPlain(picture, {}, 1); });
+    // The same over a 15000 x 7500 JPEG, which the map reads at half its size; the floor reads
+    // it at that size too.
+    const QString jpeg = largeJpeg();
+    paired(
+        {"open the map window over a 15000 x 7500 JPEG",
+         "QImageReader on a pool thread at the same scaled size and a plain QGraphicsView "
+         "showing it",
+         1.2},
+        g_quick ? 2 : 5, [&] { openMap(jpeg); },
+        [&] { openPlain(jpeg, QSize(7500, 3750), 640.0 / 7500); });
 
     // A drag step: one mouse move of one point of a full line, all 20 lines and the picture
     // shown, handled and repainted; against moving one item over the same picture in a plain

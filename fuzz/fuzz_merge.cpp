@@ -31,10 +31,6 @@ Points pointsOf(const LineDump::ReadLines& read, int line) {
     return points;
 }
 
-bool same(const FrontPoint& a, const FrontPoint& b) {
-    return a.x == b.x && a.y == b.y && a.paint == b.paint;
-}
-
 // How many points at the front (or at the back) all three lines share.
 std::size_t shared(const Points& a, const Points& b, const Points& c, bool back) {
     const std::size_t most = std::min({a.size(), b.size(), c.size()});
@@ -42,7 +38,7 @@ std::size_t shared(const Points& a, const Points& b, const Points& c, bool back)
     const auto at = [back](const Points& p, std::size_t i) {
         return p[back ? p.size() - 1 - i : i];
     };
-    while (n < most && same(at(a, n), at(b, n)) && same(at(a, n), at(c, n))) {
+    while (n < most && at(a, n) == at(b, n) && at(a, n) == at(c, n)) {
         ++n;
     }
     return n;
@@ -57,12 +53,12 @@ bool holdsEnds(const Points& merged, const Points& base, const Points& ours, con
         return false;
     }
     for (std::size_t i = 0; i < front; ++i) {
-        if (!same(merged[i], base[i])) {
+        if (merged[i] != base[i]) {
             return false;
         }
     }
     for (std::size_t i = 0; i < back; ++i) {
-        if (!same(merged[merged.size() - 1 - i], base[base.size() - 1 - i])) {
+        if (merged[merged.size() - 1 - i] != base[base.size() - 1 - i]) {
             return false;
         }
     }
