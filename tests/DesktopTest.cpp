@@ -250,12 +250,15 @@ TEST_F(Desktop, TheMapsMenusActOnTheSameCommandsAsTheEditorAndTheView) {
     ASSERT_TRUE(showPicture(path("earth.png")));
     action("opacity25")->trigger();
     EXPECT_EQ(control<QSlider>(map(), "mapOpacity")->value(), 25);
-    // File: Ctrl+S is the editor's Save, Ctrl+O its Open.
+    // File: Ctrl+S writes over the file loaded, with no dialog; Ctrl+Shift+S is the save
+    // dialog; Ctrl+O the editor's Open.
     QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(existingDialog1(), nullptr);
+    EXPECT_EQ(read("FRNTLINE.DAT"), encoded(module().table));
+    QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(existingDialog1(), nullptr);
     EXPECT_TRUE(existingDialog1()->isVisible());
     existingDialog1()->close();
-    UnsavedWorkAnswer discard("discard");  // the delete above is not saved
     action("openFile")->trigger();
     ASSERT_NE(existingDialog(), nullptr);
     EXPECT_TRUE(existingDialog()->isVisible());
@@ -310,20 +313,36 @@ TEST_F(Desktop, TheRecentFilesAreTheLastLoadedOrSavedNewestFirstWithoutTheMissin
     EXPECT_EQ(kept.existing().front(), path("N11.DAT"));
 }
 
-TEST_F(Desktop, TheMapOpensBesideTheEditorAndTheMapAndPreviewComeBackWhereTheyWereLeft) {
+TEST_F(Desktop, TheWindowsComeBackWhereTheyWereLeftButNeverOverTheEditor) {
+    // Left apart: the editor made small at the top left, the map beside it, the preview below.
+    form->setGeometry(10, 20, 300, 200);
     ASSERT_NO_FATAL_FAILURE(openMap());
-    map()->setGeometry(40, 50, 700, 450);
+    map()->setGeometry(330, 20, 460, 560);
     Windows::showPreview();
-    existingForm2()->move(120, 30);
+    existingForm2()->move(10, 260);
+    const QRect editorPlace = form->geometry();
     const QRect mapPlace = map()->geometry();
     const QPoint previewPlace = existingForm2()->pos();
+    const auto startAgain = [this] {
+        Windows::reset();
+        form = &Windows::Form1();
+        form->show();
+        Windows::showMap();
+        Windows::showPreview();
+    };
     map()->close();  // a close keeps the place as well as the end of the program
-    Windows::reset();
-    form = &Windows::Form1();
-    form->show();
-    Windows::showMap();
-    Windows::showPreview();
+    startAgain();
     ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(form->geometry(), editorPlace);
     EXPECT_EQ(map()->geometry(), mapPlace);
     EXPECT_EQ(existingForm2()->pos(), previewPlace);
+    // Left over the editor: they come back beside it instead, as the map opens the first time.
+    map()->setGeometry(40, 50, 460, 500);
+    existingForm2()->move(60, 40);
+    startAgain();
+    EXPECT_EQ(form->geometry(), editorPlace);
+    EXPECT_FALSE(map()->frameGeometry().intersects(form->frameGeometry()))
+        << ::testing::PrintToString(map()->geometry());
+    EXPECT_FALSE(existingForm2()->frameGeometry().intersects(form->frameGeometry()))
+        << ::testing::PrintToString(existingForm2()->geometry());
 }

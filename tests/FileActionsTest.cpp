@@ -341,7 +341,9 @@ TEST_F(FileActions, ASaveOverALongerFileKeepsItsTail) {
     QByteArray old(20000, '\x61');
     write("FRNTLINE.DAT", old);
     module().table = sample();
+    UnsavedWorkAnswer replace("replace", "replaceFile");  // a file this run did not load
     saveAs("FRNTLINE.DAT");
+    EXPECT_EQ(replace.asked.size(), 1u);
     const QByteArray now = read("FRNTLINE.DAT");
     ASSERT_EQ(now.size(), 20000);
     EXPECT_EQ(now.left(12000), recordArea(sample()));
@@ -362,6 +364,7 @@ TEST_F(FileActions, ARefusedSaveKeepsTheDialogOpenAndTheDiskAsItWas) {
     };
     for (const auto& c : cases) {
         module().table.at(0, 0) = c.point;
+        UnsavedWorkAnswer replace("replace", "replaceFile");  // FRNTLINE.DAT was not loaded
         MessageBoxCatcher boxes;
         FileDialog* d = saveDialog();
         d->Text1()->setText(c.name);
@@ -382,6 +385,7 @@ TEST_F(FileActions, ASaveCutShortShowsWhyAndEmptiesTheBar) {
     module().table = sample();
     FileDialog* d = saveDialog();
     QSignalSpy values(d->ProgressBar1(), &QProgressBar::valueChanged);
+    UnsavedWorkAnswer replace("replace", "replaceFile");  // a file this run did not load
     MessageBoxCatcher boxes;
     {
         const ScopedFileSizeLimit limit(4000);  // no file of this process beyond 4000 bytes

@@ -26,6 +26,11 @@
 #include "ui/ErrorBox.h"
 #include "ui/Windows.h"
 
+// A window's place in failure messages: "x,y WxH".
+inline void PrintTo(const QRect& r, std::ostream* out) {
+    *out << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+
 // Finds a control by its object name; fails the test when it is missing.
 template <class T>
 T* control(const QObject* window, const QString& name) {
@@ -118,11 +123,11 @@ inline QString whyTextIsCut(const QMessageBox* box) {
 }
 
 // The program's questions, which an UnsavedWorkAnswer answers: unsaved work, a file changed on
-// disk, a reload that would lose the changes.
+// disk, a reload that would lose the changes, another file that a save would replace.
 inline bool isQuestion(const QMessageBox* box) {
     const QString name = box->objectName();
     return name == QLatin1String("unsavedWork") || name == QLatin1String("changedOnDisk") ||
-           name == QLatin1String("reloadLoses");
+           name == QLatin1String("reloadLoses") || name == QLatin1String("replaceFile");
 }
 
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.

@@ -422,25 +422,25 @@ TEST_F(MapEditing, UndoingARefreshOrALoadBringsBackTheTableTheLineAndTheTypedRow
     EXPECT_EQ(read("OTHER.DAT"), encoded(other));
 }
 
-TEST_F(MapEditing, TheCaptionNamesTheFileAndMarksChangesNotYetSaved) {
+TEST_F(MapEditing, TheCaptionNamesTheFileAndItsFolderAndMarksChangesNotYetSaved) {
     EXPECT_EQ(map()->windowTitle(), "Map");
     write("FRNTLINE.DAT", encoded(sample()));
     ASSERT_TRUE(makeActive(form));
     ASSERT_NO_FATAL_FAILURE(loadThroughTheDialog("FRNTLINE.DAT"));
-    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT");
+    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT – " + home);
     ASSERT_TRUE(makeActive(map()));
     drag(at(100, 200), at(130, 230));
-    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT *");
+    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT – " + home + " *");
     EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02");
     Windows::session().history().undo();
-    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT");  // as the file holds it again
+    EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT – " + home);  // as the file holds it again
     Windows::session().history().redo();
     ASSERT_TRUE(makeActive(form));
     QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
     ASSERT_NE(existingDialog1(), nullptr);
     existingDialog1()->Text1()->setText("SAVED.DAT");
     QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
-    EXPECT_EQ(map()->windowTitle(), "Map – SAVED.DAT");
+    EXPECT_EQ(map()->windowTitle(), "Map – SAVED.DAT – " + home);
     EXPECT_EQ(FrontLineFormat::decode(read("SAVED.DAT"))->at(0, 1), (FrontPoint{130, 230, 0}));
 }
 

@@ -85,15 +85,34 @@ TEST_F(UnsavedWork, DiscardEndsTheProgramAndSaveSavesFirst) {
         EXPECT_EQ(*FrontLineFormat::decode(read("FRNTLINE.DAT")), file);
     }
 
-    // Again, and Save: the save dialog, then the end once the file holds the work.
+    // Again, and Save: as Ctrl+S, straight over the file loaded, with no dialog; then the end
+    // once the file holds the work.
     Windows::reset();
     form = &Windows::Form1();
     form->show();
     ASSERT_TRUE(makeActive(form));
-    session().load(path("FRNTLINE.DAT"), file);
+    session().load(path("FRNTLINE.DAT"), file, encoded(file));
     form->showLoadedFile();
     typeRow(2, "7", "8");
+    {
+        UnsavedWorkAnswer save("save");
+        EXPECT_EQ(runLoop([this] {
+                      QTest::mouseClick(button("cb_exit"), Qt::LeftButton);
+                      EXPECT_EQ(existingDialog1(), nullptr);
+                  }),
+                  0);
+    }
+    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 2), (FrontPoint{7, 8, 0}));
+
+    // With no file yet: the save dialog, and the end once its OK has saved.
+    Windows::reset();
+    form = &Windows::Form1();
+    form->show();
+    ASSERT_TRUE(makeActive(form));
+    session().showFirstLine();
+    typeRow(0, "5", "5");
     UnsavedWorkAnswer save("save");
+    UnsavedWorkAnswer replace("replace", "replaceFile");  // FRNTLINE.DAT is not this work's
     EXPECT_EQ(runLoop([this] {
                   QTest::mouseClick(button("cb_exit"), Qt::LeftButton);
                   ASSERT_NE(existingDialog1(), nullptr);
@@ -101,17 +120,24 @@ TEST_F(UnsavedWork, DiscardEndsTheProgramAndSaveSavesFirst) {
                                     Qt::LeftButton);
               }),
               0);
-    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 2), (FrontPoint{7, 8, 0}));
+    EXPECT_EQ(replace.asked.size(), 1u);
+    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 0), (FrontPoint{5, 5, 0}));
 }
 
 TEST_F(UnsavedWork, ASaveDialogClosedWithoutASaveLeavesTheProgramRunning) {
-    typeRow(2, "7", "8");
+    Windows::reset();  // no file yet: Save in the question shows the save dialog
+    form = &Windows::Form1();
+    form->show();
+    ASSERT_TRUE(makeActive(form));
+    session().showFirstLine();
+    typeRow(0, "7", "8");
     UnsavedWorkAnswer save("save");
     QTest::mouseClick(button("cb_exit"), Qt::LeftButton);
     ASSERT_NE(existingDialog1(), nullptr);
     QTest::mouseClick(control<QPushButton>(existingDialog1(), "CancelButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
     // A later save of the user's own does not end the program.
+    UnsavedWorkAnswer replace("replace", "replaceFile");
     EXPECT_EQ(runLoop([this] {
                   QTest::mouseClick(button("cb_save"), Qt::LeftButton);
                   QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"),
@@ -119,7 +145,7 @@ TEST_F(UnsavedWork, ASaveDialogClosedWithoutASaveLeavesTheProgramRunning) {
               }),
               7);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 2), (FrontPoint{7, 8, 0}));
+    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT"))->at(0, 0), (FrontPoint{7, 8, 0}));
 }
 
 TEST_F(UnsavedWork, OpenAsksWhenWorkWouldBeLostAndNotRightAfterALoad) {

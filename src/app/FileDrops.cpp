@@ -7,10 +7,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/FileKinds.h"
 #include "app/FileOpening.h"
 #include "frontline/FileName.h"
-#include "map/MapWindow.h"
-#include "picture/PictureReader.h"
+#include "ui/Windows.h"
 
 namespace {
 
@@ -61,12 +61,15 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::Drop) {
         // After the drop has ended: the question or a message must not run inside it, while
         // the program the file came from waits for the answer.
+        // A picture, on any window, goes under the lines of the map, which opens for it.
         QPointer<QWidget> target(window);
         QTimer::singleShot(0, this, [target, path] {
-            auto* map = qobject_cast<MapWindow*>(target.data());
-            if (map && PictureReader::isPicture(path)) {
-                map->setPicture(path);
-            } else if (target) {
+            if (!target) {
+                return;
+            }
+            if (FileKinds::of(path) == FileKinds::Kind::Picture) {
+                Windows::showMap(path);
+            } else {
                 FileOpening::open(path);
             }
         });

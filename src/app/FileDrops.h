@@ -5,8 +5,9 @@
 class QWidget;
 
 // Files dropped on the editor, the preview or the map window, whichever control is under the
-// mouse (a grid field too): a front-line file is loaded as Open loads it, asking first when
-// work would be lost; a picture dropped on the map window becomes its picture. Drops of
+// mouse (a grid field too): a picture (by its bytes, FileKinds) becomes the map's picture, the
+// map window opening for it; anything else is loaded as Open loads it, asking first when work
+// would be lost, and a file that is no front-line file gets the load's message. Drops of
 // anything but a local file are left to the controls, as before.
 class FileDrops : public QObject {
     Q_OBJECT

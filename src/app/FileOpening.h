@@ -10,4 +10,9 @@ namespace FileOpening {
 
 void open(const QString& path);
 
+// FILE of the command line: loaded as open() loads it; a name that no file has yet, in a folder
+// that exists, starts an empty scenario that Save writes under that name. A folder that cannot
+// be entered is said with the path and the system's reason.
+void start(const QString& path);
+
 }  // namespace FileOpening

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -9,8 +10,9 @@
 
 // What `korvane [--map [PICTURE]] [--quit-after-paint] [FILE]` asks for, read from the
 // arguments that Qt left (its own, such as -platform, it has taken). Names keep their bytes:
-// one that is not UTF-8 still names its file. PICTURE, when given, comes right after --map;
-// after --, everything is FILE.
+// one that is not UTF-8 still names its file. PICTURE, when given, comes right after --map; a
+// name there that `isFrontLineName` takes for a front-line file (FileKinds) is FILE instead, so
+// that `korvane --map FRNTLINE.DAT` loads it. After --, everything is FILE.
 struct StartOptions {
     bool map = false;
     QString picture;
@@ -18,5 +20,7 @@ struct StartOptions {
     bool quitAfterPaint = false;
 
     // `args` without the program's name. The error is a usage message, in GNU's words.
-    static Result<StartOptions> parse(const std::vector<QByteArray>& args);
+    static Result<StartOptions> parse(
+        const std::vector<QByteArray>& args,
+        const std::function<bool(const QString&)>& isFrontLineName = {});
 };

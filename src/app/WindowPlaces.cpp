@@ -34,17 +34,30 @@ void WindowPlaces::remember(const QWidget& window, const QString& key) {
         .setValue(settingsKey(key), window.saveGeometry());
 }
 
+namespace {
+
+// The frame a window will have, guessed from another one's (it has none before it is shown).
+QMargins frameOf(const QWidget& other) {
+    return {other.geometry().left() - other.frameGeometry().left(),
+            other.geometry().top() - other.frameGeometry().top(),
+            other.frameGeometry().right() - other.geometry().right(),
+            other.frameGeometry().bottom() - other.geometry().bottom()};
+}
+
+}  // namespace
+
+bool WindowPlaces::overlap(const QWidget& window, const QWidget& other) {
+    const QRect frame = window.isVisible() ? window.frameGeometry()
+                                           : window.geometry().marginsAdded(frameOf(other));
+    return frame.intersects(other.frameGeometry());
+}
+
 void WindowPlaces::placeBeside(QWidget& window, const QWidget& other) {
     QScreen* screen = other.screen();
     if (!screen) {
         return;
     }
-    // The frame the window will have, guessed from the other one's (it has none before it is
-    // shown).
-    const QMargins frame(other.geometry().left() - other.frameGeometry().left(),
-                         other.geometry().top() - other.frameGeometry().top(),
-                         other.frameGeometry().right() - other.geometry().right(),
-                         other.frameGeometry().bottom() - other.geometry().bottom());
+    const QMargins frame = frameOf(other);
     const QSize size = window.size().grownBy(frame);
     const QRect place =
         WindowPlacement::beside(other.frameGeometry(), size, screen->availableGeometry(),

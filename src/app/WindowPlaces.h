@@ -19,6 +19,9 @@ class WindowPlaces : public QObject {
     static void remember(const QWidget& window, const QString& key);
     // A window shown for the first time beside another one: see WindowPlacement::beside.
     static void placeBeside(QWidget& window, const QWidget& other);
+    // Whether the window, at its place (with the frame it will have, when it is not shown
+    // yet), would cover part of the other one.
+    static bool overlap(const QWidget& window, const QWidget& other);
     // Runs `then` once the window is on the screen (a window manager has placed it by then), or
     // after half a second at the latest.
     static void whenExposed(QWindow& window, std::function<void()> then);

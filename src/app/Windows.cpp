@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
+#include "frontline/TypedPath.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
@@ -33,6 +35,7 @@ QPointer<::Form2> g_form2;
 QPointer<FileDialog> g_dialog;
 QPointer<FileDialog> g_dialog1;
 QPointer<MapWindow> g_map;
+bool g_previewPlaceKept = false;  // until the preview is first shown at the place it was left at
 std::unique_ptr<Session> g_session;
 std::unique_ptr<RecentFiles> g_recent;
 
@@ -61,7 +64,7 @@ Session& theSession() {
                 DrawPreview(session->grid(), session->grid().showAllLines(),
                             session->module().currentLine);
             }
-            if (what.testFlag(Session::Change::File)) {
+            if (what.testFlag(Session::Change::File) && !session->lastFileIsNew()) {
                 recentFiles().add(session->lastFile());
             }
         });
@@ -102,10 +105,18 @@ void addRecentShortcut(::Form1& editor) {
     });
 }
 
+// Where a dialog starts: the folder of the file being worked on, once there is one, so that a
+// file loaded from elsewhere (the command line, a drop, the recent files) is saved where it came
+// from; before any, the working directory.
+QString whereTheWorkIs() {
+    const QString file = theSession().lastFile();
+    return file.isEmpty() ? QString() : TypedPath::folderOf(TypedPath::absolute(file));
+}
+
 FileDialog& fileDialog(QPointer<FileDialog>& window, const FileDialogLayout& layout,
                        void (*okAction)(FileDialog&, Session&)) {
     if (!window) {
-        window = new FileDialog(layout, &Windows::Form1());
+        window = new FileDialog(layout, &Windows::Form1(), whereTheWorkIs());
         window->okAction = [okAction](FileDialog& dialog) { okAction(dialog, theSession()); };
         addMapShortcut(window);
         // When a dialog ends, the keyboard goes back to the editor, to the control that had it
@@ -143,6 +154,7 @@ Session& Windows::session() {
         addMapShortcut(g_form1);
         addRecentShortcut(*g_form1);
         takeFileDrops(*g_form1);
+        WindowPlaces::restore(*g_form1, QStringLiteral("editor"));
     }
     return *g_form1;
 }
@@ -152,7 +164,7 @@ Session& Windows::session() {
         g_form2 = new ::Form2();
         addMapShortcut(g_form2);
         takeFileDrops(*g_form2);
-        WindowPlaces::restore(*g_form2, QStringLiteral("preview"));
+        g_previewPlaceKept = WindowPlaces::restore(*g_form2, QStringLiteral("preview"));
     }
     return *g_form2;
 }
@@ -170,7 +182,13 @@ void Windows::showLoadedFile() {
 }
 
 void Windows::showPreview() {
-    show(Form2());
+    ::Form2& preview = Form2();
+    // Where it was left, unless that would cover the editor where the editor is now.
+    if (std::exchange(g_previewPlaceKept, false) && !preview.isVisible() && g_form1 &&
+        g_form1->isVisible() && WindowPlaces::overlap(preview, *g_form1)) {
+        WindowPlaces::placeBeside(preview, *g_form1);
+    }
+    show(preview);
 }
 
 void Windows::showOpenDialog() {
@@ -182,6 +200,15 @@ QWidget& Windows::showSaveDialog() {
     return Dialog1();
 }
 
+bool Windows::saveWork(QWidget& over, const std::function<void(int)>& progress) {
+    Session& session = theSession();
+    if (session.lastFile().isEmpty()) {
+        showSaveDialog();
+        return false;
+    }
+    return SaveFrontLinesTo(&over, session, session.lastFile(), progress) == SaveOutcome::Saved;
+}
+
 void Windows::showMap(const QString& picture) {
     if (!g_map) {
         Form1();  // the grid the map follows is the editor's
@@ -190,23 +217,38 @@ void Windows::showMap(const QString& picture) {
         takeFileDrops(*g_map);
         g_map->setRecentFiles([] { return recentFiles().existing(); });
         QObject::connect(g_map, &MapWindow::openAsked, [] { Form1().cb_open_Click(); });
-        QObject::connect(g_map, &MapWindow::saveAsked, [] { Form1().cb_Save_Click(); });
+        QObject::connect(g_map, &MapWindow::saveAsked, [] {
+            if (g_map) {
+                const bool saved =
+                    saveWork(*g_map, [](int value) { g_map->showSaveProgress(value); });
+                if (g_map) {
+                    g_map->saveFinished(saved);
+                }
+            }
+        });
+        QObject::connect(g_map, &MapWindow::saveAsAsked, [] { showSaveDialog(); });
         QObject::connect(g_map, &MapWindow::openFileAsked, &FileOpening::open);
-        // Beside the editor the first time, not over it; where the user left it after that.
-        if (!WindowPlaces::restore(*g_map, QStringLiteral("map")) && g_form1 &&
-            g_form1->isVisible()) {
+        // Beside the editor the first time, and whenever the place it was left at would cover
+        // the editor's; else where the user left it.
+        const bool kept = WindowPlaces::restore(*g_map, QStringLiteral("map"));
+        if (g_form1 && g_form1->isVisible()) {
+            const auto place = [kept] {
+                if (!kept || WindowPlaces::overlap(*g_map, *g_form1)) {
+                    WindowPlaces::placeBeside(*g_map, *g_form1);
+                }
+            };
             QWindow* editor = g_form1->windowHandle();
             if (editor && !editor->isExposed()) {
                 // Shown with the editor at the start: once the window manager has placed it.
-                WindowPlaces::whenExposed(*editor, [] {
+                WindowPlaces::whenExposed(*editor, [place] {
                     if (g_map && g_form1) {
-                        WindowPlaces::placeBeside(*g_map, *g_form1);
+                        place();
                         show(*g_map);
                     }
                 });
                 return;
             }
-            WindowPlaces::placeBeside(*g_map, *g_form1);
+            place();
         }
     } else if (!picture.isEmpty()) {
         g_map->setPicture(picture);
@@ -222,6 +264,10 @@ void Windows::reset() {
     if (g_form2 && g_form2->isVisible()) {
         WindowPlaces::remember(*g_form2, QStringLiteral("preview"));
     }
+    if (g_form1 && g_form1->isVisible()) {
+        WindowPlaces::remember(*g_form1, QStringLiteral("editor"));
+    }
+    g_previewPlaceKept = false;
     delete g_map.data();
     delete g_dialog.data();
     delete g_dialog1.data();

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/DisplayCheck.h"
+#include "app/FileKinds.h"
 #include "app/FileOpening.h"
+#include "app/WindowPlaces.h"
 #include "app/StartOptions.h"
 #include "editor/Form1.h"
 #include "frontline/RuntimeFolder.h"
@@ -44,12 +46,16 @@ const char* const kHelp =
     "Edits the 20 front lines of a front-line file (FRNTLINE.DAT) that the target program\n"
     "reads: open a file, pick a line, edit its points in the grid, watch it on the preview,\n"
     "save. Ctrl+M in any window shows the map window. FILE, when given, is loaded at the\n"
-    "start as the open dialog loads it; a file dropped on a window is loaded too, and Ctrl+R\n"
-    "in the editor lists the files last loaded or saved.\n"
+    "start as the open dialog loads it; a FILE that does not exist yet starts an empty\n"
+    "scenario that Save writes under that name. A file dropped on a window is loaded too (a\n"
+    "picture goes under the map's lines), and Ctrl+R in the editor lists the files last\n"
+    "loaded or saved. Once a file is loaded or saved, the dialogs start in its folder, and\n"
+    "Ctrl+S in the map window saves straight over it.\n"
     "\n"
     "Options:\n"
     "  --map [PICTURE]      show the map window too, over PICTURE (a map of the target\n"
-    "                       program's world) when one is given right after --map\n"
+    "                       program's world) when one is given right after --map; a\n"
+    "                       front-line file there is FILE, not PICTURE\n"
     "  --quit-after-paint   end once the first window has been drawn (for timing the start)\n"
     "  -h, --help           print this help and end\n"
     "  -V, --version        print the version and the licence, and end\n"
@@ -115,8 +121,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
     // What Qt left of the arguments, as bytes: a name need not be UTF-8.
-    const Result<StartOptions> options =
-        StartOptions::parse(std::vector<QByteArray>(argv + 1, argv + argc));
+    const Result<StartOptions> options = StartOptions::parse(
+        std::vector<QByteArray>(argv + 1, argv + argc), &FileKinds::isFrontLineName);
     if (!options) {
         std::fprintf(stderr, "korvane: %s\nTry 'korvane --help' for more information.\n",
                      options.error().toLocal8Bit().constData());
@@ -127,7 +133,9 @@ int main(int argc, char** argv) {
     const QString& picture = options->picture;
     Windows::Form1().show();
     if (!options->file.isEmpty()) {
-        FileOpening::open(options->file);
+        // Once the editor is on the screen, so that a message about the file shows over it.
+        WindowPlaces::whenExposed(*Windows::Form1().windowHandle(),
+                                  [file = options->file] { FileOpening::start(file); });
     }
     // korvane --map [PICTURE]: the map window too, over the picture given (made now, shown
     // once the editor is placed).

@@ -71,8 +71,11 @@ class DepthDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-DirList::DirList(QWidget* parent)
-    : FocusMarkedList(parent), m_path(DirectoryListing::startDirectory()) {
+DirList::DirList(QWidget* parent, const QString& start)
+    : FocusMarkedList(parent),
+      m_path(!start.isEmpty() && whyNotEnterable(start).isEmpty()
+                 ? QDir::cleanPath(start)
+                 : DirectoryListing::startDirectory()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideRight);

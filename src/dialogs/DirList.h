@@ -14,7 +14,9 @@
 class DirList : public FocusMarkedList {
     Q_OBJECT
   public:
-    explicit DirList(QWidget* parent = nullptr);
+    // Starts in `start`, or in the working directory when none is given or it cannot be
+    // entered.
+    explicit DirList(QWidget* parent = nullptr, const QString& start = {});
 
     QString path() const { return m_path; }
     const DirectoryListing& listing() const { return m_listing; }

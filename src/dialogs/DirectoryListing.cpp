@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include "frontline/FileName.h"
+#include "frontline/TypedPath.h"
 
 namespace {
 
@@ -73,13 +74,8 @@ DirectoryListing DirectoryListing::read(const QString& path) {
 
 QString DirectoryListing::workingDirectory() {
     // As bytes: a name that is not UTF-8 is still where the user is.
-    std::vector<char> buffer(4096);
-    while (!::getcwd(buffer.data(), buffer.size()) && errno == ERANGE && buffer.size() < 65536) {
-        buffer.resize(buffer.size() * 2);
-    }
-    const QByteArray working =
-        ::getcwd(buffer.data(), buffer.size()) ? QByteArray(buffer.data()) : QByteArray();
-    return !working.isEmpty() && isDirectory(working) ? FileName::decode(working) : QString();
+    const QString working = TypedPath::workingDirectory();
+    return !working.isEmpty() && isDirectory(FileName::encode(working)) ? working : QString();
 }
 
 QString DirectoryListing::startDirectory() {

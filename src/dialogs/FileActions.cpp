@@ -13,9 +13,12 @@
 #include "frontline/FileName.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/SaveTarget.h"
+#include "frontline/TypedPath.h"
 #include "session/Session.h"
 #include "ui/ChangedOnDiskQuestion.h"
 #include "ui/ErrorBox.h"
+#include "ui/ReplaceFileQuestion.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -25,12 +28,6 @@ const QString kNoFileName = QStringLiteral("No file name");
 // The save dialog's bar runs to this maximum; a save takes it to 12001 of it, as the target
 // program's own save dialog did.
 constexpr int kProgressMaximum = 206000;
-
-// A path as the same file's other names compare with it (a name given on the command line is
-// relative to the working folder); by hand, since QFileInfo would re-encode the name.
-QString absolute(const QString& path) {
-    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
-}
 
 // When the file last changed, as far as can be told.
 QDateTime changedAt(const QString& path) {
@@ -55,14 +52,23 @@ void LoadFrontLineFile(FileDialog& dialog, Session& session) {
     // Any other failure keeps everything: the dialog with its choices, the table and the grid
     // with whatever was typed into it.
     const QString directory = dialog.Dir1()->path();
-    const QString name = dialog.File1()->selectedName();
-    if (name.isEmpty()) {
-        ErrorBox::show(&dialog, QStringLiteral("No file is selected in the file list of %1. Select "
-                                               "the front-line file to open; nothing was loaded.")
-                                    .arg(QDir::toNativeSeparators(directory)));
-        return;
+    QString path;
+    if (TypedPath::isOwnPath(dialog.fileName())) {
+        // A whole path typed (or pasted) into the field names the file itself.
+        path = dialog.filePath();
+    } else {
+        const QString name = dialog.File1()->selectedName();
+        if (name.isEmpty()) {
+            ErrorBox::show(&dialog,
+                           QStringLiteral("No file is selected in the file list of %1. Select "
+                                          "the front-line file to open, or type its whole path; "
+                                          "nothing was loaded.")
+                               .arg(QDir::toNativeSeparators(directory)));
+            return;
+        }
+        path = FrontLineFile::joinPath(directory, name);
     }
-    if (!LoadFrontLineFileNamed(&dialog, session, FrontLineFile::joinPath(directory, name))) {
+    if (!LoadFrontLineFileNamed(&dialog, session, path)) {
         return;
     }
     dialog.close();
@@ -82,52 +88,77 @@ bool LoadFrontLineFileNamed(QWidget* parent, Session& session, const QString& pa
 void SaveFrontLineFile(FileDialog& dialog, Session& session) {
     QProgressBar* bar = dialog.ProgressBar1();
     bar->setMaximum(kProgressMaximum);
-    const QString directory = dialog.Dir1()->path();
-    const QString name = dialog.fileName();
-    if (name.isEmpty()) {
+    if (dialog.fileName().isEmpty()) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
         return;
+    }
+    switch (SaveFrontLinesTo(&dialog, session, dialog.filePath(),
+                             [bar](int value) { bar->setValue(value); })) {
+        case SaveOutcome::Saved:
+            dialog.close();
+            break;
+        case SaveOutcome::Reloaded:
+            dialog.close();
+            Windows::showLoadedFile();
+            break;
+        case SaveOutcome::NotSaved:
+            break;  // the dialog stays open to try again
+    }
+}
+
+SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& path,
+                             const std::function<void(int)>& progress) {
+    const auto shown = [&progress](int value) {
+        if (progress) {
+            progress(value);
+        }
+    };
+    const QString working = TypedPath::workingDirectory();
+    const bool onDisk = !session.lastFileIsNew();
+    // Another file that exists is replaced only when the user says so, before anything else
+    // changes (the grid stays as typed when the answer is Cancel).
+    if (SaveTarget::of(path, session.lastFile(), onDisk, working) ==
+            SaveTarget::Kind::OtherFile &&
+        !ReplaceFileQuestion::ask(parent, TypedPath::absolute(path, working))) {
+        return SaveOutcome::NotSaved;
     }
     // What the grid shows is what is saved: the rows typed are stored first, as Refresh stores
     // them, and a row that cannot be stored stops the save before anything is written.
     if (const Result<void> stored = session.storeGrid(); !stored) {
-        ErrorBox::show(&dialog, stored.error());
-        return;
+        ErrorBox::show(parent, stored.error());
+        return SaveOutcome::NotSaved;
     }
-    const QString path = FrontLineFile::joinPath(directory, name);
     // Over the file last loaded or saved here, only while it holds what it held then: another
     // program's change is not overwritten without a question.
-    const QByteArray expected =
-        absolute(path) == absolute(session.lastFile()) ? session.lastFileArea() : QByteArray();
+    const QByteArray expected = SaveTarget::isWorkFile(path, session.lastFile(), onDisk, working)
+                                    ? session.lastFileArea()
+                                    : QByteArray();
     const auto save = [&](QByteArrayView over) {
-        return FrontLineFile::saveOver(session.module().table, path, over,
-                                       [bar](int value) { bar->setValue(value); });
+        return FrontLineFile::saveOver(session.module().table, path, over, shown);
     };
     Result<void, FrontLineFile::SaveError> saved = save(expected);
     if (!saved && saved.error().step == SafeSave::Step::Stale) {
-        bar->setValue(0);
-        switch (ChangedOnDiskQuestion::ask(&dialog, path, changedAt(path))) {
+        shown(0);
+        switch (ChangedOnDiskQuestion::ask(parent, path, changedAt(path))) {
             case ChangedOnDiskQuestion::Answer::Overwrite:
                 saved = save({});
                 break;
             case ChangedOnDiskQuestion::Answer::Reload:
-                if (ChangedOnDiskQuestion::mayReload(&dialog, path) &&
-                    LoadFrontLineFileNamed(&dialog, session, path)) {
-                    dialog.close();
-                    Windows::showLoadedFile();
-                }
-                return;
+                return ChangedOnDiskQuestion::mayReload(parent, path) &&
+                               LoadFrontLineFileNamed(parent, session, path)
+                           ? SaveOutcome::Reloaded
+                           : SaveOutcome::NotSaved;
             case ChangedOnDiskQuestion::Answer::Cancel:
-                return;  // nothing written; the dialog stays
+                return SaveOutcome::NotSaved;  // nothing written
         }
     }
     if (!saved) {
-        bar->setValue(0);  // the bar showed what reached the file; after a failure, nothing did
-        ErrorBox::show(&dialog, saved.error().message);  // the dialog stays open to try again
-        return;
+        shown(0);  // the bar showed what reached the file; after a failure, nothing did
+        ErrorBox::show(parent, saved.error().message);
+        return SaveOutcome::NotSaved;
     }
     const Result<QByteArray, FrontLineFormat::UnsavablePoint> written =
         FrontLineFormat::encode(session.module().table);
     session.saved(path, written ? *written : QByteArray());
-    dialog.close();
+    return SaveOutcome::Saved;
 }

@@ -16,6 +16,7 @@
 #include "dialogs/DriveSource.h"
 #include "dialogs/FileList.h"
 #include "frontline/FileName.h"
+#include "frontline/TypedPath.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/DefaultButtonLook.h"
@@ -80,7 +81,7 @@ const FileDialogLayout& FileDialogLayout::save() {
     return layout;
 }
 
-FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
+FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner, const QString& startIn)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_layout(layout) {
@@ -98,8 +99,9 @@ FileDialog::FileDialog(const FileDialogLayout& layout, QWidget* owner)
                      layout.cancelButton);
     // Enter presses the focused button, else OK in the save dialog, else nothing.
     new DefaultButtonLook(this, layout.okIsDefault ? m_ok : nullptr);
-    m_dir1 = place(new DirList(this), "Dir1", layout.dir1);
+    m_dir1 = place(new DirList(this, startIn), "Dir1", layout.dir1);
     m_drive1 = place(new DriveList(this), "Drive1", layout.drive1);
+    m_drive1->setDrive(m_dir1->path());  // before its change handler is connected
     m_file1 = place(new FileList(this), "File1", layout.file1);
     m_file1->setDirectory(m_dir1->path(), m_dir1->listing());  // listed once Form_Load sets *.dat
     m_text1 = place(new QLineEdit(layout.initialText, this), "Text1", layout.text1);
@@ -183,6 +185,10 @@ QString FileDialog::fileName() const {
     const QString text = m_text1->text();
     return !m_clickedName.isEmpty() && text == FileName::shown(m_clickedName) ? m_clickedName
                                                                               : text;
+}
+
+QString FileDialog::filePath() const {
+    return TypedPath::resolve(m_dir1->path(), fileName(), QDir::homePath());
 }
 
 void FileDialog::OKButton_Click() {

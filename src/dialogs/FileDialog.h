@@ -42,7 +42,9 @@ struct FileDialogLayout {
 class FileDialog : public QWidget {
     Q_OBJECT
   public:
-    FileDialog(const FileDialogLayout& layout, QWidget* owner);
+    // The lists start in `startIn`, or in the working directory when it is empty or cannot be
+    // entered.
+    FileDialog(const FileDialogLayout& layout, QWidget* owner, const QString& startIn = {});
 
     DriveList* Drive1() const { return m_drive1; }
     DirList* Dir1() const { return m_dir1; }
@@ -53,6 +55,9 @@ class FileDialog : public QWidget {
     // The file name to use: the field's text, or, when it still shows the file last clicked,
     // that file's own name (which keeps the bytes of a name that is not UTF-8).
     QString fileName() const;
+    // The file that name stands for: a path of its own when one was typed ("/…", "~/…"), else
+    // the name in the directory list's folder.
+    QString filePath() const;
 
     // What OK runs; the registry wires the load or the save in here.
     std::function<void(FileDialog&)> okAction;

@@ -274,8 +274,17 @@ bool Form1::mayLoseWork(std::function<void()> then) {
     switch (UnsavedWorkQuestion::ask(this, m_session.lastFile(), m_session.tableUnsaved(),
                                      m_session.gridHasUnstoredRows())) {
         case UnsavedWorkQuestion::Answer::Save:
+            // As Ctrl+S: straight over the file being worked on, and what waits goes on once it
+            // is written.
+            if (!m_session.lastFile().isEmpty()) {
+                if (Windows::saveWork(*this)) {
+                    QTimer::singleShot(0, this, std::move(then));
+                }
+                return false;
+            }
+            // No file yet: the save dialog, and what waits goes on once it has saved. A save
+            // dialog closed without a save leaves the work, and nothing waits for it.
             m_afterSave = std::move(then);
-            // A save dialog closed without a save leaves the work, and nothing waits for it.
             connect(&Windows::showSaveDialog(), &QObject::destroyed, this,
                     [this] { m_afterSave = {}; });
             return false;

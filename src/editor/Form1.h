@@ -48,7 +48,8 @@ class Form1 : public QWidget, public PointGrid {
     void combo1_LostFocus();
 
     // Whether the work may go now: nothing unsaved, or the user discards it. When the user
-    // chooses to save, the save dialog is shown and `then` runs once the save succeeded.
+    // chooses to save, the work is saved as Ctrl+S saves it (over the file being worked on, or
+    // through the save dialog when there is none yet) and `then` runs once the save succeeded.
     bool mayLoseWork(std::function<void()> then);
 
   protected:

@@ -107,6 +107,11 @@ Result<RawArea> readRecordArea(const QString& path) {
     return result;
 }
 
+bool isFrontLineFile(const QString& path) {
+    const Result<RawArea> raw = readRecordArea(path);
+    return raw && !FrontLineFormat::whyNotAFrontLineFile(raw->area);
+}
+
 Result<QByteArray> wholeArea(RawArea raw, const QString& path) {
     if (raw.area.size() < FrontLineFormat::kAreaBytes) {
         return failed(shortFileMessage(path, raw.area.size()));

@@ -32,6 +32,10 @@ struct RawArea {
 // 12000 bytes, never more. Fails when the file could not be read at all.
 Result<RawArea> readRecordArea(const QString& path);
 
+// Whether the file's bytes are a front-line file by the reader's rule
+// (FrontLineFormat::whyNotAFrontLineFile); false for anything that cannot be read.
+bool isFrontLineFile(const QString& path);
+
 // Why a file of `size` bytes is no front-line file: it is shorter than the record area.
 QString shortFileMessage(const QString& path, qint64 size);
 

@@ -47,8 +47,11 @@ void addFile(QMenuBar* bar, const Parts& parts) {
         RecentFilesMenu::fill(*recent, parts.recentFiles(), parts.openFile);
     });
     RecentFilesMenu::fill(*recent, {}, parts.openFile);
-    add(file, parts, "saveFile", QStringLiteral("&Save…"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    // Save writes over the file being worked on, with no dialog; Save As asks where.
+    add(file, parts, "saveFile", QStringLiteral("&Save"), QKeySequence::Save,
         [save = parts.save] { save(); });
+    add(file, parts, "saveFileAs", QStringLiteral("Save &As…"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [saveAs = parts.saveAs] { saveAs(); });
     file->addSeparator();
     add(file, parts, "closeMap", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W),
         [window = parts.window] { window->close(); });

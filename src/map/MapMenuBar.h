@@ -25,7 +25,8 @@ struct Parts {
     QDockWidget* findings = nullptr;
     QDockWidget* history = nullptr;
     std::function<void()> open;                    // the editor's Open
-    std::function<void()> save;                    // the editor's Save
+    std::function<void()> save;                    // over the file being worked on
+    std::function<void()> saveAs;                  // the save dialog
     std::function<QStringList()> recentFiles;      // newest first
     std::function<void(const QString&)> openFile;  // one of them
     std::function<void()> choosePicture;

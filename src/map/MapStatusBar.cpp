@@ -9,11 +9,13 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 
+#include "frontline/FrontLineFormat.h"
 #include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
 #include "map/ElidedLabel.h"
@@ -63,6 +65,14 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_changedOnDisk->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     m_changedOnDisk->setWordWrap(true);
     m_changedOnDisk->hide();
+    m_saving = new QProgressBar(this);
+    m_saving->setObjectName(QStringLiteral("mapSaveProgress"));
+    m_saving->setAccessibleName(QStringLiteral("Saved"));
+    m_saving->setRange(0, FrontLineFormat::progressAfter(FrontLineFormat::kLines *
+                                                         FrontLineFormat::kRecordsPerLine));
+    m_saving->setTextVisible(false);
+    m_saving->setMaximumWidth(80);
+    m_saving->hide();
     // How strongly the picture shows under the lines.
     m_opacity = new QSlider(Qt::Horizontal, this);
     m_opacity->setObjectName(QStringLiteral("mapOpacity"));
@@ -114,6 +124,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     auto* first = new QHBoxLayout;
     first->addWidget(m_unstored, 1);
     first->addWidget(m_changedOnDisk, 1);
+    first->addWidget(m_saving);
     first->addWidget(m_place, 2);
     first->addWidget(m_selected);
     first->addWidget(m_zoom);
@@ -196,6 +207,11 @@ void MapStatusBar::showAlignment(PictureLayer::Alignment alignment) {
 void MapStatusBar::showOpacity(int percent) {
     const QSignalBlocker quiet(m_opacity);
     m_opacity->setValue(percent);
+}
+
+void MapStatusBar::showSaveProgress(int value) {
+    m_saving->setValue(value);
+    m_saving->setVisible(value > 0);
 }
 
 int MapStatusBar::snapStep() const {

@@ -12,6 +12,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
+class QProgressBar;
 class QSlider;
 
 // The map window's status bar, in three rows that fit a window 640 pixels wide: where the
@@ -33,6 +34,9 @@ class MapStatusBar : public QStatusBar {
     void showUnstored(bool unstored);
     void showAlignment(PictureLayer::Alignment alignment);
     void showOpacity(int percent);
+    // A save from the map: how far its records have reached the file (of 12001, as the save
+    // dialog's bar counts them); 0 hides the bar.
+    void showSaveProgress(int value);
     // Buttons for the window's actions: the picture mode, the list of keys.
     void addModeButton(QAction* action);
     void addHelpButton(QAction* action);
@@ -52,6 +56,7 @@ class MapStatusBar : public QStatusBar {
     QLabel* m_selected = nullptr;
     QLabel* m_unstored = nullptr;
     QLabel* m_changedOnDisk = nullptr;
+    QProgressBar* m_saving = nullptr;
     QSlider* m_opacity = nullptr;
     QComboBox* m_snapStep = nullptr;
     QCheckBox* m_snapPoints = nullptr;

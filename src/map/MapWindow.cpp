@@ -1,13 +1,16 @@
 #include "map/MapWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUndoStack>
 #include <QWindow>
 
+#include "frontline/FileName.h"
 #include "frontline/TableCheck.h"
+#include "frontline/TypedPath.h"
 #include "map/FindingsPanel.h"
 #include "map/HistoryList.h"
 #include "map/MapMenuBar.h"
@@ -84,12 +87,16 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
          .history = m_historyDock,
          .open = [this] { emit openAsked(); },
          .save = [this] { emit saveAsked(); },
+         .saveAs = [this] { emit saveAsAsked(); },
          .recentFiles = [this] { return m_recentFiles ? m_recentFiles() : QStringList(); },
          .openFile = [this](const QString& path) { emit openFileAsked(path); },
          .choosePicture = [this] { choosePicture(); }});
     connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
         if (what.testFlag(Session::Change::File)) {
             m_picture->fileShown(m_session.lastFile());
+        }
+        if (what.testFlag(Session::Change::Table)) {
+            m_status->showSaveProgress(0);  // the last save's bar no longer tells the truth
         }
         rebuild();
     });
@@ -213,14 +220,34 @@ void MapWindow::rebuild() {
     showCaption();
 }
 
+QString MapWindow::fileAndFolder() const {
+    const QString file = TypedPath::absolute(m_session.lastFile());
+    return QStringLiteral("%1%2 – %3")
+        .arg(FileName::shown(file.mid(file.lastIndexOf(u'/') + 1)),
+             m_session.lastFileIsNew() ? QStringLiteral(" (new)") : QString(),
+             FileName::shown(TypedPath::shown(TypedPath::folderOf(file), QDir::homePath())));
+}
+
 void MapWindow::showCaption() {
-    // The file last loaded or saved, with * while the table differs from it.
-    const QString file = m_session.lastFile();
-    setWindowTitle(file.isEmpty() ? QStringLiteral("Map")
-                                  : QStringLiteral("Map – %1%2")
-                                        .arg(QFileInfo(file).fileName(),
-                                             m_session.differsFromLastFile() ? QStringLiteral(" *")
-                                                                             : QString()));
+    // The file last loaded or saved and its folder, with * while the table differs from it.
+    setWindowTitle(m_session.lastFile().isEmpty()
+                       ? QStringLiteral("Map")
+                       : QStringLiteral("Map – %1%2").arg(fileAndFolder(),
+                                                          m_session.differsFromLastFile()
+                                                              ? QStringLiteral(" *")
+                                                              : QString()));
+}
+
+void MapWindow::showSaveProgress(int value) {
+    m_status->showSaveProgress(value);
+}
+
+void MapWindow::saveFinished(bool saved) {
+    if (!saved) {
+        m_status->showSaveProgress(0);
+        return;
+    }
+    m_status->showText(QStringLiteral("Saved %1").arg(fileAndFolder()));
 }
 
 void MapWindow::goToFinding(int line, int row) {

@@ -43,14 +43,21 @@ class MapWindow : public QMainWindow {
     // The chosen point's row, or -1.
     int selectedRow() const;
 
+    // A save asked for here: how far it has come (showSaveProgress, with the values of
+    // FrontLineFile::saveOver's progress), and whether it wrote the file.
+    void showSaveProgress(int value);
+    void saveFinished(bool saved);
+
     // The files its File menu offers, newest first.
     void setRecentFiles(std::function<QStringList()> files) { m_recentFiles = std::move(files); }
 
   signals:
     void pictureShown(bool ok);
-    // The File menu asks for what the editor does: its Open and Save, or a recent file loaded.
+    // The File menu asks for what the editor does: its Open, a recent file loaded; Save (over
+    // the file being worked on) and Save As (the save dialog).
     void openAsked();
     void saveAsked();
+    void saveAsAsked();
     void openFileAsked(const QString& path);
 
   protected:
@@ -64,6 +71,8 @@ class MapWindow : public QMainWindow {
     // Everything drawn again from the session, once for each change it announces.
     void rebuild();
     void showCaption();
+    // "FRNTLINE.DAT – ~/repo" for the file last loaded or saved.
+    QString fileAndFolder() const;
     void goToFinding(int line, int row);
 
     Session& m_session;

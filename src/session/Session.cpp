@@ -244,6 +244,7 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     m_lastFileTable = m_module.table;
     m_lastFileArea = area;
     m_changedOnDisk = false;
+    m_lastFileIsNew = false;
     m_pending |= Change::File;
     m_module.currentLine = 1;
     m_selection = 0;
@@ -268,6 +269,21 @@ void Session::saved(const QString& path, const QByteArray& area) {
     m_lastFileTable = m_module.table;
     m_lastFileArea = area;
     m_changedOnDisk = false;
+    m_lastFileIsNew = false;
+    m_findings.reset();
+    m_pending |= Change::File;
+}
+
+void Session::startNew(const QString& path) {
+    if (m_depth > 0) {
+        return;
+    }
+    Verb verb(*this);
+    m_lastFile = path;
+    m_lastFileTable = m_module.table;
+    m_lastFileArea.clear();
+    m_changedOnDisk = false;
+    m_lastFileIsNew = true;
     m_findings.reset();
     m_pending |= Change::File;
 }

@@ -67,6 +67,9 @@ class Session : public QObject {
     void showFirstLine();
     // The table written to the file at `path`.
     void saved(const QString& path, const QByteArray& area = {});
+    // A new scenario under a name that no file has yet (`korvane NEW.DAT`): the table as it is
+    // becomes the work, and `path` the file its Save writes.
+    void startNew(const QString& path);
     // The point chosen on the map alone, or none for -1; several points; one more or one
     // less (Shift and a click). Only rows that hold a point can be chosen.
     void select(int row);
@@ -78,6 +81,8 @@ class Session : public QObject {
     std::vector<int> selectedRows() const;
     bool isSelected(int row) const { return row >= 0 && row < 32 && (m_selection >> row & 1u); }
     QString lastFile() const { return m_lastFile; }
+    // Whether the last file is a new scenario's name that nothing has been written to yet.
+    bool lastFileIsNew() const { return m_lastFileIsNew; }
     // The record area that the last file held when it was loaded or saved here, or nothing
     // when that is not known.
     QByteArray lastFileArea() const { return m_lastFileArea; }
@@ -125,6 +130,7 @@ class Session : public QObject {
     FrontLineTable m_lastFileTable;
     QByteArray m_lastFileArea;
     bool m_changedOnDisk = false;
+    bool m_lastFileIsNew = false;
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     int m_depth = 0;
     Changes m_pending;

@@ -1,10 +1,13 @@
 #include "ui/ChangedOnDiskQuestion.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "frontline/FileName.h"
+#include "frontline/FrontLineFile.h"
+#include "frontline/TypedPath.h"
 #include "ui/ErrorBox.h"
 
 namespace ChangedOnDiskQuestion {
@@ -24,10 +27,13 @@ Answer ask(QWidget* parent, const QString& file, const QDateTime& changed) {
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("changedOnDisk"));
     box.setAccessibleName(text);
+    const QString folder =
+        TypedPath::shown(TypedPath::folderOf(TypedPath::absolute(file)), QDir::homePath());
     box.setInformativeText(
-        (changed.isValid() ? QStringLiteral("It changed on %1. ")
+        QStringLiteral("It is in %1").arg(FrontLineFile::printableName(folder)) +
+        (changed.isValid() ? QStringLiteral(" and changed on %1. ")
                                  .arg(QLocale().toString(changed, QLocale::ShortFormat))
-                           : QString()) +
+                           : QStringLiteral(". ")) +
         QStringLiteral("Overwrite replaces its lines with these; Reload shows its lines instead of "
                        "these; Cancel writes nothing."));
     QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);

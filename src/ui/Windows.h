@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 class QWidget;
@@ -26,6 +28,12 @@ class Windows {
     static void showPreview();
     static void showOpenDialog();
     static QWidget& showSaveDialog();
+
+    // Ctrl+S: the work written straight over the file it was loaded from or last saved to (or
+    // the name a new scenario was started under), through the save dialog's own save, the
+    // progress given to `progress`, every question and message shown over `over`. With no such
+    // file yet, the save dialog instead, as Save As. True when the file was written.
+    static bool saveWork(QWidget& over, const std::function<void(int)>& progress = {});
 
     // The map window, a fifth window beside the four: shown and brought to the front, with the
     // picture given under the lines when there is one. Ctrl+M in any window shows it.
