@@ -15,6 +15,7 @@
 
 #include "MapTestSupport.h"
 #include "TestFiles.h"
+#include "app/FileKinds.h"
 #include "app/FileOpening.h"
 #include "app/StartOptions.h"
 #include "frontline/FileName.h"
@@ -74,6 +75,8 @@ void writeNative(const QByteArray& native, const QByteArray& bytes) {
 
 TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
     const QByteArray notUtf8("F\xE9.DAT");
+    // What the bytes would say: here, the names that end in .DAT are front-line files.
+    const auto isFrontLineName = [](const QString& name) { return name.endsWith(".DAT"); };
     const struct {
         std::vector<QByteArray> args;
         bool map;
@@ -90,12 +93,15 @@ TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
         {{"--", "--map"}, false, "", "--map", ""},
         {{notUtf8}, false, "", FileName::decode(notUtf8), ""},
         {{"A.DAT", "B.DAT"}, false, "", "", "one FILE at a time: 'A.DAT' and 'B.DAT'"},
+        {{"--map", "FRNTLINE.DAT"}, true, "", "FRNTLINE.DAT", ""},
+        {{"--map=FRNTLINE.DAT"}, true, "", "FRNTLINE.DAT", ""},
+        {{"--map", "A.DAT", "B.DAT"}, true, "", "", "one FILE at a time: 'A.DAT' and 'B.DAT'"},
         {{"--mpa"}, false, "", "", "unrecognized option '--mpa'"},
         {{"-x"}, false, "", "", "invalid option -- 'x'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args.front().constData());
-        const Result<StartOptions> read = StartOptions::parse(c.args);
+        const Result<StartOptions> read = StartOptions::parse(c.args, isFrontLineName);
         if (!c.error.isEmpty()) {
             EXPECT_FALSE(read);
             EXPECT_EQ(read.error(), c.error);
@@ -107,6 +113,54 @@ TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
         EXPECT_EQ(read->file, c.file);
     }
     EXPECT_EQ(FileName::encode(StartOptions::parse({notUtf8})->file), notUtf8);
+}
+
+TEST_F(Desktop, AFileNamedAfterMapIsFileOrPictureByItsBytes) {
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(path("picture.DAT"), "PNG"));  // a picture, whatever its name says
+    ASSERT_TRUE(image.save(path("earth.png")));
+    write("lines.png", encoded(first));         // front lines, whatever the name says
+    write("SHORT.DAT", QByteArray(100, '\0'));  // no front-line file, no picture
+    const struct {
+        const char* name;
+        bool isFile;
+    } cases[] = {
+        {"FRNTLINE.DAT", true}, {"lines.png", true},  {"NEW.DAT", true},  {"SHORT.DAT", true},
+        {"picture.DAT", false}, {"earth.png", false}, {"new.png", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileKinds::isFrontLineName(path(c.name)), c.isFile) << c.name;
+    }
+}
+
+TEST_F(Desktop, APictureDroppedOnTheEditorOrThePreviewGoesUnderTheMapsLines) {
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(path("earth.png")));
+    ASSERT_TRUE(image.save(path("earth2.png")));
+    FileOpening::open(path("FRNTLINE.DAT"));          // shows the preview too
+    typeInto(control<QLineEdit>(form, "x(5)"), "7");  // unsaved: a load would ask first
+    const FrontLineTable before = module().table;
+    // On the editor, with no map window yet: the map opens over the picture.
+    ASSERT_EQ(map(), nullptr);
+    ASSERT_TRUE(dropOn(control<QLineEdit>(form, "x(3)"), {QUrl::fromLocalFile(path("earth.png"))}));
+    ASSERT_TRUE(waitUntil([] { return map() && map()->isVisible() && pictures() == 1; }));
+    // On the preview, with the map shown: its picture changes.
+    QSignalSpy shown(map(), &MapWindow::pictureShown);
+    ASSERT_TRUE(dropOn(existingForm2(), {QUrl::fromLocalFile(path("earth2.png"))}));
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.first().first().toBool());
+    // Nothing of the work changed, nothing was asked, no path was typed into a field.
+    EXPECT_EQ(module().table, before);
+    EXPECT_EQ(form->row(5).x, "7");
+    EXPECT_EQ(form->row(3).x, "");
+    // Front lines under a picture's name, dropped on the map, are loaded: the bytes decide.
+    write("lines.png", encoded(second));
+    UnsavedWorkAnswer discard("discard");
+    ASSERT_TRUE(dropOn(view()->viewport(), {QUrl::fromLocalFile(path("lines.png"))}));
+    EXPECT_TRUE(waitUntil([&] { return module().table.at(3, 0) == FrontPoint{500, 60, 1}; }));
+    EXPECT_EQ(discard.asked.size(), 1u);
 }
 
 TEST_F(Desktop, AFileNamedOutsideTheDialogIsLoadedAsOpenLoadsItEvenByANameThatIsNotUtf8) {
@@ -327,19 +381,19 @@ TEST_F(Desktop, TheWindowsComeBackWhereTheyWereLeftButNeverOverTheEditor) {
         Windows::reset();
         form = &Windows::Form1();
         form->show();
-        Windows::showMap();
+        Windows::showMap();  // shown once the editor is on the screen
         Windows::showPreview();
+        ASSERT_TRUE(waitUntil([] { return map() && map()->isVisible(); }));
     };
     map()->close();  // a close keeps the place as well as the end of the program
-    startAgain();
-    ASSERT_NE(map(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startAgain());
     EXPECT_EQ(form->geometry(), editorPlace);
     EXPECT_EQ(map()->geometry(), mapPlace);
     EXPECT_EQ(existingForm2()->pos(), previewPlace);
     // Left over the editor: they come back beside it instead, as the map opens the first time.
     map()->setGeometry(40, 50, 460, 500);
     existingForm2()->move(60, 40);
-    startAgain();
+    ASSERT_NO_FATAL_FAILURE(startAgain());
     EXPECT_EQ(form->geometry(), editorPlace);
     EXPECT_FALSE(map()->frameGeometry().intersects(form->frameGeometry()))
         << ::testing::PrintToString(map()->geometry());

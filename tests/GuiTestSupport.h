@@ -181,8 +181,8 @@ class MessageBoxCatcher {
 };
 
 // Answers the question before unsaved work is lost (Exit, Open, the editor's close box) while
-// it lives, with the button named ("save", "discard" or "cancel") or the Escape key ("escape"),
-// and records each question.
+// it lives, with the button named ("save", "discard" or "cancel") or the Escape or Enter key
+// ("escape", "enter"), and records each question.
 // Any other box is unexpected: it fails the test and is dismissed.
 class UnsavedWorkAnswer {
   public:
@@ -198,8 +198,12 @@ class UnsavedWorkAnswer {
                 return;  // a catcher's, or one the test's watcher calls unexpected
             }
             asked.push_back(box->text() + QLatin1Char(' ') + box->informativeText());
-            if (m_button == QLatin1String("escape")) {
-                QTest::keyClick(box, Qt::Key_Escape);
+            names.push_back(box->accessibleName());
+            defaults.push_back(box->defaultButton() ? box->defaultButton()->objectName()
+                                                    : QString());
+            if (m_button == QLatin1String("escape") || m_button == QLatin1String("enter")) {
+                QTest::keyClick(
+                    box, m_button == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Escape);
                 return;
             }
             auto* button = box->findChild<QPushButton*>(m_button);
@@ -214,6 +218,8 @@ class UnsavedWorkAnswer {
     UnsavedWorkAnswer& operator=(const UnsavedWorkAnswer&) = delete;
 
     std::vector<QString> asked;
+    std::vector<QString> names;     // what a screen reader says of each
+    std::vector<QString> defaults;  // the button Enter presses in each
 
   private:
     QString m_button;

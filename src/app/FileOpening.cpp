@@ -37,8 +37,8 @@ void start(const QString& path) {
     const QString folder = TypedPath::folderOf(TypedPath::absolute(path));
     struct stat folderInfo {};
     const int why = ::stat(FileName::encode(folder).constData(), &folderInfo) != 0 ? errno
-                    : !S_ISDIR(folderInfo.st_mode)                                ? ENOTDIR
-                                                                                  : 0;
+                    : !S_ISDIR(folderInfo.st_mode)                                 ? ENOTDIR
+                                                                                   : 0;
     if (why != 0) {
         ErrorBox::show(&Windows::Form1(),
                        QStringLiteral("%1 cannot be started as a new front-line file: its folder "

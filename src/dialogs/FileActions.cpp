@@ -117,8 +117,7 @@ SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& p
     const bool onDisk = !session.lastFileIsNew();
     // Another file that exists is replaced only when the user says so, before anything else
     // changes (the grid stays as typed when the answer is Cancel).
-    if (SaveTarget::of(path, session.lastFile(), onDisk, working) ==
-            SaveTarget::Kind::OtherFile &&
+    if (SaveTarget::of(path, session.lastFile(), onDisk, working) == SaveTarget::Kind::OtherFile &&
         !ReplaceFileQuestion::ask(parent, TypedPath::absolute(path, working))) {
         return SaveOutcome::NotSaved;
     }

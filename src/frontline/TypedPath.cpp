@@ -40,7 +40,7 @@ QString workingDirectory() {
         buffer.resize(buffer.size() * 2);
     }
     return ::getcwd(buffer.data(), buffer.size()) ? FileName::decode(QByteArray(buffer.data()))
-                                                   : QString();
+                                                  : QString();
 }
 
 QString absolute(const QString& path, const QString& workingDirectory) {

@@ -232,10 +232,10 @@ void MapWindow::showCaption() {
     // The file last loaded or saved and its folder, with * while the table differs from it.
     setWindowTitle(m_session.lastFile().isEmpty()
                        ? QStringLiteral("Map")
-                       : QStringLiteral("Map – %1%2").arg(fileAndFolder(),
-                                                          m_session.differsFromLastFile()
-                                                              ? QStringLiteral(" *")
-                                                              : QString()));
+                       : QStringLiteral("Map – %1%2")
+                             .arg(fileAndFolder(), m_session.differsFromLastFile()
+                                                       ? QStringLiteral(" *")
+                                                       : QString()));
 }
 
 void MapWindow::showSaveProgress(int value) {
