@@ -19,7 +19,9 @@ namespace FileOpening {
 void open(const QString& path) {
     const auto load = [path] {
         if (LoadFrontLineFileNamed(&Windows::Form1(), Windows::session(), path)) {
-            Windows::showPreview();
+            // The keyboard goes to the editor's selector: a preview being mapped would take it
+            // from there once the window manager shows it.
+            Windows::showPreview(false);
             Windows::showLoadedFile();
         }
     };

@@ -181,14 +181,19 @@ void Windows::showLoadedFile() {
     Form1().showLoadedFile();
 }
 
-void Windows::showPreview() {
+void Windows::showPreview(bool activate) {
     ::Form2& preview = Form2();
     // Where it was left, unless that would cover the editor where the editor is now.
     if (std::exchange(g_previewPlaceKept, false) && !preview.isVisible() && g_form1 &&
         g_form1->isVisible() && WindowPlaces::overlap(preview, *g_form1)) {
         WindowPlaces::placeBeside(preview, *g_form1);
     }
-    show(preview);
+    if (activate) {
+        show(preview);
+    } else {
+        preview.show();
+        preview.raise();
+    }
 }
 
 void Windows::showOpenDialog() {

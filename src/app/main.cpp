@@ -133,9 +133,15 @@ int main(int argc, char** argv) {
     const QString& picture = options->picture;
     Windows::Form1().show();
     if (!options->file.isEmpty()) {
-        // Once the editor is on the screen, so that a message about the file shows over it.
+        // Once the editor is on the screen, so that a message about the file shows over it; the
+        // map asked for then comes to the front again, over the preview that the load shows.
         WindowPlaces::whenExposed(*Windows::Form1().windowHandle(),
-                                  [file = options->file] { FileOpening::start(file); });
+                                  [file = options->file, map = options->map] {
+                                      FileOpening::start(file);
+                                      if (map) {
+                                          Windows::showMap();
+                                      }
+                                  });
     }
     // korvane --map [PICTURE]: the map window too, over the picture given (made now, shown
     // once the editor is placed).

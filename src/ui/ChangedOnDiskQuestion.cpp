@@ -8,6 +8,7 @@
 #include "frontline/FileName.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/TypedPath.h"
+#include "ui/CancelFirstQuestion.h"
 #include "ui/ErrorBox.h"
 
 namespace ChangedOnDiskQuestion {
@@ -53,20 +54,14 @@ Answer ask(QWidget* parent, const QString& file, const QDateTime& changed) {
 }
 
 bool mayReload(QWidget* parent, const QString& file) {
-    const QString text =
-        QStringLiteral("Reload %1 and lose the changes made here?").arg(nameOf(file));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Korvane"), ErrorBox::breakable(text),
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("reloadLoses"));
-    box.setAccessibleName(text);
-    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
-    reload->setObjectName(QStringLiteral("reload"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == reload;
+    return CancelFirstQuestion::ask(
+        parent,
+        {.icon = QMessageBox::Question,
+         .objectName = QStringLiteral("reloadLoses"),
+         .text = QStringLiteral("Reload %1 and lose the changes made here?").arg(nameOf(file)),
+         .details = {},
+         .act = QStringLiteral("&Reload"),
+         .actObjectName = QStringLiteral("reload")});
 }
 
 }  // namespace ChangedOnDiskQuestion

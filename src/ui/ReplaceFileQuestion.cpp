@@ -1,14 +1,14 @@
 #include "ui/ReplaceFileQuestion.h"
 
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "frontline/FrontLineFile.h"
 #include "frontline/TypedPath.h"
-#include "ui/ErrorBox.h"
+#include "ui/CancelFirstQuestion.h"
 
 namespace ReplaceFileQuestion {
+
+namespace {
 
 QString text(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
@@ -17,22 +17,17 @@ QString text(const QString& path) {
         .arg(FrontLineFile::printableName(name), FrontLineFile::printableName(folder));
 }
 
+}  // namespace
+
 bool ask(QWidget* parent, const QString& path) {
-    const QString question = text(path);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvane"), ErrorBox::breakable(question),
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("replaceFile"));
-    box.setAccessibleName(question);
-    box.setInformativeText(
-        QStringLiteral("Replace writes these lines over it; Cancel writes nothing."));
-    QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
-    replace->setObjectName(QStringLiteral("replace"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == replace;
+    return CancelFirstQuestion::ask(
+        parent,
+        {.icon = QMessageBox::Warning,
+         .objectName = QStringLiteral("replaceFile"),
+         .text = text(path),
+         .details = QStringLiteral("Replace writes these lines over it; Cancel writes nothing."),
+         .act = QStringLiteral("&Replace"),
+         .actObjectName = QStringLiteral("replace")});
 }
 
 }  // namespace ReplaceFileQuestion

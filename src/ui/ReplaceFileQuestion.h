@@ -13,7 +13,4 @@ namespace ReplaceFileQuestion {
 // `path` is absolute. True when the user chose Replace.
 bool ask(QWidget* parent, const QString& path);
 
-// The question's text for that path.
-QString text(const QString& path);
-
 }  // namespace ReplaceFileQuestion

@@ -24,8 +24,9 @@ class Windows {
     // The end of a load, in the editor: the selector shows "1" with the focus.
     static void showLoadedFile();
 
-    // Show a window, creating it first when needed; a shown one comes to the front.
-    static void showPreview();
+    // Show a window, creating it first when needed; a shown one comes to the front. The
+    // preview, which takes no keys, is made the active window only when `activate` says so.
+    static void showPreview(bool activate = true);
     static void showOpenDialog();
     static QWidget& showSaveDialog();
 
