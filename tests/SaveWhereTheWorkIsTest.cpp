@@ -239,6 +239,14 @@ TEST_F(SaveWhereTheWorkIs, ANameNoFileHasYetStartsANewScenarioThatCtrlSWritesUnd
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(keep.asked.size(), 1u);
     EXPECT_EQ(readFile(work + "/NEW2.DAT"), encoded(other));
+    {
+        UnsavedWorkAnswer stay("cancel");
+        QTest::mouseClick(control<QPushButton>(form, "cb_exit"), Qt::LeftButton);
+        ASSERT_EQ(stay.asked.size(), 1u);
+        EXPECT_EQ(stay.asked[0],
+                  "Save the changes to NEW2.DAT? The lines are saved in no file yet. Discard "
+                  "loses them.");
+    }
 
     // A folder that is not there: said over the editor, with the path and the reason.
     MessageBoxCatcher boxes;

@@ -271,8 +271,8 @@ bool Form1::mayLoseWork(std::function<void()> then) {
     if (!m_session.hasUnsavedWork()) {
         return true;
     }
-    switch (UnsavedWorkQuestion::ask(this, m_session.lastFile(), m_session.tableUnsaved(),
-                                     m_session.gridHasUnstoredRows())) {
+    switch (UnsavedWorkQuestion::ask(this, m_session.lastFile(), !m_session.lastFileIsNew(),
+                                     m_session.tableUnsaved(), m_session.gridHasUnstoredRows())) {
         case UnsavedWorkQuestion::Answer::Save:
             // As Ctrl+S: straight over the file being worked on, and what waits goes on once it
             // is written.

@@ -8,14 +8,16 @@
 
 namespace UnsavedWorkQuestion {
 
-Answer ask(QWidget* parent, const QString& file, bool tableChanged, bool rowsTyped) {
+Answer ask(QWidget* parent, const QString& file, bool fileWritten, bool tableChanged,
+           bool rowsTyped) {
     const QString name =
         file.isEmpty() ? QStringLiteral("FRNTLINE.DAT") : QFileInfo(file).fileName();
     const QString question = QStringLiteral("Save the changes to %1?").arg(name);
     QStringList what;
     if (tableChanged) {
-        what << (file.isEmpty() ? QStringLiteral("The lines are saved in no file yet.")
-                                : QStringLiteral("The lines differ from the file."));
+        what << (file.isEmpty() || !fileWritten
+                     ? QStringLiteral("The lines are saved in no file yet.")
+                     : QStringLiteral("The lines differ from the file."));
     }
     if (rowsTyped) {
         what << QStringLiteral("Rows typed in the grid are not stored yet; Save stores them.");

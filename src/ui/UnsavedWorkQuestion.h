@@ -12,8 +12,10 @@ namespace UnsavedWorkQuestion {
 enum class Answer { Save, Discard, Cancel };
 
 // `file` is the file last loaded or saved (empty before any: the save dialog's own name then
-// stands in); `tableChanged` whether the lines differ from it, `rowsTyped` whether the grid
-// holds rows typed and not stored.
-Answer ask(QWidget* parent, const QString& file, bool tableChanged, bool rowsTyped);
+// stands in), `fileWritten` false for a new scenario's name that nothing was written to yet;
+// `tableChanged` whether the lines differ from it, `rowsTyped` whether the grid holds rows
+// typed and not stored.
+Answer ask(QWidget* parent, const QString& file, bool fileWritten, bool tableChanged,
+           bool rowsTyped);
 
 }  // namespace UnsavedWorkQuestion
