@@ -247,7 +247,11 @@ void MapWindow::saveFinished(bool saved) {
         m_status->showSaveProgress(0);
         return;
     }
-    m_status->showText(QStringLiteral("Saved %1").arg(fileAndFolder()));
+    const QString file = TypedPath::absolute(m_session.lastFile());
+    m_status->showText(
+        QStringLiteral("Saved %1 in %2")
+            .arg(FileName::shown(file.mid(file.lastIndexOf(u'/') + 1)),
+                 FileName::shown(TypedPath::shown(TypedPath::folderOf(file), QDir::homePath()))));
 }
 
 void MapWindow::goToFinding(int line, int row) {
