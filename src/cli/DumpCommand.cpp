@@ -2,7 +2,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/JsonValue.h"
+#include "frontline/JsonValue.h"
 #include "cli/LineDump.h"
 
 namespace Commands {

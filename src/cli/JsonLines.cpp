@@ -4,8 +4,8 @@
 #include <functional>
 #include <set>
 
-#include "cli/JsonReader.h"
-#include "cli/JsonShape.h"
+#include "frontline/JsonReader.h"
+#include "frontline/JsonShape.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/UnitConversion.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/FileCheck.h"
-#include "cli/JsonReader.h"
-#include "cli/JsonShape.h"
+#include "frontline/JsonReader.h"
+#include "frontline/JsonShape.h"
 #include "cli/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"

@@ -23,6 +23,8 @@ struct CheckFinding {
         OffTheMap,      // a point outside the map area
         Crossing,       // two lines cross
         ChangedOnDisk,  // the file was changed by another program since it was loaded or saved
+        MapFile,        // the map file beside it cannot be read, is not valid or was not written
+        NoPicture,      // the map's picture is not there
     };
 
     Severity severity = Severity::Note;

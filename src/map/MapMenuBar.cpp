@@ -104,7 +104,8 @@ void addView(QMenuBar* bar, const Parts& parts) {
     grid->setObjectName(QStringLiteral("showGrid"));
     grid->setCheckable(true);
     grid->setChecked(true);
-    QObject::connect(grid, &QAction::toggled, map, [map](bool on) { map->setGridShown(on); });
+    QObject::connect(grid, &QAction::toggled, parts.window,
+                     [show = parts.showGrid](bool on) { show(on); });
     // The docks cannot be closed by a button of theirs, so their own toggle actions are
     // disabled: these show and hide them.
     const auto dockAction = [view](QDockWidget* dock, const QString& text, const char* name) {
@@ -125,6 +126,10 @@ void addPicture(QMenuBar* bar, const Parts& parts) {
                                          [choose = parts.choosePicture] { choose(); });
     choose->setObjectName(QStringLiteral("choosePicture"));
     picture->addAction(existing(parts, "pictureMode"));
+    // The picture's place goes beside it only when asked: nothing is written there otherwise.
+    QAction* world = picture->addAction(QStringLiteral("&Write world file…"), parts.window,
+                                        [write = parts.writeWorldFile] { write(); });
+    world->setObjectName(QStringLiteral("writeWorldFile"));
     QMenu* opacity = picture->addMenu(QStringLiteral("&Opacity"));
     opacity->setObjectName(QStringLiteral("opacityMenu"));
     PictureLayer* layer = parts.picture;

@@ -30,6 +30,8 @@ struct Parts {
     std::function<QStringList()> recentFiles;      // newest first
     std::function<void(const QString&)> openFile;  // one of them
     std::function<void()> choosePicture;
+    std::function<void()> writeWorldFile;
+    std::function<void(bool)> showGrid;
 };
 
 void build(const Parts& parts);

@@ -214,6 +214,13 @@ void MapStatusBar::showSaveProgress(int value) {
     m_saving->setVisible(value > 0);
 }
 
+void MapStatusBar::showSnap(int step, bool toPoints) {
+    const QSignalBlocker quietStep(m_snapStep);
+    const QSignalBlocker quietPoints(m_snapPoints);
+    m_snapStep->setCurrentText(QString::number(step));
+    m_snapPoints->setChecked(toPoints);
+}
+
 int MapStatusBar::snapStep() const {
     return m_snapStep->currentText().toInt();
 }

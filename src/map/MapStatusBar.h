@@ -34,6 +34,7 @@ class MapStatusBar : public QStatusBar {
     void showUnstored(bool unstored);
     void showAlignment(PictureLayer::Alignment alignment);
     void showOpacity(int percent);
+    void showSnap(int step, bool toPoints);
     // A save from the map: how far its records have reached the file (of 12001, as the save
     // dialog's bar counts them); 0 hides the bar.
     void showSaveProgress(int value);

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -42,11 +43,14 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     m_status = new MapStatusBar(this);
     setStatusBar(m_status);
 
-    m_picture = new PictureLayer(*m_scene, *this);
+    m_picture = new PictureLayer(m_session, *m_scene, *this);
     connect(m_picture, &PictureLayer::status, m_status, &MapStatusBar::showText);
     connect(m_picture, &PictureLayer::shown, this, &MapWindow::pictureShown);
+    // Read on another thread while the rest of the window is made: the scenario's picture, or
+    // the one asked for, which then becomes the scenario's.
+    m_picture->follow(true);
     if (!picture.isEmpty()) {
-        setPicture(picture);  // read on another thread while the rest of the window is made
+        setPicture(picture);
     }
     m_pictureTool = std::make_unique<PictureTool>(*m_picture);
     m_commands = std::make_unique<PointCommands>(m_session, *m_view);
@@ -68,8 +72,16 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     connect(m_status, &MapStatusBar::opacityEdited, m_picture, &PictureLayer::setOpacity);
     connect(m_status, &MapStatusBar::alignmentEdited, m_picture, &PictureLayer::setAlignment);
     connect(m_status, &MapStatusBar::snapChanged, this, [this] {
-        m_commands->setSnap(m_status->snapStep(), m_status->snapToPoints());
-        m_view->setGridStep(m_status->snapStep());
+        ScenarioMap map = m_session.scenarioMap();
+        const int step = m_status->snapStep();
+        const bool toPoints = m_status->snapToPoints();
+        const QString name = step != map.snapStep ? QStringLiteral("Snap to %1").arg(step)
+                             : toPoints ? QStringLiteral("Snap to the other lines' points")
+                                        : QStringLiteral("Snap to the step only");
+        map.snapStep = step;
+        map.snapToPoints = toPoints;
+        m_session.changeMap(map, name);
+        showMapSettings();  // as the map has them, also when the change was not taken
     });
     connect(m_status, &MapStatusBar::pictureAsked, this, &MapWindow::choosePicture);
     connect(m_view, &MapView::cursorMoved, m_status, &MapStatusBar::showCursor);
@@ -90,10 +102,20 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
          .saveAs = [this] { emit saveAsAsked(); },
          .recentFiles = [this] { return m_recentFiles ? m_recentFiles() : QStringList(); },
          .openFile = [this](const QString& path) { emit openFileAsked(path); },
-         .choosePicture = [this] { choosePicture(); }});
+         .choosePicture = [this] { choosePicture(); },
+         .writeWorldFile = [this] { m_picture->writeWorldFile(); },
+         .showGrid =
+             [this](bool on) {
+                 ScenarioMap map = m_session.scenarioMap();
+                 map.gridShown = on;
+                 m_session.changeMap(
+                     map, on ? QStringLiteral("Show the grid") : QStringLiteral("Hide the grid"));
+                 showMapSettings();
+             }});
     connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
-        if (what.testFlag(Session::Change::File)) {
-            m_picture->fileShown(m_session.lastFile());
+        if (what & (Session::Change::Map | Session::Change::File)) {
+            m_picture->follow(what.testFlag(Session::Change::File));
+            showMapSettings();
         }
         if (what.testFlag(Session::Change::Table)) {
             m_status->showSaveProgress(0);  // the last save's bar no longer tells the truth
@@ -101,7 +123,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
         rebuild();
     });
     resize(1100, 700);
-    m_picture->fileShown(m_session.lastFile());
+    showMapSettings();
     rebuild();
     m_view->fitMapArea();
 }
@@ -201,6 +223,18 @@ void MapWindow::showEvent(QShowEvent* event) {
     }
     if (m_view->devicePixelRatioF() != m_drawnAtRatio) {
         rebuild();
+    }
+}
+
+void MapWindow::showMapSettings() {
+    const ScenarioMap& map = m_session.scenarioMap();
+    m_status->showSnap(map.snapStep, map.snapToPoints);
+    m_commands->setSnap(map.snapStep, map.snapToPoints);
+    m_view->setGridStep(map.snapStep);
+    m_view->setGridShown(map.gridShown);
+    if (auto* grid = findChild<QAction*>(QStringLiteral("showGrid"))) {
+        const QSignalBlocker quiet(grid);
+        grid->setChecked(map.gridShown);
     }
 }
 

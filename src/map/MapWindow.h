@@ -71,6 +71,8 @@ class MapWindow : public QMainWindow {
     // Everything drawn again from the session, once for each change it announces.
     void rebuild();
     void showCaption();
+    // The snap and the grid as the scenario's map has them.
+    void showMapSettings();
     // "FRNTLINE.DAT – ~/repo" for the file last loaded or saved.
     QString fileAndFolder() const;
     void goToFinding(int line, int row);

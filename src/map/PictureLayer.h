@@ -1,55 +1,58 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
-#include <QPointF>
 #include <QSize>
 #include <QString>
-#include <QTimer>
-#include <QTransform>
+
+#include "frontline/PicturePlace.h"
+#include "frontline/WorldFile.h"
 
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
-class QSettings;
 class QWidget;
+class Session;
 
-// The picture under the map's lines: read on another thread, placed by its world file when it
-// has one (earth.jgw beside earth.jpg), else fitted to the map area; then moved and scaled by
-// the user, shown at an opacity. Its place is written back into its world file, as GIS
-// programs keep it, and kept in the settings for the front-line file it is used with (the
-// picture by a path relative to that file when it lies beside or below it), so that it comes
-// back with the next load of that file, also after both were moved together.
+// The picture under the map's lines, as the scenario's map has it (Session::scenarioMap): read
+// on another thread, placed where the map says, else where its world file says (earth.jgw beside
+// earth.jpg), else stretched over the map area; shown at the map's opacity. Choosing, moving,
+// scaling it and changing its opacity are steps of the one history, recorded through the
+// session; a drag is one step when it ends. Nothing is ever written beside the picture but the
+// world file that the user asks for (writeWorldFile).
 class PictureLayer : public QObject {
     Q_OBJECT
   public:
-    // Its top-left corner in grid units and its scale against the map area (1: as wide as the
-    // area).
-    struct Alignment {
-        double x = 0;
-        double y = 0;
-        double scale = 1;
-        bool operator==(const Alignment&) const = default;
-    };
+    using Alignment = PicturePlace::Alignment;
 
     // Messages go over `window`.
-    PictureLayer(QGraphicsScene& scene, QWidget& window);
+    PictureLayer(Session& session, QGraphicsScene& scene, QWidget& window);
     ~PictureLayer() override;
 
     QGraphicsPixmapItem* item() const { return m_item; }
     QString path() const { return m_path; }
-    // Read on another thread; `shown` tells when. A file that cannot be read as a picture gets
-    // a message and changes nothing. The newest request wins.
+    // A picture the user chose: read on another thread (`shown` tells when), then made the
+    // scenario's picture as a step of its own. A file that cannot be read as a picture gets a
+    // message and changes nothing. The newest request wins.
     void setPicture(const QString& path);
     Alignment alignment() const;
+    // The place typed: a step, "Move the picture" or "Scale the picture by 0.975".
     void setAlignment(Alignment alignment);
-    int opacity() const { return m_opacity; }  // percent
+    int opacity() const;  // percent
+    // A step; steps of the opacity that follow each other are one.
     void setOpacity(int percent);
-    // The picture moved by grid units, or scaled around a place that stays put.
+    // During a drag: the picture shown moved by grid units, or scaled around a place that stays
+    // put; finishDrag records where it ended as one step.
     void moveBy(double dx, double dy);
     void scaleBy(double factor, double aroundX, double aroundY);
-    // The front-line file shown now (after a load or a save): its picture, place and opacity
-    // come back as they were last used with it.
-    void fileShown(const QString& path);
+    void finishDrag();
+    // Shows what the scenario's map says now (after a load, an undo, a step of its own);
+    // `afresh` (another scenario) tries again a picture that could not be read before.
+    void follow(bool afresh = false);
+    // Picture > Write world file: the picture's place written beside it, after a question that
+    // names the file; a folder that may not be written into is refused with the reason.
+    void writeWorldFile();
 
   signals:
     void status(const QString& text);
@@ -58,31 +61,25 @@ class PictureLayer : public QObject {
     void changed();
 
   private:
-    void show(int request, const QString& path, QImage image, const QString& error);
+    void read(const QString& path, bool chosen);
+    void arrived(int request, const QString& path, bool chosen, QImage image, const QString& error);
+    // Where the picture lies when the map gives no place: its world file's, else fitted.
+    WorldFile::Place ownPlace() const;
     void place();
-    // A change of the user's: kept in the settings now, in the world file a moment later.
-    void placedByUser();
-    void writeWorldFile(bool quietly);
-    void remember() const;
-    // The places of pictures are kept for this many front-line files at most.
-    static constexpr int kMostRemembered = 2000;
-    static void forgetTheOldest(QSettings& pictures, const QString& keep);
+    QString stepName(const Alignment& to) const;
 
+    Session& m_session;
     QGraphicsScene& m_scene;
     QWidget& m_window;
     QGraphicsPixmapItem* m_item = nullptr;
-    QString m_path;
-    QString m_file;  // the front-line file the picture goes with
-    QSize m_source;  // the picture's own size; it may have been read scaled down
+    QString m_path;  // the picture shown, absolute
+    QSize m_source;  // its own size; it may have been read scaled down
     QSize m_decoded;
-    // From the picture's pixels (their corners) to grid units: the shape at scale 1 (fitted
-    // to the map area, or as its world file has it), the scale, and where its corner lies.
-    QTransform m_shape;
-    double m_scale = 1;
-    QPointF m_origin;
-    Alignment m_wanted;  // for a picture still to come
-    int m_opacity = 60;
+    std::optional<WorldFile::Place> m_worldFile;  // its world file's place, read with it
+    WorldFile::Place m_place;                     // where it lies now
     int m_request = 0;
-    QTimer m_worldFileWrite;
-    bool m_toldWorldFileFails = false;
+    QString m_reading;  // the picture being read for the map, not yet shown
+    QString m_failed;   // the map's picture that could not be read
+    bool m_dragging = false;
+    double m_dragFromScale = 1;
 };

@@ -40,5 +40,6 @@ bool PictureTool::release(QMouseEvent* event, QPointF) {
     }
     m_moving = false;
     m_scaling = false;
+    m_layer.finishDrag();  // the whole drag, one step
     return true;
 }

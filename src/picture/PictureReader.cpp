@@ -106,6 +106,17 @@ Picture readFile(const QString& path, QSize largest) {
     return read(reader, largest);
 }
 
+QSize sizeOf(const QString& path) {
+    QFile file;
+    if (!openRegular(path, file).isEmpty()) {
+        return {};
+    }
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    return reader.size();
+}
+
 bool isPicture(const QString& path) {
     QFile file;
     return openRegular(path, file).isEmpty() && !QImageReader::imageFormat(&file).isEmpty();

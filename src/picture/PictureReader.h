@@ -23,6 +23,10 @@ const QSize kLargest(8192, 4096);
 
 Picture readFile(const QString& path, QSize largest = kLargest);
 Picture readBytes(const QByteArray& bytes, QSize largest = kLargest);
+// The picture's own size, from its header, without decoding it; invalid when it is no picture
+// that can be read. Only a regular file is looked into.
+QSize sizeOf(const QString& path);
+
 // Whether the file is a picture Qt reads, by its content; only a regular file is looked into,
 // so that a FIFO cannot make the question wait.
 bool isPicture(const QString& path);

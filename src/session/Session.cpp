@@ -7,7 +7,11 @@
 
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/MapFile.h"
+#include "frontline/SafeSave.h"
 #include "frontline/TableCheck.h"
+#include "frontline/TypedPath.h"
+#include "session/LegacyPictures.h"
 #include "session/WorkStep.h"
 
 namespace {
@@ -56,6 +60,7 @@ class Session::Verb {
         what.setFlag(Change::Line, after.currentLine != m_before.currentLine);
         what.setFlag(Change::Typing, what.testFlag(Change::Typing) || after.grid != m_before.grid);
         what.setFlag(Change::Selection, after.selection != m_before.selection);
+        what.setFlag(Change::Map, after.map != m_before.map);
         if (what) {
             m_session.m_findings.reset();
             emit m_session.changed(what);
@@ -93,7 +98,7 @@ void Session::detach(const PointGrid& grid) {
 }
 
 WorkState Session::now() const {
-    return WorkState{m_module.table, m_module.currentLine, rowsOf(*m_grid), m_selection};
+    return WorkState{m_module.table, m_module.currentLine, rowsOf(*m_grid), m_selection, m_map};
 }
 
 void Session::record(const WorkState& before, const QString& name) {
@@ -127,6 +132,7 @@ void Session::restore(const WorkState& state) {
     }
     m_selection = state.selection;
     m_recordedGrid = state.grid;
+    m_map = state.map;
 }
 
 QString Session::stepOfSwitch(const WorkState& before) const {
@@ -246,6 +252,7 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     m_changedOnDisk = false;
     m_lastFileIsNew = false;
     m_pending |= Change::File;
+    readMapFile(path);
     m_module.currentLine = 1;
     m_selection = 0;
     m_module.ShowLine(1, *m_grid);
@@ -270,8 +277,84 @@ void Session::saved(const QString& path, const QByteArray& area) {
     m_lastFileArea = area;
     m_changedOnDisk = false;
     m_lastFileIsNew = false;
+    writeMapFile(path);
     m_findings.reset();
     m_pending |= Change::File;
+}
+
+void Session::readMapFile(const QString& path) {
+    m_mapProblem.clear();
+    m_mapFromSettings = false;
+    m_mapOnDisk = ScenarioMap{};
+    const QString file = TypedPath::absolute(path);
+    const Result<std::optional<MapFile::OnDisk>> read = MapFile::readBeside(file);
+    if (read && *read && (*read)->map) {
+        m_map = m_mapOnDisk = *(*read)->map;
+        return;
+    }
+    if (!read || *read) {
+        // Not valid: named in a finding, and the scenario goes on without it.
+        m_mapProblem = (!read ? read.error() : (*read)->map.error()) +
+                       QStringLiteral(
+                           ". The scenario was loaded without its map file; Save "
+                           "does not write over it until it is corrected or removed.");
+        m_map = ScenarioMap{};
+        return;
+    }
+    // No map file yet: an earlier version may have kept this file's picture in the settings,
+    // which the next save moves into the map file.
+    const std::optional<ScenarioMap> kept = LegacyPictures::of(file);
+    m_map = kept ? *kept : ScenarioMap{};
+    m_mapFromSettings = kept.has_value();
+}
+
+void Session::writeMapFile(const QString& path) {
+    const QString file = TypedPath::absolute(path);
+    const QString mapFile = MapFile::pathFor(file);
+    const Result<QByteArray> bytes = MapFile::format(m_map, file);
+    if (!bytes) {
+        m_mapProblem = QStringLiteral("%1 was not written: %2.")
+                           .arg(FrontLineFile::quotedName(mapFile), bytes.error());
+        return;
+    }
+    const Result<std::optional<MapFile::OnDisk>> onDisk = MapFile::readBeside(file);
+    if (!onDisk || (*onDisk && !(*onDisk)->map)) {
+        m_mapProblem = (!onDisk ? onDisk.error() : (*onDisk)->map.error()) +
+                       QStringLiteral(
+                           ". It was not written over: correct it or remove it, then "
+                           "save again.");
+        return;
+    }
+    // Written only when it would hold something else; none for a map of nothing.
+    const bool same = *onDisk ? (*onDisk)->bytes == *bytes : m_map == ScenarioMap{};
+    if (!same) {
+        const SafeSave::Outcome written = SafeSave::write(*bytes, mapFile, SafeSave::Tail::Drop);
+        if (!written) {
+            m_mapProblem = FrontLineFile::saveMessage(written.error(), mapFile) +
+                           QStringLiteral(
+                               " The lines were saved; the map's picture and settings "
+                               "were not.");
+            return;
+        }
+    }
+    m_mapProblem.clear();
+    m_mapOnDisk = m_map;
+    if (m_mapFromSettings) {
+        LegacyPictures::forget(file);
+        m_mapFromSettings = false;
+    }
+}
+
+void Session::changeMap(const ScenarioMap& map, const QString& name, int mergeKey) {
+    if (m_depth > 0 || map == m_map) {
+        return;
+    }
+    Verb verb(*this);
+    WorkState before = now();
+    m_map = map;
+    m_history.push(new WorkStep(
+        std::move(before), now(), name, [this](const WorkState& state) { restore(state); },
+        mergeKey));
 }
 
 void Session::startNew(const QString& path) {
@@ -284,6 +367,9 @@ void Session::startNew(const QString& path) {
     m_lastFileArea.clear();
     m_changedOnDisk = false;
     m_lastFileIsNew = true;
+    m_mapOnDisk = ScenarioMap{};
+    m_mapProblem.clear();
+    m_mapFromSettings = false;
     m_findings.reset();
     m_pending |= Change::File;
 }
@@ -330,7 +416,7 @@ std::vector<int> Session::selectedRows() const {
 }
 
 bool Session::differsFromLastFile() const {
-    return !m_lastFile.isEmpty() && m_module.table != m_lastFileTable;
+    return !m_lastFile.isEmpty() && (m_module.table != m_lastFileTable || mapUnsaved());
 }
 
 bool Session::gridHasUnstoredRows() const {
@@ -348,7 +434,7 @@ bool Session::tableUnsaved() const {
 }
 
 bool Session::hasUnsavedWork() const {
-    return tableUnsaved() || gridHasUnstoredRows();
+    return tableUnsaved() || mapUnsaved() || gridHasUnstoredRows();
 }
 
 const std::vector<CheckFinding>& Session::findings() const {
@@ -365,6 +451,23 @@ const std::vector<CheckFinding>& Session::findings() const {
                     .arg(FrontLineFile::printableName(
                         m_lastFile.mid(m_lastFile.lastIndexOf(u'/') + 1)));
             m_findings->insert(m_findings->begin(), changed);
+        }
+        if (!m_mapProblem.isEmpty()) {
+            CheckFinding problem;
+            problem.severity = CheckFinding::Severity::Warning;
+            problem.kind = CheckFinding::Kind::MapFile;
+            problem.text = m_mapProblem;
+            m_findings->insert(m_findings->begin(), problem);
+        }
+        if (!m_map.picture.isEmpty() && !QFileInfo::exists(m_map.picture)) {
+            CheckFinding missing;
+            missing.severity = CheckFinding::Severity::Warning;
+            missing.kind = CheckFinding::Kind::NoPicture;
+            missing.text = QStringLiteral(
+                               "the map's picture %1 is not there: the lines are shown without "
+                               "it, and Save keeps naming it")
+                               .arg(FrontLineFile::quotedName(m_map.picture));
+            m_findings->insert(m_findings->begin(), missing);
         }
     }
     return *m_findings;

@@ -15,7 +15,8 @@
 #include "session/WorkState.h"
 
 // The designer's work and its one owner: the table and the current line (Module1), the grid
-// that shows the current line (the editor's, once attached), the one history of steps, the
+// that shows the current line (the editor's, once attached), the scenario's map (its picture
+// and settings, kept in the map file beside the front-line file), the one history of steps, the
 // file last loaded or saved, the point chosen on the map and the findings. Windows change the
 // work through its verbs and draw it again when it announces a change: once for every verb
 // (a gesture, a switch, a Refresh, keys typed, a load, a save, an undo or redo), saying what
@@ -24,12 +25,13 @@ class Session : public QObject {
     Q_OBJECT
   public:
     enum class Change {
-        Table = 0x1,      // the table's points
-        Line = 0x2,       // the current line
-        Typing = 0x4,     // the grid's rows
-        Shown = 0x8,      // the grid filled from the table, as ShowLine fills it
-        File = 0x10,      // the file last loaded or saved
-        Selection = 0x20  // the point chosen
+        Table = 0x1,       // the table's points
+        Line = 0x2,        // the current line
+        Typing = 0x4,      // the grid's rows
+        Shown = 0x8,       // the grid filled from the table, as ShowLine fills it
+        File = 0x10,       // the file last loaded or saved
+        Selection = 0x20,  // the point chosen
+        Map = 0x40         // the scenario's map: its picture, where it lies, the snap
     };
     Q_DECLARE_FLAGS(Changes, Change)
 
@@ -60,13 +62,21 @@ class Session : public QObject {
     Result<void> storeGrid();
     // The user changed row i of the grid.
     void typed(int row);
-    // A file's lines loaded into the table; line 1 becomes current and is shown.
-    // `area` is the record area as read, for the next save to check that nobody changed it.
+    // A file's lines loaded into the table; line 1 becomes current and is shown. Its map file,
+    // when there is one beside it, is read too (one that is not valid is a finding, and the
+    // scenario loads without it). `area` is the record area as read, for the next save to check
+    // that nobody changed it.
     void load(const QString& path, const FrontLineTable& lines, const QByteArray& area = {});
     // Line 1 current and shown, as at the end of a load (an OK without a file name).
     void showFirstLine();
-    // The table written to the file at `path`.
+    // The table written to the file at `path`; the map file is then written beside it when it
+    // would hold something else than it does (a scenario without a picture gets none). A map
+    // file that cannot be written is a finding; the front-line file's save counts all the same.
     void saved(const QString& path, const QByteArray& area = {});
+    // The scenario's map changed, as one step of that name; steps of the same `mergeKey` (0 or
+    // more) that follow each other are one.
+    void changeMap(const ScenarioMap& map, const QString& name, int mergeKey = -1);
+    const ScenarioMap& scenarioMap() const { return m_map; }
     // A new scenario under a name that no file has yet (`korvane NEW.DAT`): the table as it is
     // becomes the work, and `path` the file its Save writes.
     void startNew(const QString& path);
@@ -93,6 +103,9 @@ class Session : public QObject {
     // Whether the table differs from the file last loaded or saved, or before any file from
     // the empty table that the program starts with.
     bool tableUnsaved() const;
+    // Whether the scenario's map differs from what its map file holds (or, without one, from a
+    // map of no picture and the settings a map starts with).
+    bool mapUnsaved() const { return m_map != m_mapOnDisk; }
     // What Exit would lose: an unsaved table, or rows typed and not stored.
     bool hasUnsavedWork() const;
     // What the target program will read and what Save will do, of the table and the grid.
@@ -119,6 +132,8 @@ class Session : public QObject {
     // The grid stored into the current line and the line shown again, as one step.
     Result<void, CommitError> store(const WorkState& before, const QString& name);
     QString stepOfSwitch(const WorkState& before) const;
+    void readMapFile(const QString& path);
+    void writeMapFile(const QString& path);
 
     Module1 m_module;
     std::unique_ptr<PointGrid> m_ownGrid;
@@ -131,6 +146,10 @@ class Session : public QObject {
     QByteArray m_lastFileArea;
     bool m_changedOnDisk = false;
     bool m_lastFileIsNew = false;
+    ScenarioMap m_map;
+    ScenarioMap m_mapOnDisk;  // what the map file beside the last file holds
+    QString m_mapProblem;     // why the map file could not be read or written, a finding's text
+    bool m_mapFromSettings = false;  // taken over from an earlier version's settings, unsaved
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     int m_depth = 0;
     Changes m_pending;

@@ -4,18 +4,22 @@
 
 #include "frontline/FrontLineTable.h"
 #include "frontline/PointGrid.h"
+#include "frontline/ScenarioMap.h"
 
 // The designer's work at one moment, as a step of the history keeps it: the table, the current
-// line, the grid's rows as typed (stored or not) and the points chosen on the map (a bit a row).
+// line, the grid's rows as typed (stored or not), the points chosen on the map (a bit a row) and
+// the scenario's map (its picture, where it lies, the snap).
 struct WorkState {
     FrontLineTable table;
     qint16 currentLine = 0;
     std::array<GridRow, PointGrid::kRows> grid{};
     quint32 selection = 0;
+    ScenarioMap map;
     bool operator==(const WorkState&) const = default;
 
     // Whether the two differ in anything a step records (the choice of a point alone is none).
     bool sameWork(const WorkState& other) const {
-        return table == other.table && currentLine == other.currentLine && grid == other.grid;
+        return table == other.table && currentLine == other.currentLine && grid == other.grid &&
+               map == other.map;
     }
 };

@@ -2,18 +2,18 @@
 
 namespace {
 
-// Typing steps merge with each other; every other step stands alone (id -1).
-constexpr int kTyping = 1;
+// Steps with a merge key may merge with each other; every other step stands alone (id -1).
+constexpr int kMerging = 1;
 
 }  // namespace
 
 WorkStep::WorkStep(WorkState before, WorkState after, const QString& name, Restore restore,
-                   int typedRow)
+                   int mergeKey)
     : QUndoCommand(name),
       m_before(std::move(before)),
       m_after(std::move(after)),
       m_restore(std::move(restore)),
-      m_typedRow(typedRow) {}
+      m_mergeKey(mergeKey) {}
 
 void WorkStep::undo() {
     m_restore(m_before);
@@ -27,15 +27,16 @@ void WorkStep::redo() {
 }
 
 int WorkStep::id() const {
-    return m_typedRow >= 0 ? kTyping : -1;
+    return m_mergeKey >= 0 ? kMerging : -1;
 }
 
 bool WorkStep::mergeWith(const QUndoCommand* other) {
     const auto* next = static_cast<const WorkStep*>(other);
-    if (next->m_typedRow != m_typedRow) {
+    if (next->m_mergeKey != m_mergeKey) {
         return false;
     }
     m_after = next->m_after;
+    setText(next->text());
     setObsolete(m_after.sameWork(m_before));
     return true;
 }

@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "cli/JsonValue.h"
+#include "frontline/JsonValue.h"
 #include "frontline/Result.h"
 
 // Reads JSON as RFC 8259 has it, through nlohmann's SAX parser: no comments, no trailing commas,

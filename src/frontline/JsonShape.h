@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "cli/JsonValue.h"
+#include "frontline/JsonValue.h"
 #include "frontline/Result.h"
 
 // The checks that frntline's JSON inputs share, each error beginning "SOURCE:LINE:COLUMN: " where

@@ -1,4 +1,4 @@
-#include "cli/JsonShape.h"
+#include "frontline/JsonShape.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "cli/JsonValue.h"
+#include "frontline/JsonValue.h"
 
 namespace Json {
 

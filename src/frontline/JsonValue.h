@@ -5,8 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-// A JSON document as `build` and `apply` read it: every value and key with where it stands, so
-// that a message can name a line and column. JsonReader makes it.
+// A JSON document as `build`, `apply` and the map file read it: every value and key with where it
+// stands, so that a message can name a line and column. JsonReader makes it.
 namespace Json {
 
 // Where something stands in the text: a byte offset, turned into a line and column only for a

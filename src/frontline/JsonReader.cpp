@@ -1,4 +1,4 @@
-#include "cli/JsonReader.h"
+#include "frontline/JsonReader.h"
 
 #include <charconv>
 #include <climits>
