@@ -123,11 +123,13 @@ inline QString whyTextIsCut(const QMessageBox* box) {
 }
 
 // The program's questions, which an UnsavedWorkAnswer answers: unsaved work, a file changed on
-// disk, a reload that would lose the changes, another file that a save would replace.
+// disk, a reload that would lose the changes, another file that a save would replace, a world
+// file to write.
 inline bool isQuestion(const QMessageBox* box) {
     const QString name = box->objectName();
     return name == QLatin1String("unsavedWork") || name == QLatin1String("changedOnDisk") ||
-           name == QLatin1String("reloadLoses") || name == QLatin1String("replaceFile");
+           name == QLatin1String("reloadLoses") || name == QLatin1String("replaceFile") ||
+           name == QLatin1String("writeWorldFile");
 }
 
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.

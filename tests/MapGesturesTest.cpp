@@ -209,7 +209,9 @@ TEST_F(MapEditing, ThePictureModeMovesAndScalesThePictureWithAPlainDrag) {
     QTest::mouseRelease(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 150) + QPoint(200, 0));
     EXPECT_NEAR(map()->alignment().scale, 2, 1e-6);
     EXPECT_EQ(module().table, sample());
-    EXPECT_EQ(session().history().count(), before);
+    // Each drag is one step of the history, named for what it did to the picture.
+    EXPECT_EQ(steps().mid(int(before)),
+              (QStringList{"Move the picture", "Scale the picture by 2"}));
     QTest::mouseClick(button, Qt::LeftButton);  // the mode off again
     drag(at(100, 200), at(140, 220));
     EXPECT_EQ(stored()[1], (FrontPoint{140, 220, 0}));

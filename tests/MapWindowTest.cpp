@@ -501,42 +501,6 @@ TEST_F(MapEditing, ADragSnapsToTheStepAndToTheOtherLinesPoints) {
     EXPECT_EQ(module().table.at(0, 2), (FrontPoint{303, 102, 0}));
 }
 
-TEST_F(Map, APicturesPlaceIsSetByNumbersAndComesBackWithItsFile) {
-    QImage picture(200, 100, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    ASSERT_TRUE(picture.save(path("map.png")));
-    write("FRNTLINE.DAT", encoded(sample()));
-    session().saved(path("FRNTLINE.DAT"));  // as after a load of it
-    Windows::showMap(path("map.png"));
-    ASSERT_NE(map(), nullptr);
-    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
-    control<QDoubleSpinBox>(map(), "mapPictureX")->setValue(-20);
-    control<QDoubleSpinBox>(map(), "mapPictureScale")->setValue(1.5);
-    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-20, 0, 1.5}));
-    const auto pictureRect = [] {
-        for (QGraphicsItem* item : view()->scene()->items()) {
-            if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-                return p->sceneBoundingRect();
-            }
-        }
-        return QRectF();
-    };
-    EXPECT_EQ(pictureRect(), QRectF(-20, 0, 960, 480));
-
-    // The next run, the same file loaded: the picture and its place come back.
-    Windows::reset();
-    form = &Windows::Form1();
-    form->show();
-    ASSERT_TRUE(makeActive(form));
-    session().saved(path("FRNTLINE.DAT"));
-    Windows::showMap();
-    ASSERT_NE(map(), nullptr);
-    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }, 10000));
-    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-20, 0, 1.5}));
-    EXPECT_EQ(pictureRect(), QRectF(-20, 0, 960, 480));
-    EXPECT_EQ(control<QDoubleSpinBox>(map(), "mapPictureScale")->value(), 1.5);
-}
-
 TEST_F(MapEditing, TypedPointsAreMarkedAndTheLineShowsItsDirection) {
     ASSERT_TRUE(makeActive(form));
     typeInto(x(3), "400");
@@ -756,85 +720,6 @@ TEST_F(MapEditing, EachLineHasTheColourThatRenderGivesIt) {
     EXPECT_EQ(others, 1);
 }
 
-TEST_F(MapEditing, APictureLiesWhereItsWorldFileSaysAndAMoveIsWrittenBack) {
-    QImage earth(200, 100, QImage::Format_RGB32);
-    earth.fill(Qt::darkGreen);
-    ASSERT_TRUE(earth.save(path("earth.png")));
-    write("earth.pgw", "1.6\n0\n0\n3.2\n0.8\n1.6\n");  // the left half of the map area
-    ASSERT_TRUE(showPicture(path("earth.png")));
-    EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 320, 320));
-    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{0, 0, 0.5}));
-    EXPECT_EQ(control<QDoubleSpinBox>(map(), "mapPictureScale")->value(), 0.5);
-
-    // Alt and a drag move it; once the user pauses, its world file holds the new place.
-    QWidget* area = view()->viewport();
-    QTest::mousePress(area, Qt::LeftButton, Qt::AltModifier, at(100, 100));
-    QTest::mouseMove(area, at(140, 120));
-    QTest::mouseRelease(area, Qt::LeftButton, Qt::AltModifier, at(140, 120));
-    const auto written = [&] { return WorldFile::parse(read("earth.pgw")); };
-    ASSERT_TRUE(waitUntil([&] { return written() && written()->c != 0.8; }));
-    EXPECT_NEAR(written()->c, 0.8 + 40, 1);
-    EXPECT_NEAR(written()->f, 1.6 + 20, 1);
-    EXPECT_EQ(written()->a, 1.6);
-    EXPECT_EQ(written()->e, 3.2);
-}
-
-TEST_F(MapEditing, APlaceThatCannotBeWrittenBesideThePictureIsSaidOnceAndKeptInTheSettings) {
-    QImage earth(200, 100, QImage::Format_RGB32);
-    earth.fill(Qt::darkGreen);
-    ASSERT_TRUE(earth.save(path("earth.png")));
-    // Where the world file would go, a link into a folder that does not exist.
-    ASSERT_TRUE(QFile::link(path("nowhere/earth.pgw"), path("earth.pgw")));
-    write("FRNTLINE.DAT", encoded(sample()));
-    session().saved(path("FRNTLINE.DAT"));
-    ASSERT_TRUE(showPicture(path("earth.png")));
-    MessageBoxCatcher boxes;
-    control<QDoubleSpinBox>(map(), "mapPictureX")->setValue(-30);
-    ASSERT_TRUE(waitUntil([&] { return boxes.seen.size() == 1; }));
-    EXPECT_TRUE(boxes.seen[0].text.startsWith("The picture's place cannot be kept beside it: "))
-        << boxes.seen[0].text.toStdString();
-    EXPECT_TRUE(boxes.seen[0].text.endsWith("Korvane keeps it in its own settings instead."));
-    control<QDoubleSpinBox>(map(), "mapPictureX")->setValue(-40);
-    QTest::qWait(1000);  // past the next write
-    EXPECT_EQ(boxes.seen.size(), 1u) << "said again";
-    // The next run of the same file finds it in the settings.
-    Windows::reset();
-    form = &Windows::Form1();
-    session().saved(path("FRNTLINE.DAT"));
-    Windows::showMap();
-    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }));
-    EXPECT_EQ(map()->alignment(), (MapWindow::Alignment{-40, 0, 1}));
-}
-
-TEST_F(Map, AFileAndItsPictureMovedTogetherStillGoTogether) {
-    QDir(home).mkpath("first/maps");
-    QImage earth(200, 100, QImage::Format_RGB32);
-    earth.fill(Qt::darkGreen);
-    ASSERT_TRUE(earth.save(path("first/maps/earth.png")));
-    write("first/FRNTLINE.DAT", encoded(sample()));
-    session().saved(path("first/FRNTLINE.DAT"));
-    Windows::showMap(path("first/maps/earth.png"));
-    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }));
-    control<QDoubleSpinBox>(map(), "mapPictureY")->setValue(15);
-
-    // Both moved to another folder: the file's next load brings its picture, from there.
-    Windows::reset();
-    ASSERT_TRUE(QDir(home).rename("first", "second"));
-    form = &Windows::Form1();
-    session().saved(path("second/FRNTLINE.DAT"));
-    Windows::showMap();
-    ASSERT_TRUE(waitUntil([] { return pictures() == 1; }));
-    EXPECT_EQ(map()->alignment().y, 15);
-    // A file of another name does not take it.
-    Windows::reset();
-    ASSERT_TRUE(QFile::rename(path("second/FRNTLINE.DAT"), path("second/OTHER.DAT")));
-    form = &Windows::Form1();
-    session().saved(path("second/OTHER.DAT"));
-    Windows::showMap();
-    QTest::qWait(200);
-    EXPECT_EQ(pictures(), 0);
-}
-
 TEST_F(MapEditing, AfterAZoomAndAPanTheViewIsAFreshDrawingOfThePlace) {
     QImage picture(400, 200, QImage::Format_RGB32);
     for (int y = 0; y < 200; ++y) {
@@ -870,39 +755,6 @@ TEST_F(MapEditing, AfterAZoomAndAPanTheViewIsAFreshDrawingOfThePlace) {
         }
     }
     EXPECT_EQ(differ, 0) << "pixels left from an earlier drawing";
-}
-
-TEST_F(Map, ThePicturesPlacesKeptAreBoundedAndThoseOfFilesGoneAreForgotten) {
-    const auto groupOf = [](const QString& file) {
-        return QString::fromLatin1(file.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
-    };
-    {
-        QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
-        settings.remove(QStringLiteral("pictures"));
-        settings.beginGroup(QStringLiteral("pictures"));
-        for (int i = 0; i <= 2000; ++i) {  // one more than are kept, each file there
-            const QString file = path(QStringLiteral("F%1.DAT").arg(i));
-            write(QStringLiteral("F%1.DAT").arg(i), {});
-            settings.setValue(groupOf(file) + QStringLiteral("/picture"), QStringLiteral("m.png"));
-            settings.setValue(groupOf(file) + QStringLiteral("/used"), 1000 + i);
-        }
-        settings.setValue(groupOf(path("GONE.DAT")) + QStringLiteral("/picture"), "m.png");
-        settings.setValue(groupOf(path("GONE.DAT")) + QStringLiteral("/used"), 999999);
-    }
-    write("FRNTLINE.DAT", encoded(sample()));
-    session().saved(path("FRNTLINE.DAT"));
-    Windows::showMap();
-    ASSERT_NE(map(), nullptr);
-    QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
-    settings.beginGroup(QStringLiteral("pictures"));
-    const QStringList kept = settings.childGroups();
-    EXPECT_FALSE(kept.contains(groupOf(path("GONE.DAT"))));
-    EXPECT_FALSE(kept.contains(groupOf(path("F0.DAT"))));  // the least recently used
-    EXPECT_TRUE(kept.contains(groupOf(path("F1.DAT"))));
-    EXPECT_TRUE(kept.contains(groupOf(path("F2000.DAT"))));
-    EXPECT_LE(kept.size(), 2001);  // and the file shown now
-    settings.endGroup();
-    settings.remove(QStringLiteral("pictures"));
 }
 
 // The other lines are kept as a picture for the place they are shown at. Drawn through it they

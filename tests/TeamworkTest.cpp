@@ -20,6 +20,7 @@
 #include "TestPictures.h"
 #include "TestSupport.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/MapFile.h"
 
 namespace {
 
@@ -46,6 +47,25 @@ class Teamwork : public ::testing::Test {
 
     // A program run in the folder, with frntline's folder first on the PATH and no user's or
     // system's git settings.
+    // Validates each document of `json` (one, or one a line) against a schema of docs/, as a
+    // real validator does: "ok", or "refused:" and the reason, on standard output.
+    Ran validated(const char* schema, const QByteArray& json, bool perLine = false) {
+        write("doc.json", json);
+        return program("/usr/bin/python3",
+                       {"-c",
+                        "import json, sys, jsonschema\n"
+                        "schema = json.load(open(sys.argv[1]))\n"
+                        "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                        "text = open(sys.argv[2]).read()\n"
+                        "docs = text.splitlines() if sys.argv[3] == '1' else [text]\n"
+                        "try:\n"
+                        "    for d in docs: jsonschema.validate(json.loads(d), schema, "
+                        "cls=jsonschema.Draft202012Validator)\n"
+                        "    print('ok')\n"
+                        "except jsonschema.ValidationError as e: print('refused:', e.message)\n",
+                        KORVANE_SOURCE_DIR "/docs/" + QString::fromLatin1(schema), path("doc.json"),
+                        perLine ? "1" : "0"});
+    }
     Ran program(const QString& name, const QStringList& args) const {
         QProcess p;
         p.setWorkingDirectory(temp.path());
@@ -466,28 +486,71 @@ TEST_F(Teamwork, RenderReadsAPictureLargerThanQtLetsOneReadAndPlacesItByItsWorld
     EXPECT_TRUE(read("large.svg").contains("width=\"7500\" height=\"3750\""));
 }
 
+TEST_F(Teamwork, RenderAndCheckReadTheMapFileThatTheEditorWritesAndItsSchemaHoldsIt) {
+    write("a.dat", encoded(FrontLineTable{}));
+    ASSERT_TRUE(QDir(temp.path()).mkdir("maps"));
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(picture.save(path("maps/map.png")));
+    // Over the left half of the map area, as the editor writes it.
+    ScenarioMap map;
+    map.picture = path("maps/map.png");
+    map.place = WorldFile::placeOf({5, 0, 0, 10, 0, 0});
+    const Result<QByteArray> written = MapFile::format(map, path("a.dat"));
+    ASSERT_TRUE(written);
+    write("a.dat.korvane", *written);
+    const QRgb green = qRgb(10, 200, 30);
+    const Outcome drawn = run({"render", "a.dat", "drawn.png"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err.toStdString();
+    EXPECT_EQ(drawn.err, "");
+    EXPECT_EQ(QImage(path("drawn.png")).pixel(20 + 100, 20 + 100), green);
+    EXPECT_NE(QImage(path("drawn.png")).pixel(20 + 500, 20 + 100), green);
+    ASSERT_EQ(run({"render", "--no-map-file", "a.dat", "plain.png"}).status, 0);
+    EXPECT_NE(QImage(path("plain.png")).pixel(20 + 100, 20 + 100), green);
+    EXPECT_EQ(run({"check", "a.dat"}).status, 0);
+
+    // The schema takes what the editor writes, and refuses what the editor refuses.
+    if (program("/usr/bin/python3", {"-c", "import jsonschema"}).status == 0) {
+        EXPECT_EQ(validated("korvane-map.schema.json", *written).out, "ok\n");
+        EXPECT_EQ(validated("korvane-map.schema.json", R"({"version": 1})").out, "ok\n");
+        for (const char* refused :
+             {R"({"version": 2})", R"({"grid": true})", R"({"version": 1, "snap": {"step": 3}})",
+              R"({"version": 1, "picture": {"path": "a.png", "place": [1]}})",
+              R"({"version": 1, "picture": {"opacity": 50}})",
+              R"({"version": 1, "pictures": {}})"}) {
+            EXPECT_TRUE(MapFile::parse(refused, path("a.dat"), "m").error().startsWith("m:"))
+                << refused;
+            EXPECT_TRUE(validated("korvane-map.schema.json", refused).out.startsWith("refused:"))
+                << refused;
+        }
+    }
+
+    // A map file that is not valid: render says so and draws the lines; check names it.
+    write("a.dat.korvane", R"({"version": 1, "grid": 1})");
+    const Outcome warned = run({"render", "a.dat", "warned.png"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.err,
+              "frntline: a.dat.korvane:1:24: the map file's \"grid\" must be true or false, not a "
+              "number; the lines are drawn without its picture\n");
+    const Outcome checked = run({"check", "a.dat"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out,
+              "a.dat: a.dat.korvane:1:24: the map file's \"grid\" must be true or false, not a "
+              "number\na.dat: 1 finding\n");
+    // One whose picture is gone.
+    write("a.dat.korvane", R"({"version": 1, "picture": {"path": "maps/gone.png"}})");
+    EXPECT_EQ(run({"check", "a.dat"}).out, "a.dat: the map file names the picture \"" +
+                                               path("maps/gone.png") +
+                                               "\", which is not there\na.dat: 1 finding\n");
+}
+
 TEST_F(Teamwork, TheSchemaAcceptsEveryDumpAndRefusesWhatBuildRefuses) {
     const Ran probe = program("/usr/bin/python3", {"-c", "import jsonschema"});
     if (probe.status != 0) {
         GTEST_SKIP() << "python3-jsonschema is not installed (scripts/setup installs it)";
     }
-    const QString schema = KORVANE_SOURCE_DIR "/docs/frontlines.schema.json";
-    // Validates each document of a file (one, or one a line), printing "ok" or the reason.
-    const auto validate = [&](const QByteArray& json, bool perLine) {
-        write("doc.json", json);
-        return program("/usr/bin/python3",
-                       {"-c",
-                        "import json, sys, jsonschema\n"
-                        "schema = json.load(open(sys.argv[1]))\n"
-                        "jsonschema.Draft202012Validator.check_schema(schema)\n"
-                        "text = open(sys.argv[2]).read()\n"
-                        "docs = text.splitlines() if sys.argv[3] == '1' else [text]\n"
-                        "try:\n"
-                        "    for d in docs: jsonschema.validate(json.loads(d), schema, "
-                        "cls=jsonschema.Draft202012Validator)\n"
-                        "    print('ok')\n"
-                        "except jsonschema.ValidationError as e: print('refused:', e.message)\n",
-                        schema, path("doc.json"), perLine ? "1" : "0"});
+    const auto validate = [this](const QByteArray& json, bool perLine) {
+        return validated("frontlines.schema.json", json, perLine);
     };
     FrontLineTable full;
     for (int line = 0; line < 20; ++line) {

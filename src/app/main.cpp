@@ -132,21 +132,21 @@ int main(int argc, char** argv) {
     const bool quitAfterPaint = options->quitAfterPaint;
     const QString& picture = options->picture;
     Windows::Form1().show();
+    // korvane --map [PICTURE]: the map window too, over the picture given, which becomes the
+    // scenario's (made now, shown once the editor is placed).
+    MapWindow* shownMap = nullptr;
     if (!options->file.isEmpty()) {
         // Once the editor is on the screen, so that a message about the file shows over it; the
-        // map asked for then comes to the front again, over the preview that the load shows.
+        // map after the load, so that PICTURE goes under that scenario's lines and the map is in
+        // front of the preview that the load shows.
         WindowPlaces::whenExposed(*Windows::Form1().windowHandle(),
-                                  [file = options->file, map = options->map] {
+                                  [file = options->file, map = options->map, picture] {
                                       FileOpening::start(file);
                                       if (map) {
-                                          Windows::showMap();
+                                          Windows::showMap(picture);
                                       }
                                   });
-    }
-    // korvane --map [PICTURE]: the map window too, over the picture given (made now, shown
-    // once the editor is placed).
-    MapWindow* shownMap = nullptr;
-    if (options->map) {
+    } else if (options->map) {
         Windows::showMap(picture);
         for (QWidget* window : QApplication::topLevelWidgets()) {
             shownMap = shownMap ? shownMap : qobject_cast<MapWindow*>(window);

@@ -61,7 +61,9 @@ const std::vector<Command>& table() {
                     "or cannot write; bytes after the 12000-byte record area; and, in the words "
                     "of the editor's map window, points outside the map area (X 0 to 640, Y 0 "
                     "to 320), lines of a single point, and lines that cross each other (where, "
-                    "in grid units). Lines are "
+                    "in grid units); then its map file (FILE.korvane, which the editor writes "
+                    "beside it) when that cannot be read, is not valid (with its line and "
+                    "column) or names a picture that is not there. Lines are "
                     "numbered 1 to 20 as the editor shows them; records (0 to 29) and bytes "
                     "from 0, as the file format does. Each file ends with its count of "
                     "findings. --quiet prints nothing.")},
@@ -147,16 +149,21 @@ const std::vector<Command>& table() {
          "Exit status 0, 1 when the JSON is refused (nothing is written), 2 on a usage error or "
          "when a file cannot be read or written."},
         {"render",
-         "[--line N] [--background IMAGE] [--scale N] [--format png|svg] [--compare OLD NEW | "
-         "FILE] OUT",
+         "[--line N] [--background IMAGE | --no-map-file] [--scale N] [--format png|svg] "
+         "[--compare OLD NEW | FILE] OUT",
          "draw the lines over the 640 x 320 map area",
          {paragraph("Draws the lines of FILE over the 640 x 320 map area (a margin of 20 pixels "
                     "around it): each line in its own colour, the map window's, labelled with "
                     "its number at its first point; segments with a visible end solid, the "
-                    "others dashed. --line N draws line N only. --background draws IMAGE (a "
-                    "picture of the target program's map) under the lines: where its world "
-                    "file puts it (earth.jgw beside earth.jpg, .pgw beside .png, .tfw beside "
-                    ".tif, else .wld; the map window writes one), else stretched over the map "
+                    "others dashed. --line N draws line N only. The picture that FILE's map "
+                    "file (FILE.korvane, which the editor writes beside it; NEW's for "
+                    "--compare) names lies under the lines where that map file puts it, else "
+                    "where the picture's world file does, else stretched over the map area; "
+                    "one that cannot be read is said on standard error and left out, and "
+                    "--no-map-file leaves it out. --background draws IMAGE (a picture of the "
+                    "target program's map) under the lines instead: where its world file puts "
+                    "it (earth.jgw beside earth.jpg, .pgw beside .png, .tfw beside .tif, else "
+                    ".wld; the map window writes one when asked), else stretched over the map "
                     "area. --scale N draws N pixels a grid unit (1 to 8; 1 by default, 2 for "
                     "--compare). OUT ending in .png or .svg picks the format, or --format does; "
                     "OUT '-' writes standard output and needs --format. OUT is saved as the "

@@ -4,9 +4,9 @@
 #include <functional>
 #include <set>
 
+#include "frontline/FrontLineFormat.h"
 #include "frontline/JsonReader.h"
 #include "frontline/JsonShape.h"
-#include "frontline/FrontLineFormat.h"
 #include "frontline/UnitConversion.h"
 
 namespace JsonLines {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "cli/FileCheck.h"
-#include "frontline/JsonReader.h"
-#include "frontline/JsonShape.h"
 #include "cli/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
+#include "frontline/JsonReader.h"
+#include "frontline/JsonShape.h"
 #include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
 

@@ -7,8 +7,11 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LineRenderer.h"
+#include "frontline/MapFile.h"
+#include "frontline/PicturePlace.h"
 #include "frontline/RuntimeFolder.h"
 #include "frontline/SafeSave.h"
+#include "frontline/TypedPath.h"
 #include "frontline/WorldFile.h"
 #include "picture/PictureReader.h"
 
@@ -19,6 +22,45 @@ namespace {
 // Beyond eight pixels a grid unit a picture passes 50 MB.
 constexpr int kLargestScale = 8;
 
+// A picture read for the background, at the place its six world-file numbers give; the numbers
+// count the picture's own pixels, perhaps more than were read.
+QTransform placeOf(const PictureReader::Picture& picture, const WorldFile::Place& place) {
+    const WorldFile::Corners c = WorldFile::cornersOf(place);
+    const QTransform read =
+        QTransform::fromScale(double(picture.source.width()) / picture.image.width(),
+                              double(picture.source.height()) / picture.image.height());
+    return read * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
+}
+
+// The map file's picture beside FILE, where its map puts it: nothing when there is none; a
+// warning, and the lines without it, when it cannot be read.
+std::optional<LineDrawing::Background> fromMapFile(const QString& file) {
+    const Result<std::optional<MapFile::OnDisk>> onDisk =
+        MapFile::readBeside(TypedPath::absolute(file));
+    const QString warning = QStringLiteral("%1; the lines are drawn without its picture");
+    if (!onDisk || (*onDisk && !(*onDisk)->map)) {
+        CliIo::complain(warning.arg(!onDisk ? onDisk.error() : (*onDisk)->map.error()));
+        return std::nullopt;
+    }
+    if (!*onDisk || (*onDisk)->map->picture.isEmpty()) {
+        return std::nullopt;
+    }
+    const ScenarioMap& map = *(*onDisk)->map;
+    const PictureReader::Picture picture = PictureReader::readFile(map.picture);
+    if (picture.image.isNull()) {
+        CliIo::complain(
+            warning.arg(QStringLiteral("the map file's picture %1 cannot be read: %2")
+                            .arg(FrontLineFile::quotedName(map.picture), picture.error)));
+        return std::nullopt;
+    }
+    std::optional<WorldFile::Place> place = map.place;
+    if (!place) {
+        const Result<std::optional<WorldFile::Place>> world = WorldFile::readBeside(map.picture);
+        place = world && *world ? **world : PicturePlace::fitted(picture.source);
+    }
+    return LineDrawing::Background{picture.image, placeOf(picture, *place)};
+}
+
 }  // namespace
 
 int render(int argc, char** argv, const QStringList& args) {
@@ -28,9 +70,10 @@ int render(int argc, char** argv, const QStringList& args) {
     const QCommandLineOption formatOption(QStringLiteral("format"), {}, QStringLiteral("FORMAT"));
     const QCommandLineOption compareOption(QStringLiteral("compare"));
     const QCommandLineOption scaleOption(QStringLiteral("scale"), {}, QStringLiteral("N"));
+    const QCommandLineOption noMapFileOption(QStringLiteral("no-map-file"));
     const CommandLine line(
         *CommandHelp::find(QStringLiteral("render")), args,
-        {lineOption, backgroundOption, formatOption, compareOption, scaleOption});
+        {lineOption, backgroundOption, formatOption, compareOption, scaleOption, noMapFileOption});
     if (line.stop()) {
         return *line.stop();
     }
@@ -114,14 +157,13 @@ int render(int argc, char** argv, const QStringList& args) {
                 return CliIo::fail(CliIo::kUnusable, place.error());
             }
             if (*place) {
-                const WorldFile::Corners c = WorldFile::cornersOf(**place);
-                // The world file counts the picture's own pixels, perhaps more than were read.
-                const QTransform read =
-                    QTransform::fromScale(double(picture.source.width()) / picture.image.width(),
-                                          double(picture.source.height()) / picture.image.height());
-                options.background.place =
-                    read * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
+                options.background.place = placeOf(picture, **place);
             }
+        }
+    } else if (!line.isSet(noMapFileOption) && inputs.last() != CliIo::kStandard) {
+        // The scenario's own picture, as the map window shows it (of NEW, for a comparison).
+        if (std::optional<LineDrawing::Background> own = fromMapFile(inputs.last())) {
+            options.background = *std::move(own);
         }
     }
     QByteArray bytes;

@@ -271,8 +271,11 @@ bool Form1::mayLoseWork(std::function<void()> then) {
     if (!m_session.hasUnsavedWork()) {
         return true;
     }
-    switch (UnsavedWorkQuestion::ask(this, m_session.lastFile(), !m_session.lastFileIsNew(),
-                                     m_session.tableUnsaved(), m_session.gridHasUnstoredRows())) {
+    switch (UnsavedWorkQuestion::ask(this, {.file = m_session.lastFile(),
+                                            .fileWritten = !m_session.lastFileIsNew(),
+                                            .tableChanged = m_session.tableUnsaved(),
+                                            .mapChanged = m_session.mapUnsaved(),
+                                            .rowsTyped = m_session.gridHasUnstoredRows()})) {
         case UnsavedWorkQuestion::Answer::Save:
             // As Ctrl+S: straight over the file being worked on, and what waits goes on once it
             // is written.

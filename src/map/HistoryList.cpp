@@ -1,5 +1,7 @@
 #include "map/HistoryList.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
 #include <QUndoStack>
@@ -28,10 +30,15 @@ void HistoryList::Steps::follow() {
     for (int i = 0; i < m_stack.count(); ++i) {
         names << m_stack.text(i);
     }
-    // The rows the stack still holds stay; the others go and the new ones come.
-    qsizetype kept = 0;
-    while (kept < names.size() && kept < m_names.size() && names[kept] == m_names[kept]) {
-        ++kept;
+    // The rows both have stay, renamed where their step was (a merged step takes the name of
+    // the last one); the others go and the new ones come. A row removed and put back would move
+    // the current row, and with it the history.
+    const qsizetype kept = std::min(names.size(), m_names.size());
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (names[i] != m_names[i]) {
+            m_names[i] = names[i];
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
     }
     if (kept < m_names.size()) {
         beginRemoveRows({}, int(kept), int(m_names.size() - 1));

@@ -1,5 +1,6 @@
 #include "map/PictureLayer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -248,7 +249,7 @@ void PictureLayer::writeWorldFile() {
     }
     const QString file = WorldFile::nameFor(m_path);
     const QString folder = TypedPath::folderOf(file);
-    if (::access(FileName::encode(folder).constData(), W_OK) != 0) {
+    if (::faccessat(AT_FDCWD, FileName::encode(folder).constData(), W_OK, AT_EACCESS) != 0) {
         ErrorBox::show(&m_window,
                        QStringLiteral("The world file %1 cannot be written: its folder %2 may "
                                       "not be written into: %3.")

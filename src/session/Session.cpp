@@ -330,10 +330,14 @@ void Session::writeMapFile(const QString& path) {
     if (!same) {
         const SafeSave::Outcome written = SafeSave::write(*bytes, mapFile, SafeSave::Tail::Drop);
         if (!written) {
-            m_mapProblem = FrontLineFile::saveMessage(written.error(), mapFile) +
-                           QStringLiteral(
-                               " The lines were saved; the map's picture and settings "
-                               "were not.");
+            QString why = FrontLineFile::saveMessage(written.error(), mapFile);
+            const QString nothing = QStringLiteral(" Nothing was saved.");
+            if (why.endsWith(nothing)) {
+                why.chop(nothing.size());
+            }
+            m_mapProblem = why + QStringLiteral(
+                                     " The lines were saved; the map's picture and "
+                                     "settings were not.");
             return;
         }
     }

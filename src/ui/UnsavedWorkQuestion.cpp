@@ -8,18 +8,21 @@
 
 namespace UnsavedWorkQuestion {
 
-Answer ask(QWidget* parent, const QString& file, bool fileWritten, bool tableChanged,
-           bool rowsTyped) {
+Answer ask(QWidget* parent, const Unsaved& unsaved) {
+    const QString& file = unsaved.file;
     const QString name =
         file.isEmpty() ? QStringLiteral("FRNTLINE.DAT") : QFileInfo(file).fileName();
     const QString question = QStringLiteral("Save the changes to %1?").arg(name);
     QStringList what;
-    if (tableChanged) {
-        what << (file.isEmpty() || !fileWritten
+    if (unsaved.tableChanged) {
+        what << (file.isEmpty() || !unsaved.fileWritten
                      ? QStringLiteral("The lines are saved in no file yet.")
                      : QStringLiteral("The lines differ from the file."));
     }
-    if (rowsTyped) {
+    if (unsaved.mapChanged) {
+        what << QStringLiteral("The map's picture or settings differ from its map file.");
+    }
+    if (unsaved.rowsTyped) {
         what << QStringLiteral("Rows typed in the grid are not stored yet; Save stores them.");
     }
     what << QStringLiteral("Discard loses them.");

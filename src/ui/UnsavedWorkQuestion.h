@@ -11,11 +11,16 @@ namespace UnsavedWorkQuestion {
 
 enum class Answer { Save, Discard, Cancel };
 
-// `file` is the file last loaded or saved (empty before any: the save dialog's own name then
-// stands in), `fileWritten` false for a new scenario's name that nothing was written to yet;
-// `tableChanged` whether the lines differ from it, `rowsTyped` whether the grid holds rows
-// typed and not stored.
-Answer ask(QWidget* parent, const QString& file, bool fileWritten, bool tableChanged,
-           bool rowsTyped);
+// What is unsaved, as the question says it.
+struct Unsaved {
+    QString file;               // the file last loaded or saved; empty before any (the save
+                                // dialog's own name then stands in)
+    bool fileWritten = true;    // false for a new scenario's name that nothing was written to yet
+    bool tableChanged = false;  // the lines differ from it
+    bool mapChanged = false;    // the map's picture or settings differ from its map file
+    bool rowsTyped = false;     // the grid holds rows typed and not stored
+};
+
+Answer ask(QWidget* parent, const Unsaved& unsaved);
 
 }  // namespace UnsavedWorkQuestion
