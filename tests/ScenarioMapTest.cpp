@@ -7,8 +7,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QDoubleSpinBox>
+#include <QProcess>
 #include <QSettings>
 #include <QSlider>
 
@@ -71,14 +71,21 @@ class TheScenariosMap : public Map {
     }
 };
 
-void copyFolder(const QString& from, const QString& to) {
-    QDirIterator each(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (each.hasNext()) {
-        const QString file = each.next();
-        const QString copy = to + file.mid(from.size());
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
-        ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
-    }
+// `folder` committed to a git repository of its own and cloned to `clone`, as a teammate gets it.
+void cloneWithGit(const QString& folder, const QString& clone) {
+    const auto git = [](const QString& in, const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(in);
+        p.start(QStringLiteral("git"), QStringList{"-c", "user.name=Designer", "-c",
+                                                   "user.email=designer@example.org"} +
+                                           args);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    };
+    ASSERT_TRUE(git(folder, {"init", "-q"}));
+    ASSERT_TRUE(git(folder, {"add", "-A"}));
+    ASSERT_TRUE(git(folder, {"commit", "-q", "-m", "scenario"}));
+    ASSERT_TRUE(git(QFileInfo(clone).path(), {"clone", "-q", folder, clone}));
 }
 
 // While it lives, the process acts as another user (nobody) where it runs as root, so that a
@@ -137,8 +144,8 @@ TEST_F(TheScenariosMap, APictureChosenPlacedAndSavedComesBackInACopyOpenedByAnot
                     .isEmpty());
     const QTransform placed = picture()->sceneTransform();
 
-    // The folder copied elsewhere, as a teammate's clone, and opened by another user.
-    ASSERT_NO_FATAL_FAILURE(copyFolder(scenario, path("clone")));
+    // The folder cloned elsewhere with git, and opened there by another user.
+    ASSERT_NO_FATAL_FAILURE(cloneWithGit(scenario, path("clone")));
     const QByteArray previousHome = qgetenv("HOME");
     ASSERT_TRUE(QDir(home).mkdir("teammate"));
     qputenv("HOME", QFile::encodeName(path("teammate")));
