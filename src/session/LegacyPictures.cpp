@@ -28,7 +28,7 @@ QSettings settings() {
 
 // The group kept for the file, or an empty text.
 QString groupFor(QSettings& pictures, const QString& file) {
-    const QString own = groupOf(file);
+    QString own = groupOf(file);
     if (pictures.childGroups().contains(own)) {
         return own;
     }
