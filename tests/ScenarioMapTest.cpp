@@ -76,9 +76,9 @@ void cloneWithGit(const QString& folder, const QString& clone) {
     const auto git = [](const QString& in, const QStringList& args) {
         QProcess p;
         p.setWorkingDirectory(in);
-        p.start(QStringLiteral("git"), QStringList{"-c", "user.name=Designer", "-c",
-                                                   "user.email=designer@example.org"} +
-                                           args);
+        p.start(QStringLiteral("git"),
+                QStringList{"-c", "user.name=Designer", "-c", "user.email=designer@example.org"} +
+                    args);
         return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
                p.exitCode() == 0;
     };
