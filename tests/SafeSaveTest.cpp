@@ -1543,3 +1543,46 @@ TEST(SaveBesideOtherPrograms, ALockHeldPastTheWaitOrAChangeDuringTheCopyIsSaidAn
     EXPECT_EQ(readFile(file).left(12000), newArea());
     EXPECT_EQ(readFile(file).mid(12000), before.mid(12000) + "<change>");
 }
+
+TEST(SaveExpectations, WhatTheWriterExpectsAtTheNameIsCheckedBeforeAnythingIsWritten) {
+    using SafeSave::Expected;
+    const QByteArray a(12000, 'a');
+    const QByteArray b(12000, 'b');
+    const struct {
+        const char* what;
+        std::optional<QByteArray> there;  // none: no file at the name
+        Expected expected;
+        bool written;
+    } cases[] = {
+        {"anything, over a file", a, Expected(), true},
+        {"anything, where there is none", std::nullopt, Expected(), true},
+        {"the file read, as it was", a, Expected::startingWith(a), true},
+        {"the file read, changed since", a, Expected::startingWith(b), false},
+        {"the file read, removed since", std::nullopt, Expected::startingWith(a), false},
+        {"no file, and none came", std::nullopt, Expected::absent(), true},
+        {"no file, and one came", a, Expected::absent(), false},
+        {"an empty file, as it was", QByteArray(), Expected::startingWith({}), true},
+        {"an empty file, removed since", std::nullopt, Expected::startingWith({}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        const QString file = temp.filePath("f.dat");
+        if (c.there) {
+            writeFile(file, *c.there);
+        }
+        const SafeSave::Outcome saved =
+            SafeSave::write(QByteArray(12000, 'n'), file, SafeSave::Tail::Keep, {}, c.expected);
+        EXPECT_EQ(bool(saved), c.written);
+        if (c.written) {
+            EXPECT_EQ(readFile(file), QByteArray(12000, 'n'));
+        } else {
+            EXPECT_EQ(saved.error().failedAt, SafeSave::Step::Stale);
+            EXPECT_EQ(QFile::exists(file), c.there.has_value());
+            if (c.there) {
+                EXPECT_EQ(readFile(file), *c.there);
+            }
+        }
+    }
+}

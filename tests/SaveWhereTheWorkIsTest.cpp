@@ -3,6 +3,7 @@
 // dialogs start in; another file that exists is replaced only after a question; a whole path
 // typed into either dialog names that file; a name no file has yet starts a new scenario.
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 
 #include "MapTestSupport.h"
@@ -43,7 +44,97 @@ class SaveWhereTheWorkIs : public Map {
     static QProgressBar* saveBar() { return control<QProgressBar>(map(), "mapSaveProgress"); }
 };
 
+// Answers the program's questions in turn, as a user does, each after its own action of
+// another program's (a change to the file while the question is open); records each question.
+class QuestionScript {
+  public:
+    struct Step {
+        const char* box;
+        std::function<void()> meanwhile;
+        const char* button;
+    };
+    explicit QuestionScript(std::vector<Step> steps) : m_steps(std::move(steps)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == m_last || asked.size() >= m_steps.size()) {
+                return;
+            }
+            m_last = box;
+            const Step& step = m_steps[asked.size()];
+            asked.push_back(box->objectName());
+            EXPECT_EQ(box->objectName(), step.box);
+            if (step.meanwhile) {
+                step.meanwhile();
+            }
+            if (auto* button = box->findChild<QPushButton*>(step.button)) {
+                button->click();
+            } else {
+                ADD_FAILURE() << "no button " << step.button;
+                box->reject();
+            }
+        });
+        m_timer.start(5);
+        ++MessageBoxCatcher::answering;
+    }
+    ~QuestionScript() { --MessageBoxCatcher::answering; }
+    QuestionScript(const QuestionScript&) = delete;
+    QuestionScript& operator=(const QuestionScript&) = delete;
+
+    std::vector<QString> asked;
+
+  private:
+    std::vector<Step> m_steps;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
 }  // namespace
+
+TEST_F(SaveWhereTheWorkIs, AChangeMadeWhileAQuestionIsOpenIsAskedAboutBeforeAnythingIsWritten) {
+    FileOpening::open(repo + "/FRNTLINE.DAT");
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    ASSERT_NO_FATAL_FAILURE(appendOnTheMap(300, 150));
+    FrontLineTable first = inRepo;
+    first.at(3, 0) = {11, 11, 0};
+    FrontLineTable second = inRepo;
+    second.at(4, 0) = {22, 22, 1};
+    writeFile(repo + "/FRNTLINE.DAT", encoded(first));  // another program's change
+    {
+        // While the question about it is open, the other program changes the file again: the
+        // Overwrite given for the first change asks again, naming the second.
+        QuestionScript user({
+            {"changedOnDisk", [&] { writeFile(repo + "/FRNTLINE.DAT", encoded(second)); },
+             "overwrite"},
+            {"changedOnDisk", {}, "cancel"},
+        });
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(user.asked.size(), 2u);
+    }
+    EXPECT_EQ(readFile(repo + "/FRNTLINE.DAT"), encoded(second));
+    {
+        // Asked again with nothing new, Overwrite writes.
+        QuestionScript user({{"changedOnDisk", {}, "overwrite"}});
+        ASSERT_TRUE(makeActive(map()));
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(user.asked.size(), 1u);
+    }
+    EXPECT_EQ(*FrontLineFormat::decode(readFile(repo + "/FRNTLINE.DAT")), module().table);
+
+    // The same for another file that Save As would replace.
+    ASSERT_TRUE(makeActive(map()));
+    key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(existingDialog1(), nullptr);
+    existingDialog1()->Text1()->setText("OTHER.DAT");
+    {
+        QuestionScript user({
+            {"replaceFile", [&] { writeFile(repo + "/OTHER.DAT", encoded(first)); }, "replace"},
+            {"replaceFile", {}, "cancel"},
+        });
+        QTest::keyClick(existingDialog1(), Qt::Key_Return);
+        EXPECT_EQ(user.asked.size(), 2u);
+    }
+    EXPECT_EQ(readFile(repo + "/OTHER.DAT"), encoded(first));
+}
 
 TEST_F(SaveWhereTheWorkIs, CtrlSWritesTheFileLoadedAndBothDialogsStartInItsFolder) {
     const QByteArray otherScenario = readFile(work + "/FRNTLINE.DAT");

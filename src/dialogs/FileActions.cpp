@@ -114,12 +114,24 @@ SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& p
         }
     };
     const QString working = TypedPath::workingDirectory();
+    const QString absolutePath = TypedPath::absolute(path, working);
     const bool onDisk = !session.lastFileIsNew();
-    // Another file that exists is replaced only when the user says so, before anything else
-    // changes (the grid stays as typed when the answer is Cancel).
-    if (SaveTarget::of(path, session.lastFile(), onDisk, working) == SaveTarget::Kind::OtherFile &&
-        !ReplaceFileQuestion::ask(parent, TypedPath::absolute(path, working))) {
-        return SaveOutcome::NotSaved;
+    const bool workFile = SaveTarget::isWorkFile(path, session.lastFile(), onDisk, working);
+    // What the write expects to find is what the user was last shown of that name, checked
+    // under the save's lock: the file as it was loaded or saved here, no file, or the file that
+    // a question named. Whatever came between the question and the write is asked about again.
+    SafeSave::Expected expected;
+    if (workFile) {
+        expected = SafeSave::Expected(session.lastFileArea());
+    } else {
+        expected = FrontLineFile::whatIsThere(path);
+        // Another file that exists is replaced only when the user says so, before anything
+        // else changes (the grid stays as typed when the answer is Cancel).
+        if (SaveTarget::of(path, session.lastFile(), onDisk, working) ==
+                SaveTarget::Kind::OtherFile &&
+            !ReplaceFileQuestion::ask(parent, absolutePath)) {
+            return SaveOutcome::NotSaved;
+        }
     }
     // What the grid shows is what is saved: the rows typed are stored first, as Refresh stores
     // them, and a row that cannot be stored stops the save before anything is written.
@@ -127,29 +139,28 @@ SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& p
         ErrorBox::show(parent, stored.error());
         return SaveOutcome::NotSaved;
     }
-    // Over the file last loaded or saved here, only while it holds what it held then: another
-    // program's change is not overwritten without a question.
-    const QByteArray expected = SaveTarget::isWorkFile(path, session.lastFile(), onDisk, working)
-                                    ? session.lastFileArea()
-                                    : QByteArray();
-    const auto save = [&](QByteArrayView over) {
-        return FrontLineFile::saveOver(session.module().table, path, over, shown);
-    };
-    Result<void, FrontLineFile::SaveError> saved = save(expected);
-    if (!saved && saved.error().step == SafeSave::Step::Stale) {
+    Result<void, FrontLineFile::SaveError> saved =
+        FrontLineFile::saveOver(session.module().table, path, expected, shown);
+    while (!saved && saved.error().step == SafeSave::Step::Stale) {
         shown(0);
-        switch (ChangedOnDiskQuestion::ask(parent, path, changedAt(path))) {
-            case ChangedOnDiskQuestion::Answer::Overwrite:
-                saved = save({});
-                break;
-            case ChangedOnDiskQuestion::Answer::Reload:
-                return ChangedOnDiskQuestion::mayReload(parent, path) &&
-                               LoadFrontLineFileNamed(parent, session, path)
-                           ? SaveOutcome::Reloaded
-                           : SaveOutcome::NotSaved;
-            case ChangedOnDiskQuestion::Answer::Cancel:
-                return SaveOutcome::NotSaved;  // nothing written
+        expected = FrontLineFile::whatIsThere(path);  // what the next question shows
+        if (workFile) {
+            switch (ChangedOnDiskQuestion::ask(parent, path, changedAt(path))) {
+                case ChangedOnDiskQuestion::Answer::Overwrite:
+                    break;
+                case ChangedOnDiskQuestion::Answer::Reload:
+                    return ChangedOnDiskQuestion::mayReload(parent, path) &&
+                                   LoadFrontLineFileNamed(parent, session, path)
+                               ? SaveOutcome::Reloaded
+                               : SaveOutcome::NotSaved;
+                case ChangedOnDiskQuestion::Answer::Cancel:
+                    return SaveOutcome::NotSaved;  // nothing written
+            }
+        } else if (expected.kind != SafeSave::Expected::Kind::Absent &&
+                   !ReplaceFileQuestion::ask(parent, absolutePath)) {
+            return SaveOutcome::NotSaved;  // a file came, or changed, at that name meanwhile
         }
+        saved = FrontLineFile::saveOver(session.module().table, path, expected, shown);
     }
     if (!saved) {
         shown(0);  // the bar showed what reached the file; after a failure, nothing did

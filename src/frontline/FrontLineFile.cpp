@@ -107,6 +107,15 @@ Result<RawArea> readRecordArea(const QString& path) {
     return result;
 }
 
+SafeSave::Expected whatIsThere(const QString& path) {
+    struct stat info {};
+    if (::lstat(FileName::encode(path).constData(), &info) != 0 && errno == ENOENT) {
+        return SafeSave::Expected::absent();
+    }
+    const Result<RawArea> raw = readRecordArea(path);
+    return raw ? SafeSave::Expected::startingWith(raw->area) : SafeSave::Expected();
+}
+
 bool isFrontLineFile(const QString& path) {
     const Result<RawArea> raw = readRecordArea(path);
     return raw && !FrontLineFormat::whyNotAFrontLineFile(raw->area);
@@ -153,7 +162,7 @@ Result<void> save(const FrontLineTable& table, const QString& path,
 }
 
 Result<void, SaveError> saveOver(const FrontLineTable& table, const QString& path,
-                                 QByteArrayView expected,
+                                 const SafeSave::Expected& expected,
                                  const std::function<void(int)>& progress) {
     const Result<QByteArray, FrontLineFormat::UnsavablePoint> area = FrontLineFormat::encode(table);
     if (!area) {

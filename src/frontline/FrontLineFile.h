@@ -43,6 +43,10 @@ QString shortFileMessage(const QString& path, qint64 size);
 // elsewhere); a shorter one is refused, as the editor refuses it.
 Result<QByteArray> wholeArea(RawArea raw, const QString& path);
 
+// What is at `path` now, as a save expects to find it again: no file, or a file that starts with
+// the first 12000 bytes read of it now (anything, when it cannot be read).
+SafeSave::Expected whatIsThere(const QString& path);
+
 // Reads the first 12000 bytes of a regular file, never more, and decodes them into lines 0..19.
 // Anything that is not a regular file is refused before it is read, so a FIFO cannot hang the
 // program.
@@ -62,14 +66,15 @@ Result<Loaded> read(const QString& path);
 Result<void> save(const FrontLineTable& table, const QString& path,
                   const std::function<void(int)>& progress = {});
 
-// The same, over the record area that was loaded or last saved (`expected`): nothing is written
-// when the file holds another one now, and the failure's step says so (Step::Stale).
+// The same, over what the writer expects at that name (`expected`: the record area that was
+// loaded or last saved, no file, or what the user was shown): nothing is written when the name
+// stands for something else now, and the failure's step says so (Step::Stale).
 struct SaveError {
     SafeSave::Step step = SafeSave::Step::None;
     QString message;
 };
 Result<void, SaveError> saveOver(const FrontLineTable& table, const QString& path,
-                                 QByteArrayView expected,
+                                 const SafeSave::Expected& expected,
                                  const std::function<void(int)>& progress = {});
 
 // The message for the user about a failed save.

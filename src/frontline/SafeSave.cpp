@@ -251,13 +251,19 @@ std::optional<Outcome> replace(Target& target, QByteArrayView bytes, Tail tail,
     return Outcome{};
 }
 
-// Whether the locked file starts with `expected`.
-bool holds(const Target& target, QByteArrayView expected) {
+// Whether the locked file is what the writer expects of it.
+bool holds(const Target& target, const Expected& expected) {
+    if (expected.kind == Expected::Kind::Anything) {
+        return true;
+    }
+    if (expected.kind == Expected::Kind::Absent) {
+        return false;  // there is a file
+    }
     const int fd = target.readOnly.valid() ? target.readOnly.get() : target.readWrite.get();
-    QByteArray now(expected.size(), Qt::Uninitialized);
+    QByteArray now(expected.start.size(), Qt::Uninitialized);
     size_t got = 0;
     return PosixIo::readAt(fd, now.data(), size_t(now.size()), 0, &got) == 0 &&
-           got == size_t(expected.size()) && QByteArrayView(now) == expected;
+           got == size_t(expected.start.size()) && now == expected.start;
 }
 
 // Writes the bytes over the file's first bytes (and, dropping the tail, cuts the file there).
@@ -321,7 +327,7 @@ Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Writ
 }  // namespace
 
 Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written,
-              QByteArrayView expected) {
+              const Expected& expected) {
     const FileSizeSignalBlock noSignal;
     const QByteArray native = FileName::encode(path);
     // Another program may create, remove or replace the file between our looks at it; each
@@ -332,11 +338,14 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
             return failed(located.error());
         }
         if (!located->exists) {
-            if (!expected.isEmpty()) {
+            if (expected.kind == Expected::Kind::StartsWith) {
                 return failure(Step::Stale, 0);  // what was read is gone
             }
             Outcome created = create(*located, bytes, written);
             if (!created && created.error().failedAt == Step::Changed) {
+                if (expected.kind == Expected::Kind::Absent) {
+                    return failure(Step::Stale, 0);  // made meanwhile, by another writer
+                }
                 continue;  // made meanwhile: save over it
             }
             return created;
@@ -352,7 +361,7 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
         }
         Target& target = **opened;
         // Under the lock: the writer read this file, and no other writer has changed it since.
-        if (!expected.isEmpty() && !holds(target, expected)) {
+        if (!holds(target, expected)) {
             return failure(Step::Stale, 0);
         }
         if (forCopy) {

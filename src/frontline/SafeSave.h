@@ -37,14 +37,38 @@ enum class Tail { Keep, Drop };
 // Hears, after every write that added to them, how many of the bytes have reached the file.
 using Written = std::function<void(qint64)>;
 
+// What the writer expects to find at the name, checked under the lock: anything; no file at all
+// (there was none when the user was asked); or a file that starts with the bytes the writer read
+// (an empty start: any file, but one). Bytes given as they are mean the last: what was read.
+struct Expected {
+    enum class Kind { Anything, Absent, StartsWith };
+    Kind kind = Kind::Anything;
+    QByteArray start;
+
+    Expected() = default;
+    // What was read of the file; nothing read means anything.
+    Expected(QByteArrayView read)  // NOLINT(google-explicit-constructor): as callers pass it
+        : kind(read.isEmpty() ? Kind::Anything : Kind::StartsWith), start(read.toByteArray()) {}
+    static Expected absent() {
+        Expected e;
+        e.kind = Kind::Absent;
+        return e;
+    }
+    static Expected startingWith(QByteArrayView read) {
+        Expected e(read);
+        e.kind = Kind::StartsWith;
+        return e;
+    }
+};
+
 using Outcome = Result<void, Failure>;
 
 // Writes `bytes` at the start of the file named by `path`. With Tail::Keep the file's length and
 // every byte after `bytes` stay, and a shorter file grows; with Tail::Drop the file holds
-// `bytes` and nothing else. With `expected`, what the writer read of the file, the file must
-// still start with it, checked under the lock, or nothing is written (Step::Stale): another
-// writer changed it meanwhile.
+// `bytes` and nothing else. What the name stands for must be what `expected` says, checked under
+// the lock, or nothing is written (Step::Stale): another writer changed, made or removed the
+// file meanwhile.
 Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written = {},
-              QByteArrayView expected = {});
+              const Expected& expected = {});
 
 }  // namespace SafeSave
