@@ -4,11 +4,18 @@
 //                         with EIO (so that putting the old bytes back fails too)
 //   KORVANE_FAULT=shrink  reads of it end after 5000 bytes, as if the file had shrunk while
 //                         it was read; its length as stat gives it stays
+//   KORVANE_FAULT=unlocked-write  once, just before the save takes its lease on the file (after
+//                         it has checked the file under its lock), another program that takes no
+//                         lock opens the file by its name, writes a record of 20 bytes 0x5A at
+//                         KORVANE_FAULT_OFFSET and closes it: between frntline's read and the
+//                         moment its save takes the file's place
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,9 +81,49 @@ size_t allowedRead(int fd, size_t size) {
     return size < left ? size : left;
 }
 
+// The other program: a plain open, write and close of the file by its name, once.
+void unlockedWrite() {
+    static bool done = false;
+    if (done || !fault("unlocked-write")) {
+        return;
+    }
+    done = true;
+    const char* path = std::getenv("KORVANE_FAULT_FILE");
+    const char* offset = std::getenv("KORVANE_FAULT_OFFSET");
+    const int fd = path ? ::open(path, O_WRONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        return;
+    }
+    char record[20];
+    std::memset(record, 0x5A, sizeof record);
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    (void)real(fd, record, sizeof record, offset ? std::atol(offset) : 0);
+    ::close(fd);
+}
+
 }  // namespace
 
 extern "C" {
+
+int fcntl(int fd, int cmd, ...) {
+    static const auto real = next<int (*)(int, int, ...)>("fcntl");
+    va_list args;
+    va_start(args, cmd);
+    const long arg = va_arg(args, long);
+    va_end(args);
+    if (cmd == F_SETLEASE && arg == F_RDLCK) {
+        unlockedWrite();
+    }
+    return real(fd, cmd, arg);
+}
+
+int fcntl64(int fd, int cmd, ...) {
+    va_list args;
+    va_start(args, cmd);
+    const long arg = va_arg(args, long);
+    va_end(args);
+    return fcntl(fd, cmd, arg);
+}
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");

@@ -3,6 +3,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/LostWrites.h"
 #include "cli/PointPatch.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/SafeSave.h"
@@ -73,15 +74,23 @@ int apply(const QStringList& args) {
             return CliIo::finish(0);
         }
         // In place the bytes after the area stay as they are; elsewhere OUT gets the file whole.
+        const QByteArrayView read = QByteArrayView(*bytes).first(FrontLineFormat::kAreaBytes);
+        SafeSave::Seen seen;
         const SafeSave::Outcome saved =
-            inPlace ? SafeSave::write(*area, target, SafeSave::Tail::Keep, {},
-                                      QByteArrayView(*bytes).first(FrontLineFormat::kAreaBytes))
+            inPlace ? SafeSave::write(*area, target, SafeSave::Tail::Keep, {}, read, &seen)
                     : SafeSave::write(result, target, SafeSave::Tail::Drop);
         if (!saved && saved.error().failedAt == SafeSave::Step::Stale && attempt < 20) {
             continue;
         }
         if (!saved) {
             return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
+        }
+        // A writer that takes no lock may have written between the read and the write.
+        if (inPlace) {
+            if (const std::optional<QString> lost =
+                    LostWrites::keep(target, read, false, seen, QStringLiteral("apply"))) {
+                return CliIo::fail(CliIo::kFound, *lost);
+            }
         }
         break;
     }

@@ -3,6 +3,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/LostWrites.h"
 #include "frontline/FileMerge.h"
 #include "frontline/SafeSave.h"
 
@@ -33,10 +34,19 @@ int merge(const QStringList& args) {
     const QString name = operands.size() == 4 ? FrontLineFile::printableName(operands[3])
                                               : FrontLineFile::printableName(ours);
     const FileMerge::Outcome merged = FileMerge::merge(sides[0], sides[1], sides[2]);
+    bool lostWrites = false;
     if (merged.merged != sides[1]) {
-        const SafeSave::Outcome saved = SafeSave::write(merged.merged, ours, SafeSave::Tail::Drop);
+        SafeSave::Seen seen;
+        const SafeSave::Outcome saved =
+            SafeSave::write(merged.merged, ours, SafeSave::Tail::Drop, {}, {}, &seen);
         if (!saved) {
             return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), ours));
+        }
+        // A writer that takes no lock may have written OURS between the read and the write.
+        if (const std::optional<QString> lost =
+                LostWrites::keep(ours, sides[1], true, seen, QStringLiteral("merge"))) {
+            CliIo::complain(*lost);
+            lostWrites = true;
         }
     }
     for (const FileMerge::Conflict& c : merged.conflicts) {
@@ -48,7 +58,7 @@ int merge(const QStringList& args) {
                             .arg(merged.conflicts.size())
                             .arg(merged.conflicts.size() == 1 ? QString() : QStringLiteral("s")));
     }
-    return CliIo::finish(merged.conflicts.empty() ? 0 : CliIo::kFound);
+    return CliIo::finish(merged.conflicts.empty() && !lostWrites ? 0 : CliIo::kFound);
 }
 
 }  // namespace Commands

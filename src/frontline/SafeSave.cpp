@@ -169,7 +169,7 @@ Outcome create(FileLocation& at, QByteArrayView bytes, const Written& written) {
 // Replaces the file with a copy made beside it. Nothing when that turns out not to be possible
 // without a trace, before anything of the file was touched: then the file is written in place.
 std::optional<Outcome> replace(Target& target, QByteArrayView bytes, Tail tail,
-                               const Written& written) {
+                               const Written& written, Seen* seen) {
     const int folder = target.at.folder.get();
     const int source = target.readOnly.get();
     WriterWatch writers(source);
@@ -245,6 +245,17 @@ std::optional<Outcome> replace(Target& target, QByteArrayView bytes, Tail tail,
         }
         return failure(Step::Publish, error);
     }
+    if (seen) {
+        // The replaced file, as it ended: what a writer that takes no lock put into it since
+        // the caller read it is there, and nowhere else.
+        QByteArray old(qsizetype(std::min<qint64>(target.info.size, Seen::kMostSeen)),
+                       Qt::Uninitialized);
+        size_t got = 0;
+        if (PosixIo::readAt(source, old.data(), size_t(old.size()), 0, &got) == 0) {
+            old.resize(qsizetype(got));
+            *seen = Seen{true, true, std::move(old)};
+        }
+    }
     if (const int syncError = PosixIo::syncFile(folder, false)) {
         return failure(Step::SyncFolder, syncError, false);
     }
@@ -269,7 +280,8 @@ bool holds(const Target& target, const Expected& expected) {
 // Writes the bytes over the file's first bytes (and, dropping the tail, cuts the file there).
 // If that cannot be finished, the old bytes go back, and the file is called untouched only when
 // they are back on disk.
-Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Written& written) {
+Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Written& written,
+                     Seen* seen) {
     const int fd = target.readWrite.get();
     const FileInfo& old = target.info;
     const QByteArray capability = FileMetadata::capabilityOf(fd);
@@ -285,6 +297,9 @@ Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Writ
         return failure(Step::Read, error);
     }
     before.resize(qsizetype(got));
+    if (seen) {
+        *seen = Seen{true, covered == old.size, before};
+    }
 
     size_t done = 0;
     Step step = Step::Write;
@@ -327,7 +342,7 @@ Outcome writeInPlace(Target& target, QByteArrayView bytes, Tail tail, const Writ
 }  // namespace
 
 Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written,
-              const Expected& expected) {
+              const Expected& expected, Seen* seen) {
     const FileSizeSignalBlock noSignal;
     const QByteArray native = FileName::encode(path);
     // Another program may create, remove or replace the file between our looks at it; each
@@ -374,7 +389,7 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
             }
             target.readWrite.reset();
             if (copyCanCarry(target.info) && folderLetsUsRename(target.info, target.at)) {
-                if (std::optional<Outcome> replaced = replace(target, bytes, tail, written)) {
+                if (std::optional<Outcome> replaced = replace(target, bytes, tail, written, seen)) {
                     return *replaced;
                 }
             }
@@ -385,7 +400,7 @@ Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Writte
             }
             return failure(Step::Open, error);
         }
-        return writeInPlace(target, bytes, tail, written);
+        return writeInPlace(target, bytes, tail, written, seen);
     }
     return failure(Step::Changed, 0);
 }

@@ -68,7 +68,20 @@ using Outcome = Result<void, Failure>;
 // `bytes` and nothing else. What the name stands for must be what `expected` says, checked under
 // the lock, or nothing is written (Step::Stale): another writer changed, made or removed the
 // file meanwhile.
+// What the file held just before the save's bytes took its place, for a writer to compare with
+// what it read: a program that takes no lock may have written between that read and the write,
+// and only the comparison can tell. After a replace by rename, the whole replaced file read
+// again through the descriptor still open on it (with whatever was written into it until then),
+// up to kMostSeen bytes; after a write in place, the bytes the write covered, as read just
+// before it. Nothing for a file that was made.
+struct Seen {
+    static constexpr qint64 kMostSeen = 64 << 20;
+    bool any = false;
+    bool whole = false;  // the whole file, not only the bytes covered
+    QByteArray bytes;
+};
+
 Outcome write(QByteArrayView bytes, const QString& path, Tail tail, const Written& written = {},
-              const Expected& expected = {});
+              const Expected& expected = {}, Seen* seen = nullptr);
 
 }  // namespace SafeSave
