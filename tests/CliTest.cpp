@@ -192,6 +192,17 @@ TEST_F(Frntline, BuildRefusesWhatTheFileCannotHoldAndWritesNothing) {
     }
 }
 
+namespace {
+
+// The text with each '@' a NUL byte.
+QByteArray nul(const char* text) {
+    QByteArray bytes(text);
+    bytes.replace('@', '\0');
+    return bytes;
+}
+
+}  // namespace
+
 // What RFC 8259 refuses, in a table for build and in a patch for apply: each refused with its
 // line and column, and nothing written.
 TEST_F(Frntline, BuildAndApplyRefuseWhatJsonDoesNotAllowWithItsPlace) {
@@ -217,6 +228,13 @@ TEST_F(Frntline, BuildAndApplyRefuseWhatJsonDoesNotAllowWithItsPlace) {
         {"nesting 100,000 deep", deep, deep, ":1:34: the JSON is nested more than 32 deep"},
         {"a comment", "{\"lines\":[] /* none */}", "{/* none */\"points\":[]}", ":1:"},
         {"NaN", R"({"lines":[{"line":NaN}]})", R"({"points":[NaN]})", ":1:"},
+        // The text ends where it ends: a NUL byte is no end of it, before, inside or after.
+        {"a NUL after the document", nul("{\"lines\":[]}@anything {{{"),
+         nul("{\"points\":[],\"records\":[]}@ x"), ":1:13: a NUL byte (00)", ":1:27: a NUL byte"},
+        {"a NUL inside", nul("{\"lines\":[@]}"), nul("{\"points\":[@],\"records\":[]}"),
+         ":1:11: a NUL byte", ":1:12: a NUL byte"},
+        {"a NUL before", nul("@{\"lines\":[]}"), nul("@{\"points\":[],\"records\":[]}"),
+         ":1:1: a NUL byte"},
     };
     write("f.dat", area(sample()));
     for (const auto& c : cases) {

@@ -323,6 +323,13 @@ Result<Value, Error> read(QByteArrayView text) {
                                            "(EF BB BF), which JSON does not allow; save it "
                                            "as UTF-8 without one")});
     }
+    // The library takes a NUL byte for the end of the text and would read no further: what
+    // follows one would pass unseen, and one inside a document would be called its end.
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0) {
+        return failed(Error{{nul},
+                            QStringLiteral("a NUL byte (00), which JSON does not allow anywhere "
+                                           "in its text")});
+    }
     TreeBuilder builder(text);
     ReadSoFar* read = builder.read();
     const Cursor first(text.data(), read);
