@@ -590,3 +590,23 @@ TEST_F(FrntlineTool, CheckReadsAllOfStandardInputAndDiffNamesEachChangeOnce) {
     EXPECT_TRUE(lines[1].startsWith(
         "line 1, point 06 (record 5, offset 100): bytes that a reader ignores"));
 }
+
+TEST_F(FrntlineTool, CheckSaysFirstWhenTheBytesAreNoFrontLineFile) {
+    QByteArray noise(1 << 20, '\0');
+    quint32 state = 7;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    write("noise.dat", noise);
+    write("lines.dat", area(sample()));
+    const Outcome odd = run({"check", "noise.dat"});
+    EXPECT_EQ(odd.status, 1);
+    EXPECT_TRUE(odd.out.startsWith("noise.dat: the file does not look like a front-line file: "))
+        << odd.out.toStdString().substr(0, 200);
+    EXPECT_TRUE(
+        odd.out.left(odd.out.indexOf('\n')).endsWith(" records read are neither points nor ends"));
+    const Outcome quiet = run({"check", "--quiet", "noise.dat"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_FALSE(run({"check", "lines.dat"}).out.contains("does not look like"));
+}

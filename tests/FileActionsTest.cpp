@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include "GuiTestSupport.h"
 #include "RawRecord.h"
 #include "dialogs/DirList.h"
+#include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileList.h"
 #include "editor/Form1.h"
@@ -428,4 +430,44 @@ TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {
     EXPECT_EQ(gridX(1), "77");
     EXPECT_EQ(control<QLineEdit>(form, "y(1)")->text(), "88");
     EXPECT_EQ(module().table.at(2, 0), (FrontPoint{-99, 999, 1}));
+}
+
+TEST_F(FileActions, BytesOfAnotherKindLoadByTheReadersRuleAndAreSaidToBeNoFrontLineFile) {
+    QByteArray noise(1 << 20, '\0');
+    quint32 state = 12345;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, qRgb(x % 256, (x * y) % 256, y % 256));
+        }
+    }
+    ASSERT_TRUE(photo.save(path("PHOTO.DAT"), "JPEG"));
+    write("NOISE.DAT", noise);
+    write("LINES.DAT", recordArea(sample()));
+    const struct {
+        const char* name;
+        bool said;
+    } cases[] = {{"NOISE.DAT", true}, {"PHOTO.DAT", true}, {"LINES.DAT", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsavedWorkAnswer discard("discard");
+        ASSERT_TRUE(LoadFrontLineFileNamed(form, session(), path(c.name)));
+        const std::vector<CheckFinding>& found = session().findings();
+        const auto said = std::find_if(found.begin(), found.end(), [](const CheckFinding& f) {
+            return f.kind == CheckFinding::Kind::NotFrontLines;
+        });
+        ASSERT_EQ(said != found.end(), c.said);
+        if (c.said) {
+            EXPECT_EQ(said->severity, CheckFinding::Severity::Error);
+            EXPECT_TRUE(said->text.startsWith(QStringLiteral("\"%1\" does not look like a "
+                                                             "front-line file: ")
+                                                  .arg(c.name)))
+                << said->text.toStdString();
+            EXPECT_TRUE(said->text.contains(" of the ")) << said->text.toStdString();
+        }
+    }
 }

@@ -173,6 +173,14 @@ QStringList findings(const QByteArray& area, qint64 size, bool firstOnly) {
                    .arg(F::kAreaBytes);
         return out;
     }
+    // Bytes of another kind altogether are said first, in the editor's words.
+    if (const F::RecordShapes shapes = F::recordShapes(area); shapes.mostlyOdd()) {
+        out << QStringLiteral("the file does not look like a front-line file: ") +
+                   F::oddRecordsText(shapes);
+        if (firstOnly) {
+            return out;
+        }
+    }
     TableCheck::StoredLines lines;
     for (int line = 0; line < F::kLines; ++line) {
         checkLine(area, line, out, lines[std::size_t(line)]);

@@ -126,6 +126,30 @@ std::optional<QString> whyNotAFrontLineFile(QByteArrayView bytes) {
     return std::nullopt;
 }
 
+RecordShapes recordShapes(QByteArrayView area) {
+    RecordShapes shapes;
+    if (area.size() < kAreaBytes) {
+        return shapes;
+    }
+    for (int line = 0; line < kLines; ++line) {
+        for (int record = 0; record < kRecordsRead; ++record) {
+            const FrontLineRecord r = recordAt(area, line, record);
+            ++shapes.read;
+            shapes.odd += r.fixedFieldsSet() ? 0 : 1;
+            if (r.isEnd()) {
+                break;
+            }
+        }
+    }
+    return shapes;
+}
+
+QString oddRecordsText(const RecordShapes& shapes) {
+    return QStringLiteral("%1 of the %2 records read are neither points nor ends")
+        .arg(shapes.odd)
+        .arg(shapes.read);
+}
+
 void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded) {
     // A line's slots lie together: one copy a line, not a checked copy a point.
     for (int line = 0; line < kLines; ++line) {

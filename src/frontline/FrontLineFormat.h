@@ -60,6 +60,21 @@ std::array<int, kLines> pointsRead(QByteArrayView area);
 // pass that on 20 records or more by chance once in 2^1280.
 std::optional<QString> whyNotAFrontLineFile(QByteArrayView bytes);
 
+// The records that a reader takes from an area (each line's up to its end record, at most 29)
+// and how many of them have bytes 8 to 15 other than all FF, as no point or end record has:
+// the same judgement as whyNotAFrontLineFile's, counted.
+struct RecordShapes {
+    int read = 0;
+    int odd = 0;
+    // Most of them are neither points nor ends: the bytes are not a front-line file's.
+    bool mostlyOdd() const { return read > 0 && odd * 2 > read; }
+};
+RecordShapes recordShapes(QByteArrayView area);
+
+// "N of the M records read are neither points nor ends", for a file whose records are mostly
+// odd, said alike by the editor and frntline check.
+QString oddRecordsText(const RecordShapes& shapes);
+
 // A load replaces lines 0..19 whole, every point slot of them, so that nothing of an earlier
 // file or of earlier edits survives into the new one.
 void replaceFileLines(FrontLineTable& target, const FrontLineTable& decoded);

@@ -253,6 +253,18 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     m_lastFileIsNew = false;
     m_pending |= Change::File;
     readMapFile(path);
+    // Loaded by the reader's rule whatever the bytes are, but said when they are of another kind
+    // altogether: a save would write over whatever that file was.
+    m_notFrontLines.clear();
+    if (const FrontLineFormat::RecordShapes shapes = FrontLineFormat::recordShapes(area);
+        shapes.mostlyOdd()) {
+        m_notFrontLines = QStringLiteral(
+                              "%1 does not look like a front-line file: %2, so its lines are not "
+                              "what a front-line file holds; Save would write over whatever that "
+                              "file was")
+                              .arg(FrontLineFile::quotedName(path.mid(path.lastIndexOf(u'/') + 1)),
+                                   FrontLineFormat::oddRecordsText(shapes));
+    }
     m_module.currentLine = 1;
     m_selection = 0;
     m_module.ShowLine(1, *m_grid);
@@ -277,6 +289,7 @@ void Session::saved(const QString& path, const QByteArray& area) {
     m_lastFileArea = area;
     m_changedOnDisk = false;
     m_lastFileIsNew = false;
+    m_notFrontLines.clear();  // it is one now
     writeMapFile(path);
     m_findings.reset();
     m_pending |= Change::File;
@@ -371,6 +384,7 @@ void Session::startNew(const QString& path) {
     m_lastFileArea.clear();
     m_changedOnDisk = false;
     m_lastFileIsNew = true;
+    m_notFrontLines.clear();
     m_mapOnDisk = ScenarioMap{};
     m_mapProblem.clear();
     m_mapFromSettings = false;
@@ -455,6 +469,13 @@ const std::vector<CheckFinding>& Session::findings() const {
                     .arg(FrontLineFile::printableName(
                         m_lastFile.mid(m_lastFile.lastIndexOf(u'/') + 1)));
             m_findings->insert(m_findings->begin(), changed);
+        }
+        if (!m_notFrontLines.isEmpty()) {
+            CheckFinding odd;
+            odd.severity = CheckFinding::Severity::Error;
+            odd.kind = CheckFinding::Kind::NotFrontLines;
+            odd.text = m_notFrontLines;
+            m_findings->insert(m_findings->begin(), odd);
         }
         if (!m_mapProblem.isEmpty()) {
             CheckFinding problem;

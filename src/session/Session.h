@@ -149,6 +149,7 @@ class Session : public QObject {
     ScenarioMap m_map;
     ScenarioMap m_mapOnDisk;  // what the map file beside the last file holds
     QString m_mapProblem;     // why the map file could not be read or written, a finding's text
+    QString m_notFrontLines;  // the last file loaded does not look like a front-line file
     bool m_mapFromSettings = false;  // taken over from an earlier version's settings, unsaved
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     int m_depth = 0;
