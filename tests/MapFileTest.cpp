@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -126,6 +128,19 @@ TEST(MapFile, IsWrittenSortedOneValueALineWithThePictureFromTheScenariosFolder) 
     const Result<ScenarioMap> back = parsed(*written);
     ASSERT_TRUE(back) << back.error().toStdString();
     EXPECT_EQ(*back, map);
+    // Every number of a place reads back as the very double it was.
+    for (const WorldFile::Place& p :
+         {WorldFile::Place{1e-11, 0, 0, -1e-11, 5e-12, 7e-12},
+          WorldFile::Place{1e300, 0, 0, -1e300, 1e300, -1e300},
+          WorldFile::Place{0.30000000000000004, 1e-200, -1e200, 123456789012345.0, 0.1, -0.078}}) {
+        map.place = p;
+        const Result<ScenarioMap> again = parsed(*MapFile::format(map, kScenario));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again->place, p);
+    }
+    // One that cannot be held is refused before anything is written.
+    map.place = WorldFile::Place{std::numeric_limits<double>::infinity(), 0, 0, 1, 0, 0};
+    EXPECT_FALSE(MapFile::format(map, kScenario));
     // A name JSON cannot hold is refused, not written wrong.
     map.picture = FileName::decode(QByteArray("/work/maps/\xE9.jpg"));
     EXPECT_FALSE(MapFile::format(map, kScenario));

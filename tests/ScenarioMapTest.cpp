@@ -321,3 +321,88 @@ TEST_F(TheScenariosMap, APictureThatAnEarlierVersionKeptInTheSettingsMovesIntoTh
     EXPECT_EQ(pictureRectIn(view()), QRectF(-20, 0, 960, 480));
     EXPECT_FALSE(map()->windowTitle().endsWith(" *"));
 }
+
+TEST_F(TheScenariosMap,
+       EveryNumberOfThePlaceGoesBackAsItWasReadAndWhatIsAtTheWorldFilesNameIsNamed) {
+    ASSERT_TRUE(QDir(home).mkdir("pictures"));
+    QImage earth(200, 100, QImage::Format_RGB32);
+    earth.fill(Qt::darkBlue);
+    ASSERT_TRUE(earth.save(path("pictures/earth.png")));
+    // A turned picture, with numbers of 10, 15 and 17 significant digits.
+    const QByteArray kept =
+        "0.1999786365\n0.2\n-0.2\n0.1999786365\n12.3456789012345\n"
+        "-0.078000000000000014\n";
+    write("pictures/earth.pgw", kept);
+    const WorldFile::Place asRead = *WorldFile::parse(kept);
+    ASSERT_NO_FATAL_FAILURE(open(scenario + "/FRNTLINE.DAT"));
+    ASSERT_TRUE(showPicture(path("pictures/earth.png")));
+    // Only x typed: C alone changes; every other number is the double it was read as.
+    control<QDoubleSpinBox>(map(), "mapPictureX")->setValue(30);
+    ASSERT_TRUE(session().scenarioMap().place);
+    const WorldFile::Place typed = *session().scenarioMap().place;
+    EXPECT_EQ((WorldFile::Place{asRead.a, asRead.d, asRead.b, asRead.e, typed.c, asRead.f}), typed);
+    // Moved by a drag: C and F by the same amount.
+    QWidget* area = view()->viewport();
+    QTest::mousePress(area, Qt::LeftButton, Qt::AltModifier, at(100, 100));
+    QTest::mouseMove(area, at(120, 110));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::AltModifier, at(120, 110));
+    const WorldFile::Place moved = *session().scenarioMap().place;
+    EXPECT_EQ((WorldFile::Place{asRead.a, asRead.d, asRead.b, asRead.e, moved.c, moved.f}), moved);
+    EXPECT_NEAR(moved.c - typed.c, 20, 0.5);
+    // Saved and written into the world file: read back, the same doubles.
+    ASSERT_NO_FATAL_FAILURE(save());
+    const Result<std::optional<MapFile::OnDisk>> inMapFile =
+        MapFile::readBeside(scenario + "/FRNTLINE.DAT");
+    ASSERT_TRUE(inMapFile && *inMapFile && (*inMapFile)->map);
+    EXPECT_EQ(*(*inMapFile)->map->place, moved);
+    {
+        UnsavedWorkAnswer write("write", "writeWorldFile");
+        control<QAction>(map(), "writeWorldFile")->trigger();
+        ASSERT_EQ(write.asked.size(), 1u);
+        EXPECT_TRUE(write.asked[0].contains("The world file there now is replaced."));
+    }
+    EXPECT_EQ(*WorldFile::parse(read("pictures/earth.pgw")), moved);
+
+    // A file there that is not a world file is named in the question; Cancel keeps it.
+    write("pictures/earth.pgw", "two\nlines\n");
+    {
+        UnsavedWorkAnswer keep("cancel", "writeWorldFile");
+        control<QAction>(map(), "writeWorldFile")->trigger();
+        ASSERT_EQ(keep.asked.size(), 1u);
+        EXPECT_TRUE(keep.asked[0].contains("\"" + path("pictures/earth.pgw") +
+                                           "\" is there now and is not a world file: it holds 2 "
+                                           "lines"))
+            << keep.asked[0].toStdString();
+    }
+    EXPECT_EQ(read("pictures/earth.pgw"), "two\nlines\n");
+    // One with other names is not written at all: a write whole would part it from them.
+    ASSERT_EQ(::link(QFile::encodeName(path("pictures/earth.pgw")).constData(),
+                     QFile::encodeName(path("pictures/other.pgw")).constData()),
+              0);
+    MessageBoxCatcher boxes;
+    control<QAction>(map(), "writeWorldFile")->trigger();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(
+        boxes.seen[0].text.endsWith("which would part it from the others; nothing was "
+                                    "written."))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(read("pictures/earth.pgw"), "two\nlines\n");
+}
+
+TEST_F(TheScenariosMap, APictureNamedOnTheCommandLineIsThePictureWhateverTheMapFileSays) {
+    write("scenario/FRNTLINE.DAT.korvane",
+          "{\"version\": 1, \"picture\": {\"path\": \"maps/map.png\"}}");
+    QImage other(100, 50, QImage::Format_RGB32);
+    other.fill(Qt::darkRed);
+    ASSERT_TRUE(other.save(path("other.png")));
+    // As `korvane --map other.png scenario/FRNTLINE.DAT` starts: the file, then the map.
+    FileOpening::start(scenario + "/FRNTLINE.DAT");
+    Windows::showMap(path("other.png"));
+    ASSERT_TRUE(waitUntil([] {
+        return map() && !session().scenarioMap().picture.isEmpty() &&
+               session().scenarioMap().picture.endsWith("other.png");
+    }));
+    ASSERT_TRUE(waitUntil([] { return picture() && picture()->pixmap().width() == 100; }));
+    EXPECT_EQ(steps().last(), "Picture other.png");
+    EXPECT_TRUE(map()->windowTitle().endsWith(" *"));  // the map file takes it at the next save
+}

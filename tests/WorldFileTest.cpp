@@ -1,5 +1,8 @@
 // World files: the name beside each kind of picture, the six numbers read and written back,
 // the refusals that say why, and a world file found beside its picture (or none).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,9 +34,20 @@ TEST(WorldFile, IsNamedAsGdalNamesIt) {
 TEST(WorldFile, SixNumbersAreReadWrittenBackAndRefusedWithTheReason) {
     const WorldFile::Place place{0.3125, 0, 0, 0.3125, 0.15625, 0.15625};
     const QByteArray text = WorldFile::format(place);
-    EXPECT_EQ(text,
-              "0.3125000000\n0.0000000000\n0.0000000000\n0.3125000000\n0.1562500000\n"
-              "0.1562500000\n");
+    EXPECT_EQ(text, "0.3125\n0\n0\n0.3125\n0.15625\n0.15625\n");
+    // Every number reads back as the very double it was: tiny, huge, of 15 and of 17
+    // significant digits, and a turned picture's.
+    for (const WorldFile::Place& p : {
+             WorldFile::Place{1e-11, 0, 0, -1e-11, 5e-12, 7e-12},
+             WorldFile::Place{1e300, 0, 0, -1e300, 1e300, -1e300},
+             WorldFile::Place{1e-200, 1e200, -1e200, 1e-200, 3, 4},
+             WorldFile::Place{0.1 + 0.2, 0, 0, 123456789012345.0, 0.30000000000000004, 2.5},
+             WorldFile::Place{0.1999786365, 0.2, -0.2, 0.1999786365, 12.3456789012345, -0.078},
+         }) {
+        const Result<WorldFile::Place> again = WorldFile::parse(WorldFile::format(p));
+        ASSERT_TRUE(again) << WorldFile::format(p).toStdString();
+        EXPECT_EQ(*again, p) << WorldFile::format(p).toStdString();
+    }
     const Result<WorldFile::Place> back = WorldFile::parse(text);
     ASSERT_TRUE(back) << back.error().toStdString();
     EXPECT_EQ(*back, place);
@@ -88,4 +102,40 @@ TEST(WorldFile, IsFoundBesideItsPictureOrIsNot) {
     ASSERT_FALSE(folder);
     EXPECT_TRUE(folder.error().contains("it is not a regular file"))
         << folder.error().toStdString();
+}
+
+TEST(WorldFile, WhatIsAtItsNameIsToldBeforeItIsWrittenOver) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString dir = temp.path();
+    writeFile(dir + "/world.pgw", "1\n0\n0\n1\n0.5\n0.5\n");
+    writeFile(dir + "/notes.pgw", "two\nlines\n");
+    writeFile(dir + "/linked.pgw", "1\n0\n0\n1\n0.5\n0.5\n");
+    ASSERT_EQ(::link(QFile::encodeName(dir + "/linked.pgw").constData(),
+                     QFile::encodeName(dir + "/other.pgw").constData()),
+              0);
+    ASSERT_TRUE(QDir(dir).mkdir("folder.pgw"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.pgw").constData(), 0600), 0);
+    using Kind = WorldFile::AtName::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+        QString what;
+    } cases[] = {
+        {"none.pgw", Kind::Nothing, ""},
+        {"world.pgw", Kind::WorldFile, ""},
+        {"notes.pgw", Kind::OtherFile,
+         "it holds 2 lines, and a world file holds six numbers, one a line"},
+        {"linked.pgw", Kind::Refused,
+         "\"" + dir +
+             "/linked.pgw\" has 2 names (hard links); a world file is written whole, "
+             "as a new file in its place, which would part it from the others"},
+        {"folder.pgw", Kind::Refused, "\"" + dir + "/folder.pgw\" is a folder, not a world file"},
+        {"pipe.pgw", Kind::Refused, "\"" + dir + "/pipe.pgw\" is a pipe (FIFO), not a world file"},
+    };
+    for (const auto& c : cases) {
+        const WorldFile::AtName at = WorldFile::atName(dir + "/" + c.name);
+        EXPECT_EQ(at.kind, c.kind) << c.name;
+        EXPECT_EQ(at.what, c.what) << c.name;
+    }
 }

@@ -232,6 +232,13 @@ Result<QByteArray> format(const ScenarioMap& map, const QString& frontLineFile) 
         nlohmann::json picture = {{"opacity", map.opacity}, {"path", path.toStdString()}};
         if (map.place) {
             const WorldFile::Place& p = *map.place;
+            for (const double v : {p.a, p.d, p.b, p.e, p.c, p.f}) {
+                if (!std::isfinite(v)) {
+                    return failed(QStringLiteral("the picture's place holds a number that the "
+                                                 "map file cannot hold (%1)")
+                                      .arg(v));
+                }
+            }
             picture["place"] = {number(p.a), number(p.d), number(p.b),
                                 number(p.e), number(p.c), number(p.f)};
         }

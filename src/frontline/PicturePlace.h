@@ -26,4 +26,18 @@ Alignment alignmentOf(const WorldFile::Place& place, QSize source);
 // The same picture, turned and sheared as it was, at another corner and scale.
 WorldFile::Place aligned(const WorldFile::Place& place, QSize source, const Alignment& to);
 
+// The changes the map makes, each touching only the numbers it must, so that every other number
+// stays the very double it was read as: the top-left corner's X or Y set (C or F alone), the
+// picture moved (C and F), or scaled around a place that stays put (all six).
+enum class Part { X, Y, Scale };
+WorldFile::Place withPart(const WorldFile::Place& place, QSize source, Part part, double value);
+WorldFile::Place movedBy(const WorldFile::Place& place, double dx, double dy);
+WorldFile::Place scaledBy(const WorldFile::Place& place, double by, double aroundX, double aroundY);
+
+// The scale against the map area, unrounded.
+double scaleOf(const WorldFile::Place& place, QSize source);
+
+// Whether every number can be written and read back (none infinite or not a number).
+bool isFinite(const WorldFile::Place& place);
+
 }  // namespace PicturePlace

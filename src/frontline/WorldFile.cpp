@@ -1,6 +1,9 @@
 #include "frontline/WorldFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -90,9 +93,13 @@ Result<Place> parse(const QByteArray& text) {
 }
 
 QByteArray format(const Place& place) {
+    // Each number in its shortest form that reads back as the same double: 1e-11 and 1e300
+    // stay what they are, and a number read from a world file goes back as it came.
     QByteArray out;
     for (const double v : {place.a, place.d, place.b, place.e, place.c, place.f}) {
-        out += QByteArray::number(v == 0 ? 0.0 : v, 'f', 10) + '\n';
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, v == 0 ? 0.0 : v);
+        out += QByteArray(text, error == std::errc() ? qsizetype(end - text) : 0) + '\n';
     }
     return out;
 }
@@ -130,8 +137,55 @@ Result<std::optional<Place>> readBeside(const QString& picture) {
     return std::optional<Place>();
 }
 
+AtName atName(const QString& worldFile) {
+    const QString file = FrontLineFile::quotedName(worldFile);
+    struct stat info {};
+    if (::stat(FileName::encode(worldFile).constData(), &info) != 0) {
+        return {errno == ENOENT ? AtName::Kind::Nothing : AtName::Kind::Refused,
+                errno == ENOENT ? QString()
+                                : QStringLiteral("%1 cannot be looked at: %2")
+                                      .arg(file, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        const QString kind = S_ISDIR(info.st_mode)    ? QStringLiteral("a folder")
+                             : S_ISFIFO(info.st_mode) ? QStringLiteral("a pipe (FIFO)")
+                             : S_ISSOCK(info.st_mode) ? QStringLiteral("a socket")
+                                                      : QStringLiteral("a device");
+        return {AtName::Kind::Refused,
+                QStringLiteral("%1 is %2, not a world file").arg(file, kind)};
+    }
+    if (info.st_nlink > 1) {
+        return {AtName::Kind::Refused,
+                QStringLiteral("%1 has %2 names (hard links); a world file is written whole, as a "
+                               "new file in its place, which would part it from the others")
+                    .arg(file)
+                    .arg(info.st_nlink)};
+    }
+    const auto read = PosixIo::readRegularFile(FileName::encode(worldFile), kLongest + 1);
+    if (!read) {
+        return {AtName::Kind::Refused,
+                QStringLiteral("%1 cannot be read: %2")
+                    .arg(file, QString::fromLocal8Bit(std::strerror(read.error().error)))};
+    }
+    if (read->bytes.size() > kLongest) {
+        return {AtName::Kind::OtherFile,
+                QStringLiteral("it is %1 bytes long, longer than a world file is").arg(read->size)};
+    }
+    const Result<Place> place = parse(read->bytes);
+    return place ? AtName{AtName::Kind::WorldFile, {}}
+                 : AtName{AtName::Kind::OtherFile, place.error()};
+}
+
 Result<void> writeBeside(const QString& picture, const Place& place) {
     const QString name = nameFor(picture);
+    for (const double v : {place.a, place.d, place.b, place.e, place.c, place.f}) {
+        if (!std::isfinite(v)) {
+            return failed(QStringLiteral("%1 was not written: the picture's place holds a number "
+                                         "that a world file cannot hold (%2)")
+                              .arg(FrontLineFile::quotedName(name))
+                              .arg(v));
+        }
+    }
     const SafeSave::Outcome saved = SafeSave::write(format(place), name, SafeSave::Tail::Drop);
     if (!saved) {
         return failed(FrontLineFile::saveMessage(saved.error(), name));

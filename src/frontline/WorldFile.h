@@ -39,6 +39,17 @@ QByteArray format(const Place& place);
 // nothing when there is none, a message when one is there but cannot be read as one.
 Result<std::optional<Place>> readBeside(const QString& picture);
 
+// What is at a world file's name now, before it is written: nothing; a world file; a file that
+// is not one (`what`: what it holds, for the question that names it); or what may not be written
+// over at all (`what`: why: a folder, a device, a file with other names, which a write whole,
+// by a new file in its place, would part from them).
+struct AtName {
+    enum class Kind { Nothing, WorldFile, OtherFile, Refused };
+    Kind kind = Kind::Nothing;
+    QString what;
+};
+AtName atName(const QString& worldFile);
+
 // Written beside the picture, whole or not at all; the message when it cannot be.
 Result<void> writeBeside(const QString& picture, const Place& place);
 

@@ -105,10 +105,12 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
         field->setSingleStep(i == 2 ? 0.01 : 1);
         field->setKeyboardTracking(false);  // 12.5 typed is 12.5, not 12 at the first key
         m_alignment[i] = field;
-        connect(field, &QDoubleSpinBox::valueChanged, this, [this] {
-            emit alignmentEdited(
-                {m_alignment[0]->value(), m_alignment[1]->value(), m_alignment[2]->value()});
-        });
+        // Only the number typed: the others are shown rounded, and go back as they were.
+        const auto part = i == 0   ? PicturePlace::Part::X
+                          : i == 1 ? PicturePlace::Part::Y
+                                   : PicturePlace::Part::Scale;
+        connect(field, &QDoubleSpinBox::valueChanged, this,
+                [this, part](double value) { emit alignmentEdited(part, value); });
     }
     showAlignment({});
     auto* choose = new QPushButton(QStringLiteral("Picture…"), this);

@@ -48,7 +48,7 @@ class MapStatusBar : public QStatusBar {
   signals:
     void snapChanged();
     void opacityEdited(int percent);
-    void alignmentEdited(PictureLayer::Alignment alignment);
+    void alignmentEdited(PicturePlace::Part part, double value);
     void pictureAsked();
 
   private:

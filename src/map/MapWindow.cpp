@@ -70,7 +70,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
         m_view->setBackdrop(m_scene->backdrop(), true);
     });
     connect(m_status, &MapStatusBar::opacityEdited, m_picture, &PictureLayer::setOpacity);
-    connect(m_status, &MapStatusBar::alignmentEdited, m_picture, &PictureLayer::setAlignment);
+    connect(m_status, &MapStatusBar::alignmentEdited, m_picture, &PictureLayer::setPart);
     connect(m_status, &MapStatusBar::snapChanged, this, [this] {
         ScenarioMap map = m_session.scenarioMap();
         const int step = m_status->snapStep();

@@ -165,23 +165,51 @@ PictureLayer::Alignment PictureLayer::alignment() const {
     return m_item ? PicturePlace::alignmentOf(m_place, m_source) : Alignment{};
 }
 
-QString PictureLayer::stepName(const Alignment& to) const {
-    const double from = m_dragging ? m_dragFromScale : alignment().scale;
-    if (std::abs(to.scale - from) < 1e-9) {
+QString PictureLayer::stepName(double toScale) const {
+    const double from = m_dragging ? m_dragFromScale : PicturePlace::scaleOf(m_place, m_source);
+    if (std::abs(toScale - from) <= 1e-9 * std::abs(from)) {
         return QStringLiteral("Move the picture");
     }
-    return QStringLiteral("Scale the picture by %1").arg(QString::number(to.scale / from, 'g', 4));
+    return QStringLiteral("Scale the picture by %1").arg(QString::number(toScale / from, 'g', 4));
 }
 
-void PictureLayer::setAlignment(Alignment alignment) {
+bool PictureLayer::holds(const WorldFile::Place& place) {
+    if (PicturePlace::isFinite(place) && place.a * place.e - place.b * place.d != 0) {
+        return true;
+    }
+    ErrorBox::show(&m_window, QStringLiteral("The picture cannot lie there: a number of its place "
+                                             "would be too large, or too small, to be kept. It "
+                                             "stays where it was."));
+    return false;
+}
+
+void PictureLayer::setPart(PicturePlace::Part part, double value) {
     if (!m_item) {
         return;
     }
-    const QString name = stepName(alignment);
+    const WorldFile::Place to = PicturePlace::withPart(m_place, m_source, part, value);
+    if (!holds(to)) {
+        emit changed();  // the boxes show the place as it is
+        return;
+    }
+    const QString name = stepName(PicturePlace::scaleOf(to, m_source));
     ScenarioMap map = m_session.scenarioMap();
-    map.place = PicturePlace::aligned(m_place, m_source, alignment);
+    map.place = to;
     m_session.changeMap(map, name);
     follow();
+}
+
+void PictureLayer::setAlignment(Alignment alignment) {
+    const Alignment now = this->alignment();
+    if (alignment.x != now.x) {
+        setPart(PicturePlace::Part::X, alignment.x);
+    }
+    if (alignment.y != now.y) {
+        setPart(PicturePlace::Part::Y, alignment.y);
+    }
+    if (alignment.scale != now.scale) {
+        setPart(PicturePlace::Part::Scale, alignment.scale);
+    }
 }
 
 int PictureLayer::opacity() const {
@@ -204,11 +232,13 @@ void PictureLayer::moveBy(double dx, double dy) {
     }
     if (!m_dragging) {
         m_dragging = true;
-        m_dragFromScale = alignment().scale;
+        m_dragFromScale = PicturePlace::scaleOf(m_place, m_source);
     }
-    const Alignment now = alignment();
-    m_place = PicturePlace::aligned(m_place, m_source, {now.x + dx, now.y + dy, now.scale});
-    place();
+    const WorldFile::Place to = PicturePlace::movedBy(m_place, dx, dy);
+    if (PicturePlace::isFinite(to)) {
+        m_place = to;
+        place();
+    }
 }
 
 void PictureLayer::scaleBy(double factor, double aroundX, double aroundY) {
@@ -217,23 +247,23 @@ void PictureLayer::scaleBy(double factor, double aroundX, double aroundY) {
     }
     if (!m_dragging) {
         m_dragging = true;
-        m_dragFromScale = alignment().scale;
+        m_dragFromScale = PicturePlace::scaleOf(m_place, m_source);
     }
     // Within what the scale field takes; the place under the drag's start stays put.
-    const Alignment now = alignment();
-    const double scale = std::clamp(now.scale * factor, 0.01, 100.0);
-    const double by = scale / now.scale;
-    m_place = PicturePlace::aligned(
-        m_place, m_source,
-        {aroundX - (aroundX - now.x) * by, aroundY - (aroundY - now.y) * by, scale});
-    place();
+    const double now = PicturePlace::scaleOf(m_place, m_source);
+    const double scale = std::clamp(now * factor, 0.01, 100.0);
+    const WorldFile::Place to = PicturePlace::scaledBy(m_place, scale / now, aroundX, aroundY);
+    if (PicturePlace::isFinite(to)) {
+        m_place = to;
+        place();
+    }
 }
 
 void PictureLayer::finishDrag() {
     if (!m_dragging) {
         return;
     }
-    const QString name = stepName(alignment());
+    const QString name = stepName(PicturePlace::scaleOf(m_place, m_source));
     m_dragging = false;
     ScenarioMap map = m_session.scenarioMap();
     map.place = m_place;
@@ -257,18 +287,33 @@ void PictureLayer::writeWorldFile() {
                                 QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
-    if (!CancelFirstQuestion::ask(
-            &m_window,
-            {.icon = QMessageBox::Question,
-             .objectName = QStringLiteral("writeWorldFile"),
-             .text = QStringLiteral("Write the picture's place into %1?")
-                         .arg(FrontLineFile::quotedName(file)),
-             .details = QStringLiteral("Programs that read world files (GIS programs, frntline "
-                                       "render --background) then place %1 there too; a world "
-                                       "file already there is replaced.")
-                            .arg(nameOf(m_path)),
-             .act = QStringLiteral("&Write"),
-             .actObjectName = QStringLiteral("write")})) {
+    // What is at that name is named before it is written over, or refused as what it is.
+    const WorldFile::AtName there = WorldFile::atName(file);
+    if (there.kind == WorldFile::AtName::Kind::Refused) {
+        ErrorBox::show(&m_window, there.what + QStringLiteral("; nothing was written."));
+        return;
+    }
+    const QString readers = QStringLiteral(
+                                "Programs that read world files (GIS programs, "
+                                "frntline render --background) then place %1 there "
+                                "too.")
+                                .arg(nameOf(m_path));
+    const QString details =
+        there.kind == WorldFile::AtName::Kind::OtherFile
+            ? QStringLiteral("%1 is there now and is not a world file: %2. Write replaces it. ")
+                      .arg(FrontLineFile::quotedName(file), there.what) +
+                  readers
+        : there.kind == WorldFile::AtName::Kind::WorldFile
+            ? QStringLiteral("The world file there now is replaced. ") + readers
+            : readers;
+    if (!CancelFirstQuestion::ask(&m_window,
+                                  {.icon = QMessageBox::Question,
+                                   .objectName = QStringLiteral("writeWorldFile"),
+                                   .text = QStringLiteral("Write the picture's place into %1?")
+                                               .arg(FrontLineFile::quotedName(file)),
+                                   .details = details,
+                                   .act = QStringLiteral("&Write"),
+                                   .actObjectName = QStringLiteral("write")})) {
         return;
     }
     const Result<void> written = WorldFile::writeBeside(m_path, m_place);

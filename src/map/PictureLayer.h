@@ -37,7 +37,10 @@ class PictureLayer : public QObject {
     // message and changes nothing. The newest request wins.
     void setPicture(const QString& path);
     Alignment alignment() const;
-    // The place typed: a step, "Move the picture" or "Scale the picture by 0.975".
+    // One number of the place typed: a step, "Move the picture" or "Scale the picture by
+    // 0.975"; the place's other numbers stay exactly what they were.
+    void setPart(PicturePlace::Part part, double value);
+    // The place as the status bar shows it: each part that differs from what it shows now set.
     void setAlignment(Alignment alignment);
     int opacity() const;  // percent
     // A step; steps of the opacity that follow each other are one.
@@ -66,7 +69,9 @@ class PictureLayer : public QObject {
     // Where the picture lies when the map gives no place: its world file's, else fitted.
     WorldFile::Place ownPlace() const;
     void place();
-    QString stepName(const Alignment& to) const;
+    QString stepName(double toScale) const;
+    // A place for the picture that every number of can be kept, or a message and false.
+    bool holds(const WorldFile::Place& place);
 
     Session& m_session;
     QGraphicsScene& m_scene;
