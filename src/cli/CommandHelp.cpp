@@ -97,10 +97,14 @@ const std::vector<Command>& table() {
                     "contradicts itself (a point that \"points\" changes and \"records\" "
                     "reads otherwise) is refused too. FILE is saved as the editor saves it, "
                     "and only over what was read: when another program changed FILE "
-                    "meanwhile, the patch is applied again to what FILE holds now.")},
+                    "meanwhile, the patch is applied again to what FILE holds now. A program "
+                    "that takes no lock can still write FILE between the read and the write; "
+                    "when it did, its version is kept beside FILE as FILE.another-program, the "
+                    "records it wrote are named, and the status is 1.")},
          "Exit status 0 (also when FILE already holds what the patch makes, and nothing is "
-         "written), 1 when the patch is refused (nothing is written), 2 on a usage error "
-         "or when a file cannot be read or written."},
+         "written), 1 when the patch is refused (nothing is written) or another program's "
+         "version was kept beside FILE, 2 on a usage error or when a file cannot be read or "
+         "written."},
         {"merge",
          "BASE OURS THEIRS [NAME]",
          "git's merge driver: a three-way merge into OURS",
@@ -120,7 +124,9 @@ const std::vector<Command>& table() {
                     "the rule of a line's bytes as one piece, and so does the whole file when "
                     "any of the three is not a front-line file.")},
          "Exit status 0 after a clean merge, 1 when there were conflicts (git then marks the "
-         "file as conflicted), 2 when a file cannot be read or written (OURS is as it was)."},
+         "file as conflicted) or another program that takes no lock wrote OURS meanwhile (its "
+         "version is kept as OURS.another-program), 2 when a file cannot be read or written "
+         "(OURS is as it was)."},
         {"textconv",
          "FILE",
          "any file as text, for git's diff",
