@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 #include "frontline/FileMerge.h"
 #include "frontline/FrontLineFormat.h"
 

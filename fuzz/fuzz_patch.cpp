@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 #include "cli/PointPatch.h"
 #include "frontline/FrontLineFormat.h"
 

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "cli/JsonLines.h"
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 
 namespace F = FrontLineFormat;

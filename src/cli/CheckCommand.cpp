@@ -6,7 +6,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/FileCheck.h"
+#include "frontline/FileCheck.h"
 #include "frontline/FileName.h"
 #include "frontline/MapFile.h"
 #include "frontline/TypedPath.h"

@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/Result.h"
 

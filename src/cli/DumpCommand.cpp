@@ -2,7 +2,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 #include "frontline/JsonValue.h"
 
 namespace Commands {

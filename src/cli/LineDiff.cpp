@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "cli/FileCheck.h"
-#include "cli/LineDump.h"
+#include "frontline/FileCheck.h"
+#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/PointGrid.h"
 

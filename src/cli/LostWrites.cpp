@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "cli/CliIo.h"
-#include "cli/FileCheck.h"
+#include "frontline/FileCheck.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
 

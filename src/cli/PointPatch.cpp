@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "cli/FileCheck.h"
-#include "cli/LineDump.h"
+#include "frontline/FileCheck.h"
+#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
 #include "frontline/JsonReader.h"

@@ -6,7 +6,7 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/LineRenderer.h"
+#include "render/LineRenderer.h"
 #include "frontline/MapFile.h"
 #include "frontline/PicturePlace.h"
 #include "frontline/RuntimeFolder.h"

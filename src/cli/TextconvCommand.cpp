@@ -15,7 +15,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/HexDump.h"
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/PosixIo.h"
 #include "frontline/UniqueFd.h"

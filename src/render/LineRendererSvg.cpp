@@ -1,7 +1,7 @@
 // The SVG form of LineRenderer's pictures: the same drawing as elements a reader can look into.
 #include <QBuffer>
 
-#include "cli/LineRenderer.h"
+#include "render/LineRenderer.h"
 
 namespace LineRenderer {
 

@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QTransform>
 
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 
 // What the PNG and the SVG of LineRenderer share: the colours, where things lie on the canvas,
 // and which lines, segments and moves there are to draw.

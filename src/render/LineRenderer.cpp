@@ -1,4 +1,4 @@
-#include "cli/LineRenderer.h"
+#include "render/LineRenderer.h"
 
 #include <QPainter>
 

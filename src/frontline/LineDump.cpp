@@ -1,4 +1,4 @@
-#include "cli/LineDump.h"
+#include "frontline/LineDump.h"
 
 #include "frontline/FrontLineFormat.h"
 #include "frontline/PointGrid.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "cli/LineDrawing.h"
+#include "render/LineDrawing.h"
 
 // Pictures of front lines over the 640 x 320 map area, `scale` pixels a grid unit with a margin
 // of 20 pixels around it (LineDrawing says how each thing is drawn). Each line has its own

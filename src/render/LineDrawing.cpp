@@ -1,4 +1,4 @@
-#include "cli/LineDrawing.h"
+#include "render/LineDrawing.h"
 
 #include "frontline/FrontLineFormat.h"
 #include "frontline/LinePalette.h"

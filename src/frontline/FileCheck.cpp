@@ -1,4 +1,4 @@
-#include "cli/FileCheck.h"
+#include "frontline/FileCheck.h"
 
 #include <algorithm>
 #include <functional>
