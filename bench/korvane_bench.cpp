@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include "TestWorkbench.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
@@ -58,7 +59,7 @@
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
 #include "session/Session.h"
-#include "ui/Windows.h"
+#include "ui/EditorActions.h"
 
 namespace {
 
@@ -636,7 +637,7 @@ FIGURES(MapEditing) {
         scene->rebuild(session, view->devicePixelRatioF(), pictureItem);
         mapView->setBackdrop(scene->backdrop(), scene->backdropChanged());
         findings->list(found);
-        DrawPreview(session.grid(), false, session.module().currentLine);
+        DrawPreview(preview, session.grid(), false, session.module().currentLine);
         area->repaint();
         preview.repaint();
     };
@@ -698,11 +699,20 @@ struct Child {
     QFont font;
 };
 
+// The editor alone, asking nothing of windows around it.
+struct NoActions : EditorActions {
+    void showPreviewAndOpenDialog() override {}
+    QWidget& showSaveDialog() override { return m_none; }
+    bool saveWork(QWidget&) override { return false; }
+    QWidget m_none;
+};
+
 FIGURES(CreateEditor) {
+    NoActions actions;
     std::vector<Child> children;
     {
         Session session;
-        Form1 form(session);
+        Form1 form(session, actions);
         for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             Child c{
                 QString::fromLatin1(w->metaObject()->className()), w->geometry(), {}, w->font()};
@@ -715,9 +725,9 @@ FIGURES(CreateEditor) {
         }
     }
     Session session;
-    const QSize size = Form1(session).size();
+    const QSize size = Form1(session, actions).size();
     const auto ours = [&] {
-        auto* form = new Form1(session);
+        auto* form = new Form1(session, actions);
         form->show();
         QApplication::processEvents();
         delete form;
@@ -823,7 +833,8 @@ FIGURES(StartUp) {
     QFile list(scratch().filePath(QStringLiteral("children.txt")));
     list.open(QIODevice::WriteOnly);
     Session session;
-    Form1 form(session);
+    NoActions actions;
+    Form1 form(session, actions);
     const auto place = [](const QRect& r) {
         return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };

@@ -15,8 +15,8 @@
 
 #include "MapTestSupport.h"
 #include "TestFiles.h"
+#include "TestWorkbench.h"
 #include "app/FileKinds.h"
-#include "app/FileOpening.h"
 #include "app/StartOptions.h"
 #include "frontline/FileName.h"
 #include "session/RecentFiles.h"

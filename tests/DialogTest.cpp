@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "TestWorkbench.h"
 #include "dialogs/DirList.h"
 #include "dialogs/DirectoryListing.h"
 #include "dialogs/DriveList.h"
@@ -26,7 +27,6 @@
 #include "editor/Form1.h"
 #include "preview/Form2.h"
 #include "ui/Twips.h"
-#include "ui/Windows.h"
 
 namespace {
 

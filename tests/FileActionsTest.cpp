@@ -17,6 +17,7 @@
 
 #include "GuiTestSupport.h"
 #include "RawRecord.h"
+#include "TestWorkbench.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
@@ -24,7 +25,6 @@
 #include "editor/Form1.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/Module1.h"
-#include "ui/Windows.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <QTimer>
 #include <QWidget>
 #include "TestSupport.h"
+#include "TestWorkbench.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 #include "preview/Form2.h"
 #include "session/Session.h"
 #include "ui/ErrorBox.h"
-#include "ui/Windows.h"
 
 // A window's place in failure messages: "x,y WxH".
 inline void PrintTo(const QRect& r, std::ostream* out) {

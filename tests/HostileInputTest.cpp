@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "TestWorkbench.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
-#include "ui/Windows.h"
 
 namespace {
 

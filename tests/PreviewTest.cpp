@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "TestWorkbench.h"
 #include "editor/Form1.h"
 #include "frontline/Module1.h"
 #include "preview/Form2.h"
-#include "ui/Windows.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 
 #include "MapTestSupport.h"
-#include "app/FileOpening.h"
+#include "TestWorkbench.h"
 #include "dialogs/DirList.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QSlider>
 
 #include "MapTestSupport.h"
-#include "app/FileOpening.h"
+#include "TestWorkbench.h"
 #include "frontline/MapFile.h"
 #include "frontline/WorldFile.h"
 

@@ -8,9 +8,7 @@
 #include <QWidget>
 
 #include "app/FileKinds.h"
-#include "app/FileOpening.h"
 #include "frontline/FileName.h"
-#include "ui/Windows.h"
 
 namespace {
 
@@ -63,14 +61,14 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
         // the program the file came from waits for the answer.
         // A picture, on any window, goes under the lines of the map, which opens for it.
         QPointer<QWidget> target(window);
-        QTimer::singleShot(0, this, [target, path] {
+        QTimer::singleShot(0, this, [this, target, path] {
             if (!target) {
                 return;
             }
             if (FileKinds::of(path) == FileKinds::Kind::Picture) {
-                Windows::showMap(path);
+                m_picture(path);
             } else {
-                FileOpening::open(path);
+                m_file(path);
             }
         });
     }

@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <functional>
+
+#include <QString>
+
 class QWidget;
 
 // Files dropped on the editor, the preview or the map window, whichever control is under the
@@ -12,11 +16,17 @@ class QWidget;
 class FileDrops : public QObject {
     Q_OBJECT
   public:
-    using QObject::QObject;
+    using Take = std::function<void(const QString& path)>;
+    // What becomes of a dropped file: a picture goes to `picture`, anything else to `file`.
+    FileDrops(Take picture, Take file) : m_picture(std::move(picture)), m_file(std::move(file)) {}
 
     // Lets the window take drops; the handling itself watches the whole application.
     static void acceptOn(QWidget& window);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    Take m_picture;
+    Take m_file;
 };

@@ -5,35 +5,20 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dialogs/FileActions.h"
+#include "app/Workbench.h"
 #include "editor/Form1.h"
 #include "frontline/FileName.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/TypedPath.h"
 #include "session/Session.h"
 #include "ui/ErrorBox.h"
-#include "ui/Windows.h"
 
 namespace FileOpening {
 
-void open(const QString& path) {
-    const auto load = [path] {
-        if (LoadFrontLineFileNamed(&Windows::Form1(), Windows::session(), path)) {
-            // The keyboard goes to the editor's selector: a preview being mapped would take it
-            // from there once the window manager shows it.
-            Windows::showPreview(false);
-            Windows::showLoadedFile();
-        }
-    };
-    if (Windows::Form1().mayLoseWork(load)) {
-        load();
-    }
-}
-
-void start(const QString& path) {
+void start(Workbench& bench, const QString& path) {
     struct stat info {};
     if (::lstat(FileName::encode(path).constData(), &info) == 0 || errno != ENOENT) {
-        open(path);  // there is something by that name: the load says what, when it cannot
+        bench.openFile(path);  // there is something by that name: the load says what, if need be
         return;
     }
     const QString folder = TypedPath::folderOf(TypedPath::absolute(path));
@@ -42,14 +27,14 @@ void start(const QString& path) {
                     : !S_ISDIR(folderInfo.st_mode)                                 ? ENOTDIR
                                                                                    : 0;
     if (why != 0) {
-        ErrorBox::show(&Windows::Form1(),
+        ErrorBox::show(&bench.Form1(),
                        QStringLiteral("%1 cannot be started as a new front-line file: its folder "
                                       "%2 cannot be entered: %3. Nothing was loaded.")
                            .arg(FrontLineFile::quotedName(path), FrontLineFile::quotedName(folder),
                                 QString::fromLocal8Bit(std::strerror(why))));
         return;
     }
-    Windows::session().startNew(path);
+    bench.session().startNew(path);
 }
 
 }  // namespace FileOpening

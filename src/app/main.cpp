@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <memory>
 #include <vector>
 
 #include "app/DisplayCheck.h"
@@ -20,11 +21,11 @@
 #include "app/FileOpening.h"
 #include "app/StartOptions.h"
 #include "app/WindowPlaces.h"
+#include "app/Workbench.h"
 #include "editor/Form1.h"
 #include "frontline/RuntimeFolder.h"
 #include "map/MapWindow.h"
 #include "picture/PictureReader.h"
-#include "ui/Windows.h"
 
 namespace {
 
@@ -131,7 +132,10 @@ int main(int argc, char** argv) {
     QuitOnFirstPaint quit;
     const bool quitAfterPaint = options->quitAfterPaint;
     const QString& picture = options->picture;
-    Windows::Form1().show();
+    // The windows and the work; they go while Qt is still there (the history's list in the map
+    // window would otherwise be told of its end after the application's, with a warning).
+    auto bench = std::make_unique<Workbench>();
+    bench->Form1().show();
     // korvane --map [PICTURE]: the map window too, over the picture given, which becomes the
     // scenario's (made now, shown once the editor is placed).
     MapWindow* shownMap = nullptr;
@@ -139,18 +143,16 @@ int main(int argc, char** argv) {
         // Once the editor is on the screen, so that a message about the file shows over it; the
         // map after the load, so that PICTURE goes under that scenario's lines and the map is in
         // front of the preview that the load shows.
-        WindowPlaces::whenExposed(*Windows::Form1().windowHandle(),
-                                  [file = options->file, map = options->map, picture] {
-                                      FileOpening::start(file);
+        WindowPlaces::whenExposed(*bench->Form1().windowHandle(),
+                                  [&bench, file = options->file, map = options->map, picture] {
+                                      FileOpening::start(*bench, file);
                                       if (map) {
-                                          Windows::showMap(picture);
+                                          bench->showMap(picture);
                                       }
                                   });
     } else if (options->map) {
-        Windows::showMap(picture);
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            shownMap = shownMap ? shownMap : qobject_cast<MapWindow*>(window);
-        }
+        bench->showMap(picture);
+        shownMap = bench->map();
     }
     if (quitAfterPaint && shownMap && !picture.isEmpty()) {
         // Measured from outside (peak memory with a picture): ends once the picture is drawn.
@@ -159,12 +161,10 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(ok ? 0 : 1);
         });
     } else if (quitAfterPaint) {
-        (shownMap ? static_cast<QWidget*>(shownMap) : &Windows::Form1())->installEventFilter(&quit);
+        (shownMap ? static_cast<QWidget*>(shownMap) : &bench->Form1())->installEventFilter(&quit);
     }
     const int status = app.exec();
-    // The windows and the history go while Qt is still there: the history's list in the map
-    // window would otherwise be told of its end after the application's, with a warning.
-    Windows::reset();
+    bench.reset();
     // A picture still decoding is left behind: the program ends now, not when it is done.
     if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
         std::fflush(nullptr);

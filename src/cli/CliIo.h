@@ -4,8 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "frontline/LineDump.h"
 #include "frontline/FrontLineFile.h"
+#include "frontline/LineDump.h"
 #include "frontline/Result.h"
 
 // frntline's input and output: standard output written without a buffer and checked where it is

@@ -2,8 +2,8 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "frontline/LineDump.h"
 #include "frontline/JsonValue.h"
+#include "frontline/LineDump.h"
 
 namespace Commands {
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "frontline/FileCheck.h"
-#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineDump.h"
 #include "frontline/PointGrid.h"
 
 namespace LineDiff {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "frontline/FileCheck.h"
-#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/FrontLineRecord.h"
 #include "frontline/JsonReader.h"
 #include "frontline/JsonShape.h"
+#include "frontline/LineDump.h"
 #include "frontline/PointGrid.h"
 #include "frontline/UnitConversion.h"
 

@@ -6,7 +6,6 @@
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "render/LineRenderer.h"
 #include "frontline/MapFile.h"
 #include "frontline/PicturePlace.h"
 #include "frontline/RuntimeFolder.h"
@@ -14,6 +13,7 @@
 #include "frontline/TypedPath.h"
 #include "frontline/WorldFile.h"
 #include "picture/PictureReader.h"
+#include "render/LineRenderer.h"
 
 namespace Commands {
 

@@ -15,8 +15,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/HexDump.h"
-#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineDump.h"
 #include "frontline/PosixIo.h"
 #include "frontline/UniqueFd.h"
 

@@ -19,7 +19,6 @@
 #include "ui/ChangedOnDiskQuestion.h"
 #include "ui/ErrorBox.h"
 #include "ui/ReplaceFileQuestion.h"
-#include "ui/Windows.h"
 
 namespace {
 
@@ -40,14 +39,13 @@ QDateTime changedAt(const QString& path) {
 
 }  // namespace
 
-void LoadFrontLineFile(FileDialog& dialog, Session& session) {
+bool LoadFrontLineFile(FileDialog& dialog, Session& session) {
     if (dialog.Text1()->text().isEmpty()) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
         // After "No file name" too, the dialog closes and the editor shows line 1.
         dialog.close();
         session.showFirstLine();
-        Windows::showLoadedFile();
-        return;
+        return true;
     }
     // Any other failure keeps everything: the dialog with its choices, the table and the grid
     // with whatever was typed into it.
@@ -64,15 +62,15 @@ void LoadFrontLineFile(FileDialog& dialog, Session& session) {
                                           "the front-line file to open, or type its whole path; "
                                           "nothing was loaded.")
                                .arg(QDir::toNativeSeparators(directory)));
-            return;
+            return false;
         }
         path = FrontLineFile::joinPath(directory, name);
     }
     if (!LoadFrontLineFileNamed(&dialog, session, path)) {
-        return;
+        return false;
     }
     dialog.close();
-    Windows::showLoadedFile();
+    return true;
 }
 
 bool LoadFrontLineFileNamed(QWidget* parent, Session& session, const QString& path) {
@@ -85,25 +83,19 @@ bool LoadFrontLineFileNamed(QWidget* parent, Session& session, const QString& pa
     return true;
 }
 
-void SaveFrontLineFile(FileDialog& dialog, Session& session) {
+SaveOutcome SaveFrontLineFile(FileDialog& dialog, Session& session) {
     QProgressBar* bar = dialog.ProgressBar1();
     bar->setMaximum(kProgressMaximum);
     if (dialog.fileName().isEmpty()) {
         ErrorBox::show(&dialog, kNoFileName, QMessageBox::NoIcon);
-        return;
+        return SaveOutcome::NotSaved;
     }
-    switch (SaveFrontLinesTo(&dialog, session, dialog.filePath(),
-                             [bar](int value) { bar->setValue(value); })) {
-        case SaveOutcome::Saved:
-            dialog.close();
-            break;
-        case SaveOutcome::Reloaded:
-            dialog.close();
-            Windows::showLoadedFile();
-            break;
-        case SaveOutcome::NotSaved:
-            break;  // the dialog stays open to try again
+    const SaveOutcome outcome = SaveFrontLinesTo(&dialog, session, dialog.filePath(),
+                                                 [bar](int value) { bar->setValue(value); });
+    if (outcome != SaveOutcome::NotSaved) {
+        dialog.close();  // else it stays open to try again
     }
+    return outcome;
 }
 
 SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& path,

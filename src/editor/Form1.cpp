@@ -16,11 +16,11 @@
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
 #include "ui/DefaultButtonLook.h"
+#include "ui/EditorActions.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusFrameButton.h"
 #include "ui/Twips.h"
 #include "ui/UnsavedWorkQuestion.h"
-#include "ui/Windows.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ constexpr Block kBlocks[] = {
 
 }  // namespace
 
-Form1::Form1(Session& session) : m_session(session), m_module(session.module()) {
+Form1::Form1(Session& session, EditorActions& actions)
+    : m_session(session), m_actions(actions), m_module(session.module()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvane v1.00   (Build 0023)"));
     setWindowIcon(appIcon());
@@ -280,7 +281,7 @@ bool Form1::mayLoseWork(std::function<void()> then) {
             // As Ctrl+S: straight over the file being worked on, and what waits goes on once it
             // is written.
             if (!m_session.lastFile().isEmpty()) {
-                if (Windows::saveWork(*this)) {
+                if (m_actions.saveWork(*this)) {
                     QTimer::singleShot(0, this, std::move(then));
                 }
                 return false;
@@ -288,7 +289,7 @@ bool Form1::mayLoseWork(std::function<void()> then) {
             // No file yet: the save dialog, and what waits goes on once it has saved. A save
             // dialog closed without a save leaves the work, and nothing waits for it.
             m_afterSave = std::move(then);
-            connect(&Windows::showSaveDialog(), &QObject::destroyed, this,
+            connect(&m_actions.showSaveDialog(), &QObject::destroyed, this,
                     [this] { m_afterSave = {}; });
             return false;
         case UnsavedWorkQuestion::Answer::Discard:
@@ -300,8 +301,7 @@ bool Form1::mayLoseWork(std::function<void()> then) {
 }
 
 void Form1::openTheFile() {
-    Windows::showPreview();
-    Windows::showOpenDialog();  // last, so that it ends up in front
+    m_actions.showPreviewAndOpenDialog();
 }
 
 void Form1::cb_open_Click() {
@@ -311,7 +311,7 @@ void Form1::cb_open_Click() {
 }
 
 void Form1::cb_Save_Click() {
-    Windows::showSaveDialog();
+    m_actions.showSaveDialog();
 }
 
 void Form1::cb_exit_click() {

@@ -8,6 +8,7 @@
 #include "frontline/Module1.h"
 #include "frontline/PointGrid.h"
 
+class EditorActions;
 class Session;
 
 class QCheckBox;
@@ -22,7 +23,8 @@ class GridField;
 class Form1 : public QWidget, public PointGrid {
     Q_OBJECT
   public:
-    explicit Form1(Session& session);
+    // `actions`: what Open, Save and the question before work is lost ask of the program.
+    Form1(Session& session, EditorActions& actions);
     ~Form1() override;
 
     GridRow row(int i) const override;
@@ -72,6 +74,7 @@ class Form1 : public QWidget, public PointGrid {
     QPushButton* addButton(const char* name, const QString& caption, int top);
 
     Session& m_session;
+    EditorActions& m_actions;
     Module1& m_module;
     std::array<GridField*, kRows> m_x{};
     std::array<GridField*, kRows> m_y{};

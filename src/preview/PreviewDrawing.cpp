@@ -3,7 +3,6 @@
 #include "frontline/PreviewPlan.h"
 #include "preview/Form2.h"
 #include "ui/Twips.h"
-#include "ui/Windows.h"
 
 namespace {
 
@@ -13,26 +12,26 @@ QPoint toPixels(int x, int y) {
 
 }  // namespace
 
-void DrawSegment(int x1, int y1, int x2, int y2, QColor colour) {
-    Windows::Form2().drawLine(toPixels(x1, y1), toPixels(x2, y2), colour);
+void DrawSegment(Form2& preview, int x1, int y1, int x2, int y2, QColor colour) {
+    preview.drawLine(toPixels(x1, y1), toPixels(x2, y2), colour);
 }
 
-void FillBox(int x1, int y1, int x2, int y2, QColor colour) {
-    Windows::Form2().fillBox(toPixels(x1, y1), toPixels(x2, y2), colour);
+void FillBox(Form2& preview, int x1, int y1, int x2, int y2, QColor colour) {
+    preview.fillBox(toPixels(x1, y1), toPixels(x2, y2), colour);
 }
 
-void DrawPreview(const PointGrid& grid, bool showAllLines, int line) {
-    FillBox(10, 10, 6410, 3210, QColor(192, 192, 192));
+void DrawPreview(Form2& preview, const PointGrid& grid, bool showAllLines, int line) {
+    FillBox(preview, 10, 10, 6410, 3210, QColor(192, 192, 192));
     const std::vector<PreviewPlan::Segment> segments = PreviewPlan::segments(grid, showAllLines);
     for (const PreviewPlan::Segment& s : segments) {
-        DrawSegment(s.x1, s.y1, s.x2, s.y2, QColor(128, 128, 0));
+        DrawSegment(preview, s.x1, s.y1, s.x2, s.y2, QColor(128, 128, 0));
     }
     // What the picture shows, said in words for a screen reader.
     int points = 0;
     for (int i = 0; i < PointGrid::kRows; ++i) {
         points += !grid.row(i).x.isEmpty();
     }
-    Windows::Form2().setAccessibleDescription(
+    preview.setAccessibleDescription(
         QStringLiteral("Line %1 over the map area: %2 %3, %4 %5 drawn%6")
             .arg(line)
             .arg(points)
