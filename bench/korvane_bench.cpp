@@ -347,7 +347,7 @@ FIGURES(LineSwitch) {
         for (int i = 0; i < PointGrid::kRows; ++i) {
             rows[which].push_back(form.row(i));
         }
-        segments[which] = PreviewPlan::segments(form, form.showAllLines());
+        segments[which] = PreviewPlan::segments(Windows::session().grid(), form.showAllLines());
     }
     QList<QLineEdit*> xs, ys;
     QList<QCheckBox*> boxes;

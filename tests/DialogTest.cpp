@@ -535,7 +535,7 @@ TEST_F(Dialogs, NamesThatAreNotUtf8AreListedAndLeadToTheirOwnFile) {
 
     MessageBoxCatcher boxes;
     FileDialog* s = save();
-    form->editRow(1, GridRow{"31", "41", false});  // typed: the save stores it first
+    session().rows().editRow(1, GridRow{"31", "41", false});  // typed: the save stores it first
     clickFile(s, 0);
     QTest::mouseClick(control<QPushButton>(s, "OKButton"), Qt::LeftButton);
     waitUntil([] { return existingDialog1() == nullptr; });

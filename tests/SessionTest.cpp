@@ -1,9 +1,8 @@
-// The session that owns the designer's work, with a stand-in editor (a grid in memory): one
+// The session that owns the designer's work, its grid's rows typed into as an editor types: one
 // announcement for every change, saying what changed; each step named; a refused commit makes
 // no step; undo and redo keep the typing; what Exit would lose.
 #include <gtest/gtest.h>
 
-#include "MemoryPointGrid.h"
 #include "TestSupport.h"
 #include "frontline/PointEdit.h"
 #include "session/Session.h"
@@ -15,12 +14,11 @@ using Change = Session::Change;
 class SessionWork : public ::testing::Test {
   protected:
     Session session;
-    MemoryPointGrid editor;
+    GridRows& editor = session.rows();  // as the editor shows and types them
     std::vector<Session::Changes> heard;
     std::vector<CommitError> refused;
 
     void SetUp() override {
-        session.attach(editor);
         QObject::connect(&session, &Session::changed,
                          [this](Session::Changes what) { heard.push_back(what); });
         QObject::connect(&session, &Session::commitRefused,
@@ -28,7 +26,7 @@ class SessionWork : public ::testing::Test {
     }
     // The user types a row into the editor's grid.
     void type(int row, const QString& x, const QString& y, bool visible = false) {
-        editor.setRow(row, GridRow{x, y, visible});
+        editor.type(row, GridRow{x, y, visible});
         session.typed(row);
     }
     QStringList steps() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "editor/GridField.h"
@@ -122,9 +123,21 @@ Form1::Form1(Session& session, EditorActions& actions)
     new DefaultButtonLook(this, m_open);  // Enter presses Open unless a button has the focus
     m_x[0]->setFocus();
 
-    m_session.attach(*this);
+    // The grid shows the session's rows, whoever changed them (the line switch, the map, an
+    // undo); a row compared with the table again whenever what it is compared with may change.
+    for (int i = 0; i < kRows; ++i) {
+        showRow(i);
+    }
+    connect(&m_session.rows(), &GridRows::rowChanged, this, &Form1::showRow);
+    connect(m_showAll, &QCheckBox::toggled, this,
+            [this](bool on) { m_session.rows().setShowAllLines(on); });
     // The selector shows the current line, whoever changed it (another window, an undo).
     connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
+        if (what & (Session::Change::Table | Session::Change::Line | Session::Change::Shown)) {
+            for (int i = 0; i < kRows; ++i) {
+                markUncommitted(i);
+            }
+        }
         if (what.testFlag(Session::Change::Line)) {
             const qint16 line = m_module.currentLine;
             m_combo1->setCurrentIndex(line >= 1 && line <= 20 ? line - 1 : -1);
@@ -137,9 +150,7 @@ Form1::Form1(Session& session, EditorActions& actions)
     connect(&m_session, &Session::commitRefused, this, &Form1::showRefusal);
 }
 
-Form1::~Form1() {
-    m_session.detach(*this);
-}
+Form1::~Form1() = default;
 
 void Form1::buildGrid() {
     const QFont gridFont = layoutFont(9.75, false);
@@ -165,9 +176,9 @@ void Form1::buildGrid() {
             box->setGeometry(Twips::rect(block.paintLeft, top, 255, 375));
             box->setAccessibleName(QStringLiteral("Row %1 visible").arg(PointGrid::rowLabel(i)));
             m_paint[i] = box;
-            connect(m_x[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
-            connect(m_y[i], &QLineEdit::textChanged, this, [this, i] { markUncommitted(i); });
-            connect(box, &QCheckBox::toggled, this, [this, i] { markUncommitted(i); });
+            connect(m_x[i], &QLineEdit::textChanged, this, [this, i] { typedInto(i); });
+            connect(m_y[i], &QLineEdit::textChanged, this, [this, i] { typedInto(i); });
+            connect(box, &QCheckBox::toggled, this, [this, i] { typedInto(i); });
             addLabel(this, QStringLiteral("Label%1").arg(i + 5), PointGrid::rowLabel(i),
                      Twips::rect(block.labelLeft, 1560 + 480 * k, 255, 255), gridFont);
         }
@@ -187,36 +198,30 @@ GridRow Form1::row(int i) const {
     return GridRow{m_x.at(i)->text(), m_y.at(i)->text(), m_paint.at(i)->isChecked()};
 }
 
-void Form1::setRow(int i, const GridRow& row) {
-    // The line switch fills a row from the table: what it shows is stored, so no field of it
-    // is tinted, and its controls' change signals need not compare it with the table.
-    m_settingRow = true;
-    m_x.at(i)->setText(row.x);
-    m_y.at(i)->setText(row.y);
-    m_paint.at(i)->setChecked(row.visible);
-    m_settingRow = false;
-    for (QWidget* field : {static_cast<QWidget*>(m_x.at(i)), static_cast<QWidget*>(m_y.at(i)),
-                           static_cast<QWidget*>(m_paint.at(i))}) {
-        tint(field, false);
+void Form1::showRow(int i) {
+    // Set without the fields' change signals: what the program sets is no typing.
+    const GridRow row = m_session.grid().row(i);
+    m_x.at(i)->showText(row.x);
+    m_y.at(i)->showText(row.y);
+    {
+        const QSignalBlocker quiet(m_paint.at(i));
+        m_paint.at(i)->setChecked(row.visible);
     }
+    markUncommitted(i);
 }
 
-void Form1::editRow(int i, const GridRow& row) {
-    m_x.at(i)->setText(row.x);
-    m_y.at(i)->setText(row.y);
-    m_paint.at(i)->setChecked(row.visible);
+void Form1::typedInto(int i) {
+    m_session.rows().type(i, row(i));
+    markUncommitted(i);
+    m_session.typed(i);
 }
 
 void Form1::markUncommitted(int i) {
-    if (m_settingRow) {
-        return;
-    }
     const GridRow stored = m_module.shownRow(m_module.currentLine, i);
-    const GridRow shown = row(i);
+    const GridRow shown = m_session.grid().row(i);
     tint(m_x.at(i), shown.x != stored.x);
     tint(m_y.at(i), shown.y != stored.y);
     tint(m_paint.at(i), shown.visible != stored.visible);
-    m_session.typed(i);
 }
 
 void Form1::tint(QWidget* field, bool uncommitted) {
@@ -235,7 +240,7 @@ void Form1::tint(QWidget* field, bool uncommitted) {
 }
 
 void Form1::ShowLine(qint16 n) {
-    m_module.ShowLine(n, *this);
+    m_module.ShowLine(n, m_session.rows());
 }
 
 void Form1::chooseLine(int n) {

@@ -18,18 +18,19 @@ class QPushButton;
 class GridField;
 
 // The editor window: the line selector, the 29-row point grid, "Show all lines" and the five
-// command buttons. The grid is the PointGrid that the line switch reads and writes: the
-// session's, which the editor changes through it and follows when it announces a change.
-class Form1 : public QWidget, public PointGrid {
+// command buttons. Its grid shows the session's rows (GridRows), which the line switch reads and
+// writes; what the user types goes into those rows, and whatever changes them shows here.
+class Form1 : public QWidget {
     Q_OBJECT
   public:
     // `actions`: what Open, Save and the question before work is lost ask of the program.
     Form1(Session& session, EditorActions& actions);
     ~Form1() override;
 
-    GridRow row(int i) const override;
-    void setRow(int i, const GridRow& row) override;
-    void editRow(int i, const GridRow& row) override;
+    static constexpr int kRows = PointGrid::kRows;
+
+    // Row i as its fields show it.
+    GridRow row(int i) const;
 
     // Fills the grid from table line n and redraws the preview.
     void ShowLine(qint16 n);
@@ -40,7 +41,7 @@ class Form1 : public QWidget, public PointGrid {
     // Line n chosen in the selector and the selector left: the same line switch.
     void chooseLine(int n);
 
-    bool showAllLines() const override;
+    bool showAllLines() const;
 
     // Event handlers.
     void cb_open_Click();
@@ -67,6 +68,10 @@ class Form1 : public QWidget, public PointGrid {
     void showRefusal(const CommitError& error);
     void openTheFile();
     void exitNow();
+    // The session's row i in its fields, as the program set it.
+    void showRow(int i);
+    // The user changed row i's fields: into the session's rows.
+    void typedInto(int i);
     // Tints the fields of row i that differ from what the table holds for the current line.
     void markUncommitted(int i);
     static void tint(QWidget* field, bool uncommitted);
@@ -84,5 +89,4 @@ class Form1 : public QWidget, public PointGrid {
     QPushButton* m_open = nullptr;
     bool m_exiting = false;
     std::function<void()> m_afterSave;  // what waits for the save the user chose
-    bool m_settingRow = false;          // setRow clears the row's tint itself
 };

@@ -2,9 +2,22 @@
 
 #include <algorithm>
 
+#include <QSignalBlocker>
+
 GridField::GridField(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &GridField::remember);
     connect(this, &QLineEdit::textEdited, this, &GridField::limitUserEdit);
+}
+
+void GridField::showText(const QString& text) {
+    if (text == this->text()) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(this);
+        setText(text);
+    }
+    m_before = text;
 }
 
 void GridField::limitUserEdit(const QString& edited) {

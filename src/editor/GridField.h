@@ -13,6 +13,9 @@ class GridField : public QLineEdit {
 
     explicit GridField(QWidget* parent = nullptr);
 
+    // A text the program sets, whole, without the change signals that typing gives.
+    void showText(const QString& text);
+
   private:
     void limitUserEdit(const QString& edited);
     // Reads text() rather than the signal's argument: a textChanged that was already under way

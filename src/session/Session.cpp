@@ -16,17 +16,6 @@
 
 namespace {
 
-// The grid a session keeps until an editor's is attached.
-class KeptGrid : public PointGrid {
-  public:
-    GridRow row(int i) const override { return m_rows.at(std::size_t(i)); }
-    void setRow(int i, const GridRow& row) override { m_rows.at(std::size_t(i)) = row; }
-    bool showAllLines() const override { return false; }
-
-  private:
-    std::array<GridRow, kRows> m_rows{};
-};
-
 std::array<GridRow, PointGrid::kRows> rowsOf(const PointGrid& grid) {
     std::array<GridRow, PointGrid::kRows> rows{};
     for (int i = 0; i < PointGrid::kRows; ++i) {
@@ -76,7 +65,7 @@ class Session::Verb {
     WorkState m_before;
 };
 
-Session::Session() : m_ownGrid(std::make_unique<KeptGrid>()), m_grid(m_ownGrid.get()) {
+Session::Session() {
     // Every ShowLine, from a verb or not, shows the grid anew: the preview draws it.
     m_module.listen([this](const PointGrid&) {
         Verb verb(*this);
@@ -86,19 +75,8 @@ Session::Session() : m_ownGrid(std::make_unique<KeptGrid>()), m_grid(m_ownGrid.g
 
 Session::~Session() = default;
 
-void Session::attach(PointGrid& grid) {
-    m_grid = &grid;
-    m_recordedGrid = rowsOf(grid);
-}
-
-void Session::detach(const PointGrid& grid) {
-    if (m_grid == &grid) {
-        m_grid = m_ownGrid.get();
-    }
-}
-
 WorkState Session::now() const {
-    return WorkState{m_module.table, m_module.currentLine, rowsOf(*m_grid), m_selection, m_map};
+    return WorkState{m_module.table, m_module.currentLine, rowsOf(m_rows), m_selection, m_map};
 }
 
 void Session::record(const WorkState& before, const QString& name) {
@@ -116,18 +94,18 @@ void Session::restore(const WorkState& state) {
     m_module.table = state.table;
     m_module.currentLine = state.currentLine;
     if (state.currentLine >= 1 && state.currentLine <= FrontLineTable::kLineSlots) {
-        m_module.ShowLine(state.currentLine, *m_grid);
+        m_module.ShowLine(state.currentLine, m_rows);
     } else {
         // No line is current: the grid is blank, and the preview shows it so.
         for (int i = 0; i < PointGrid::kRows; ++i) {
-            m_grid->setRow(i, GridRow{});
+            m_rows.setRow(i, GridRow{});
         }
         m_pending |= Change::Shown | Change::Typing;
     }
     // The rows typed and not stored come back as typed, tinted as they were.
     for (int i = 0; i < PointGrid::kRows; ++i) {
-        if (m_grid->row(i) != state.grid[std::size_t(i)]) {
-            m_grid->editRow(i, state.grid[std::size_t(i)]);
+        if (m_rows.row(i) != state.grid[std::size_t(i)]) {
+            m_rows.editRow(i, state.grid[std::size_t(i)]);
         }
     }
     m_selection = state.selection;
@@ -151,8 +129,7 @@ bool Session::switchLine(const QString& selectorText) {
         return true;
     }
     Verb verb(*this);
-    if (Result<void, CommitError> switched = m_module.SwitchLine(*m_grid, selectorText);
-        !switched) {
+    if (Result<void, CommitError> switched = m_module.SwitchLine(m_rows, selectorText); !switched) {
         emit commitRefused(switched.error());
         return false;
     }
@@ -169,11 +146,11 @@ bool Session::chooseLine(int n) {
 
 Result<void, CommitError> Session::store(const WorkState& before, const QString& name) {
     const qint16 line = m_module.currentLine;
-    if (Result<void, CommitError> committed = m_module.CommitGrid(*m_grid, line); !committed) {
-        m_recordedGrid = rowsOf(*m_grid);  // no step; what the grid shows is what later steps keep
+    if (Result<void, CommitError> committed = m_module.CommitGrid(m_rows, line); !committed) {
+        m_recordedGrid = rowsOf(m_rows);  // no step; what the grid shows is what later steps keep
         return committed;
     }
-    m_module.ShowLine(line, *m_grid);
+    m_module.ShowLine(line, m_rows);
     record(before, name);
     return {};
 }
@@ -185,7 +162,7 @@ bool Session::apply(const PointEdit::Edit& edit) {
     Verb verb(*this);
     // Written as typed, so that the editor tints them until they are stored.
     for (const auto& [i, row] : edit.rows) {
-        m_grid->editRow(i, row);
+        m_rows.editRow(i, row);
     }
     const quint32 selectedBefore = m_selection;
     m_selection = 0;
@@ -267,7 +244,7 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     }
     m_module.currentLine = 1;
     m_selection = 0;
-    m_module.ShowLine(1, *m_grid);
+    m_module.ShowLine(1, m_rows);
     record(verb.before(), QStringLiteral("Load %1").arg(QFileInfo(path).fileName()));
 }
 
@@ -278,7 +255,7 @@ void Session::showFirstLine() {
     Verb verb(*this);
     m_module.currentLine = 1;
     m_selection = 0;
-    m_module.ShowLine(1, *m_grid);
+    m_module.ShowLine(1, m_rows);
     record(verb.before(), QStringLiteral("Line 1"));
 }
 
@@ -402,7 +379,7 @@ void Session::selectRows(const std::vector<int>& rows) {
     }
     Verb verb(*this);
     m_selection = 0;
-    for (int row : PointEdit::pointsAmong(*m_grid, rows)) {
+    for (int row : PointEdit::pointsAmong(m_rows, rows)) {
         m_selection |= 1u << row;
     }
 }
@@ -439,7 +416,7 @@ bool Session::differsFromLastFile() const {
 
 bool Session::gridHasUnstoredRows() const {
     for (int i = 0; i < PointGrid::kRows; ++i) {
-        if (m_grid->row(i) != m_module.shownRow(m_module.currentLine, i)) {
+        if (m_rows.row(i) != m_module.shownRow(m_module.currentLine, i)) {
             return true;
         }
     }
@@ -457,7 +434,7 @@ bool Session::hasUnsavedWork() const {
 
 const std::vector<CheckFinding>& Session::findings() const {
     if (!m_findings) {
-        m_findings = TableCheck::ofAll(m_module.table, *m_grid, m_module.currentLine);
+        m_findings = TableCheck::ofAll(m_module.table, m_rows, m_module.currentLine);
         if (m_changedOnDisk) {
             CheckFinding changed;
             changed.severity = CheckFinding::Severity::Warning;

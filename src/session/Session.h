@@ -12,6 +12,7 @@
 #include "frontline/Module1.h"
 #include "frontline/PointEdit.h"
 #include "frontline/PointGrid.h"
+#include "session/GridRows.h"
 #include "session/WorkState.h"
 
 // The designer's work and its one owner: the table and the current line (Module1), the grid
@@ -38,14 +39,11 @@ class Session : public QObject {
     Session();
     ~Session() override;
 
-    // The grid that shows the current line: the editor's. Until one is attached the session
-    // keeps a grid of its own.
-    void attach(PointGrid& grid);
-    void detach(const PointGrid& grid);
-
     Module1& module() { return m_module; }
     const Module1& module() const { return m_module; }
-    const PointGrid& grid() const { return *m_grid; }
+    // The grid's rows, which the editor shows and the user types into.
+    const PointGrid& grid() const { return m_rows; }
+    GridRows& rows() { return m_rows; }
     QUndoStack& history() { return m_history; }
 
     // The line switch, as Refresh and leaving the selector run it: the grid stored into the
@@ -136,8 +134,7 @@ class Session : public QObject {
     void writeMapFile(const QString& path);
 
     Module1 m_module;
-    std::unique_ptr<PointGrid> m_ownGrid;
-    PointGrid* m_grid = nullptr;
+    GridRows m_rows;
     QUndoStack m_history;
     std::array<GridRow, PointGrid::kRows> m_recordedGrid{};  // the grid as the last step left it
     quint32 m_selection = 0;                                 // a bit a row
