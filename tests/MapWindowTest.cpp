@@ -32,10 +32,13 @@
 #include "frontline/FrontLineFormat.h"
 #include "frontline/LinePalette.h"
 #include "frontline/WorldFile.h"
+#include "map/HaloText.h"
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
+#include "map/MapScene.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
+#include "map/MarksItem.h"
 #include "ui/Twips.h"
 
 TEST_F(Map, CtrlMOpensTheMapFromEveryWindowAndItDrawsEveryLine) {
@@ -664,6 +667,108 @@ TEST_F(MapEditing, EveryChangeDrawsTheMapOnce) {
     once("an undo", [] { QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier); });
     once("a redo", [] { QTest::keyClick(map(), Qt::Key_Y, Qt::ControlModifier); });
     once("a key typed", [this] { QTest::keyClicks(x(5), "7"); });
+}
+
+TEST_F(MapEditing, AChainOfChangesLeavesTheSceneThatARebuildFromScratchMakes) {
+    // Each change makes again only the items it touched; whatever the chain, the scene must hold
+    // what a scene made afresh from the same work holds, item for item.
+    // The scene as a model: every item in the order drawn, with what it draws (where, its pen,
+    // its brush, its text, its segments or places).
+    const auto drawnBy = [](MapScene& scene) {
+        QStringList items;
+        const auto pen = [](const QPen& p) {
+            return QStringLiteral("pen %1 %2 %3")
+                .arg(p.color().name(QColor::HexArgb))
+                .arg(p.widthF())
+                .arg(int(p.style()));
+        };
+        for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
+            const QRectF r = item->sceneBoundingRect();
+            QString d = QStringLiteral("%1 z%2 at %3,%4 in %5,%6 %7x%8")
+                            .arg(item->type())
+                            .arg(item->zValue())
+                            .arg(item->pos().x())
+                            .arg(item->pos().y())
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height());
+            if (const auto* s = qgraphicsitem_cast<SegmentItem*>(item)) {
+                d += QStringLiteral(" row %1 ").arg(s->row()) + pen(s->pen());
+            } else if (const auto* h = qgraphicsitem_cast<PointHandle*>(item)) {
+                d += QStringLiteral(" row %1 stored %2 ").arg(h->row()).arg(h->stored()) +
+                     pen(h->pen()) +
+                     QStringLiteral(" brush %1").arg(h->brush().color().name(QColor::HexArgb));
+            } else if (const auto* t = dynamic_cast<HaloText*>(item)) {
+                d += QStringLiteral(" text %1 brush %2")
+                         .arg(t->text(), t->brush().color().name(QColor::HexArgb));
+            } else if (const auto* lines = qgraphicsitem_cast<LinesItem*>(item)) {
+                d += QStringLiteral(" solid %1 dashed %2")
+                         .arg(lines->solidSegments())
+                         .arg(lines->dashedSegments());
+            } else if (const auto* marks = dynamic_cast<MarksItem*>(item)) {
+                for (const QPointF& at : marks->places()) {
+                    d += QStringLiteral(" ring %1,%2").arg(at.x()).arg(at.y());
+                }
+            } else if (const auto* arrow = qgraphicsitem_cast<DirectionItem*>(item)) {
+                d += QStringLiteral(" turned %1 brush %2")
+                         .arg(arrow->rotation())
+                         .arg(arrow->brush().color().name(QColor::HexArgb));
+            }
+            items << d;
+        }
+        return items;
+    };
+    auto* live = static_cast<MapScene*>(view()->scene());
+    std::mt19937 random(20270102);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 120; ++step) {
+        const int line = module().currentLine;
+        const int points = int(stored(line).size());
+        const int row = points > 0 ? pick(points) : 0;
+        const FrontPoint p = points > 0 ? module().table.at(line - 1, row) : FrontPoint{100, 100};
+        std::string what;
+        switch (pick(8)) {
+            case 0:
+                what = "a drag";
+                drag(at(p.x, p.y), at(p.x + pick(60) - 30, p.y + pick(60) - 30));
+                break;
+            case 1:
+                what = "a nudge";
+                key(Qt::Key_Right);
+                break;
+            case 2:
+                what = "a row typed";
+                typeInto(x(row), QString::number(1 + pick(600)));
+                typeInto(y(row), QString::number(1 + pick(300)));
+                ASSERT_TRUE(makeActive(map()));
+                break;
+            case 3:
+                what = "an undo";
+                QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case 4:
+                what = "a redo";
+                QTest::keyClick(map(), Qt::Key_Y, Qt::ControlModifier);
+                break;
+            case 5:
+                what = "another line";
+                session().chooseLine(1 + pick(3));
+                break;
+            case 6:
+                what = "a point chosen";
+                session().select(row);
+                break;
+            default:
+                what = "a point appended";
+                QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  at(pick(640), pick(320)));
+                break;
+        }
+        MapScene fresh(nullptr);
+        fresh.rebuild(session(), view()->devicePixelRatioF(), nullptr);
+        ASSERT_EQ(drawnBy(*live), drawnBy(fresh)) << "after step " << step << ", " << what;
+    }
 }
 
 TEST_F(Map, AfterAnUndoEveryWindowShowsTheStateBroughtBack) {

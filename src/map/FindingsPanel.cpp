@@ -20,19 +20,33 @@ FindingsPanel::FindingsPanel(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
-    clear();
-    for (const CheckFinding& f : findings) {
+    if (findings == m_listed) {
+        return;  // as listed: a drag, a point chosen, a picture moved
+    }
+    // Only the rows that differ are written again; the others stay as they are.
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const CheckFinding& f = findings[i];
+        if (i < m_listed.size() && m_listed[i] == f) {
+            continue;
+        }
         const QString where =
             f.line == 0 ? QStringLiteral("the file")
             : f.row >= 0
                 ? QStringLiteral("line %1, point %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
                 : QStringLiteral("line %1").arg(f.line);
-        auto* item =
-            new QTreeWidgetItem(this, {CheckFinding::severityName(f.severity), where, f.text});
+        QTreeWidgetItem* item =
+            i < std::size_t(topLevelItemCount()) ? topLevelItem(int(i)) : new QTreeWidgetItem(this);
+        item->setText(0, CheckFinding::severityName(f.severity));
+        item->setText(1, where);
+        item->setText(2, f.text);
         item->setData(0, Qt::UserRole, f.line);
         item->setData(0, Qt::UserRole + 1, f.row);
         item->setToolTip(2, f.text);
     }
+    while (topLevelItemCount() > int(findings.size())) {
+        delete takeTopLevelItem(topLevelItemCount() - 1);
+    }
+    m_listed = findings;
     resizeColumnToContents(0);
     resizeColumnToContents(1);
 }

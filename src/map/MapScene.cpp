@@ -26,19 +26,34 @@ QColor colourOf(int line, bool current) {
     return colour;
 }
 
-void addLabel(QGraphicsScene& scene, int line, bool current, QPointF first) {
+}  // namespace
+
+MapScene::MapScene(QObject* parent) : QGraphicsScene(parent) {}
+
+void MapScene::add(QGraphicsItem* item, std::vector<QGraphicsItem*>& group) {
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    addItem(item);
+    group.push_back(item);
+}
+
+void MapScene::drop(std::vector<QGraphicsItem*>& items) {
+    for (QGraphicsItem* item : items) {
+        removeItem(item);
+        delete item;
+    }
+    items.clear();
+}
+
+void MapScene::addLabel(int line, bool current, QPointF first, std::vector<QGraphicsItem*>& group) {
     auto* label = new LineLabel(line, current);
     label->setBrush(colourOf(line, current));
     label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
     label->setPos(first);
     label->setOffset(QPointF(7, 3));  // below the point's number, right of its handle
-    label->setZValue(4);
-    scene.addItem(label);
+    // The other lines' labels under the current line's, whichever group was made last.
+    label->setZValue(current ? 4 : 3.9);
+    add(label, group);
 }
-
-}  // namespace
-
-MapScene::MapScene(QObject* parent) : QGraphicsScene(parent) {}
 
 void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* picture) {
     for (QGraphicsItem* item : items()) {
@@ -47,12 +62,49 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
             delete item;
         }
     }
-    const Module1& module = session.module();
+    m_others.clear();
+    m_current.clear();
+    m_marks.clear();
+    m_ratio = ratio;
+    m_backdropChanged = false;
     QPen border(QColor(96, 96, 96), ratio);
     border.setCosmetic(true);
     m_area = addRect(kMapArea, border);
     m_area->setZValue(1);
-    std::vector<LinesItem::Line> others;
+    m_area->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    makeOthers(session);
+    makeCurrent(session);
+    makeMarks(session);
+    finish(picture);
+}
+
+void MapScene::update(const Session& session, const Session::Event& event, QGraphicsItem* picture) {
+    using Change = Session::Change;
+    const qint16 current = session.module().currentLine;
+    const bool lineChanged = event.testFlag(Change::Line);
+    const quint32 currentBit = current >= 1 && current <= 32 ? 1u << (current - 1) : 0u;
+    // The other lines: made again only when they draw otherwise (another one became current,
+    // the points of one of them changed).
+    m_backdropChanged = false;
+    if (lineChanged || (event.lines & ~currentBit) != 0 || otherLinesDrawOtherwise(session)) {
+        makeOthers(session);
+    }
+    // The current line: its points, its rows as typed, the point chosen.
+    if (lineChanged || (event.lines & currentBit) != 0 ||
+        event.what & (Change::Typing | Change::Shown | Change::Selection)) {
+        makeCurrent(session);
+    }
+    // The findings' rings: whatever the checks look at.
+    if (event.what &
+        (Change::Table | Change::Line | Change::Typing | Change::Shown | Change::File)) {
+        makeMarks(session);
+    }
+    finish(picture);
+}
+
+MapScene::Others MapScene::othersOf(const Session& session) const {
+    const Module1& module = session.module();
+    Others others;
     for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
         if (n == module.currentLine) {
             continue;
@@ -64,36 +116,55 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
             path.moveTo(s.from);
             path.lineTo(s.to);
         }
-        others.push_back(std::move(drawn));
+        others.lines.push_back(std::move(drawn));
         if (!line.points.empty()) {
-            addLabel(*this, n, false, line.points.front().at);
+            others.labels.emplace_back(n, line.points.front().at);
         }
+    }
+    return others;
+}
+
+bool MapScene::otherLinesDrawOtherwise(const Session& session) const {
+    return othersOf(session) != m_othersDrawn;
+}
+
+void MapScene::makeOthers(const Session& session) {
+    drop(m_others);
+    m_lines = nullptr;
+    Others others = othersOf(session);
+    for (const auto& [n, at] : others.labels) {
+        addLabel(n, false, at, m_others);
     }
     // The backdrop is drawn again only when it changed: typing changes the current line alone.
     m_backdropChanged =
-        others != m_backdropLines || picture != m_backdropPicture || ratio != m_backdropRatio;
-    m_backdropLines = others;
-    m_backdropRatio = ratio;
-    m_lines = new LinesItem(std::move(others));
+        others.lines != m_othersDrawn.lines || m_ratio != m_backdropRatio || m_backdropChanged;
+    m_backdropRatio = m_ratio;
+    m_lines = new LinesItem(others.lines);
     m_lines->setZValue(2);
-    addItem(m_lines);
-    fillBackdrop(picture);
-    addCurrentLine(session, ratio);
+    add(m_lines, m_others);
+    m_othersDrawn = std::move(others);
+}
+
+void MapScene::makeMarks(const Session& session) {
+    drop(m_marks);
     std::vector<QPointF> places;
     for (const CheckFinding& f : session.findings()) {
-        if (const auto place = MapSnap::placeOf(f, module, session.grid())) {
+        if (const auto place = MapSnap::placeOf(f, session.module(), session.grid())) {
             places.push_back(*place);
         }
     }
     auto* marks = new MarksItem(std::move(places));
     marks->setZValue(6);
-    addItem(marks);
-    // Labels, handles and the current line's segments drawn once for the zoom and kept: a drag
-    // repaints the view often, and text costs the most to draw.
-    for (QGraphicsItem* item : items()) {
-        if (item->isVisible()) {
-            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-        }
+    add(marks, m_marks);
+}
+
+void MapScene::finish(QGraphicsItem* picture) {
+    if (picture != m_backdropPicture) {
+        m_backdropChanged = true;
+    }
+    fillBackdrop(picture);
+    if (picture) {
+        picture->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     }
     // Room to pan beyond whatever a line reaches, so that zooming can keep any point in place.
     setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
@@ -119,7 +190,8 @@ void MapScene::pictureChanged(QGraphicsItem* picture) {
     setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
 }
 
-void MapScene::addCurrentLine(const Session& session, double ratio) {
+void MapScene::makeCurrent(const Session& session) {
+    drop(m_current);
     const Module1& module = session.module();
     const qint16 current = module.currentLine;
     if (current < 1 || current > FrontLineFormat::kLines) {
@@ -130,19 +202,19 @@ void MapScene::addCurrentLine(const Session& session, double ratio) {
     const QColor colour = colourOf(current, true);
     // Each segment an item of its own: a double click on one inserts a point there.
     for (const MapPlan::Segment& s : line.segments) {
-        QPen pen(colour, 2.5 * ratio);
+        QPen pen(colour, 2.5 * m_ratio);
         pen.setCosmetic(true);
         pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
         auto* item = new SegmentItem(s.row);
         item->setLine(QLineF(s.from, s.to));
         item->setPen(pen);
         item->setZValue(3);
-        addItem(item);
+        add(item, m_current);
     }
     if (line.points.empty()) {
         return;
     }
-    addLabel(*this, current, true, line.points.front().at);
+    addLabel(current, true, line.points.front().at, m_current);
     for (const MapPlan::Point& p : line.points) {
         // A point typed but not yet in the table has a dashed outline, as its row is tinted.
         const bool stored = grid.row(p.row) == module.shownRow(current, p.row);
@@ -155,14 +227,14 @@ void MapScene::addCurrentLine(const Session& session, double ratio) {
         handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         handle->setPos(p.at);
         handle->setZValue(5);
-        addItem(handle);
+        add(handle, m_current);
         auto* row = new HaloText(PointGrid::rowLabel(p.row));
         row->setBrush(Qt::black);
-        addItem(row);
         row->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         row->setPos(p.at);
         row->setOffset(QPointF(7, -3 - row->QGraphicsSimpleTextItem::boundingRect().height()));
         row->setZValue(5);
+        add(row, m_current);
     }
     if (!line.segments.empty()) {
         const MapPlan::Segment& first = line.segments.front();
@@ -179,6 +251,6 @@ void MapScene::addCurrentLine(const Session& session, double ratio) {
         arrow->setPos(along.pointAt(0.5));
         arrow->setRotation(-along.angle());
         arrow->setZValue(4);
-        addItem(arrow);
+        add(arrow, m_current);
     }
 }

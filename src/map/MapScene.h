@@ -1,17 +1,18 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <QGraphicsScene>
 
 #include "map/LinesItem.h"
-
-class Session;
+#include "session/Session.h"
 
 // The map's scene: the map area, every line of the table, the current line as the grid holds
-// it with a handle for each point, and rings where the findings are, built again from the
-// session whenever it announces a change. The picture lies in the scene too, placed by its own
-// layer; the scene only keeps it.
+// it with a handle for each point, and rings where the findings are. Built from the session once,
+// then kept up to date by the session's announcements: each redraws only what it changed (the
+// other lines, the current line's items, the rings). The picture lies in the scene too, placed by
+// its own layer; the scene only keeps it.
 class MapScene : public QGraphicsScene {
     Q_OBJECT
   public:
@@ -20,6 +21,9 @@ class MapScene : public QGraphicsScene {
     // Every item but the picture anew, from the work as it is, for a screen of pixel ratio
     // `ratio` (a cosmetic pen's width is in device pixels).
     void rebuild(const Session& session, double ratio, QGraphicsItem* picture);
+    // Only the items that the change announced touches, made again from the work as it is now:
+    // the same scene, item for item, as a rebuild would make.
+    void update(const Session& session, const Session::Event& event, QGraphicsItem* picture);
 
     // What nothing of changes while a point is dragged, in the order drawn (the picture, the map
     // area, the other lines): the view draws it as its cached background. Whether it draws
@@ -34,13 +38,34 @@ class MapScene : public QGraphicsScene {
     void rebuilt();
 
   private:
-    void addCurrentLine(const Session& session, double ratio);
+    // What the other lines draw: their segments and where their labels go.
+    struct Others {
+        std::vector<LinesItem::Line> lines;
+        std::vector<std::pair<int, QPointF>> labels;
+        bool operator==(const Others&) const = default;
+    };
+    Others othersOf(const Session& session) const;
+    bool otherLinesDrawOtherwise(const Session& session) const;
+    // The groups of items, each made again as a whole.
+    void makeOthers(const Session& session);
+    void makeCurrent(const Session& session);
+    void makeMarks(const Session& session);
+    void drop(std::vector<QGraphicsItem*>& items);
+    // Items made for the scene: added, and their drawing cached for the zoom (a drag repaints
+    // the view often, and text costs the most to draw).
+    void add(QGraphicsItem* item, std::vector<QGraphicsItem*>& group);
+    void addLabel(int line, bool current, QPointF first, std::vector<QGraphicsItem*>& group);
     void fillBackdrop(QGraphicsItem* picture);
+    void finish(QGraphicsItem* picture);
 
+    double m_ratio = 1;
     std::vector<QGraphicsItem*> m_backdrop;
     QGraphicsRectItem* m_area = nullptr;
     QGraphicsItem* m_lines = nullptr;
-    std::vector<LinesItem::Line> m_backdropLines;
+    std::vector<QGraphicsItem*> m_others;   // the other lines and their labels
+    std::vector<QGraphicsItem*> m_current;  // the current line's segments, handles and labels
+    std::vector<QGraphicsItem*> m_marks;    // the findings' rings
+    Others m_othersDrawn;
     const QGraphicsItem* m_backdropPicture = nullptr;
     double m_backdropRatio = 0;
     bool m_backdropChanged = true;

@@ -112,15 +112,15 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
                      map, on ? QStringLiteral("Show the grid") : QStringLiteral("Hide the grid"));
                  showMapSettings();
              }});
-    connect(&m_session, &Session::changed, this, [this](Session::Changes what) {
-        if (what & (Session::Change::Map | Session::Change::File)) {
-            m_picture->follow(what.testFlag(Session::Change::File));
+    connect(&m_session, &Session::changed, this, [this](const Session::Event& event) {
+        if (event.what & (Session::Change::Map | Session::Change::File)) {
+            m_picture->follow(event.testFlag(Session::Change::File));
             showMapSettings();
         }
-        if (what.testFlag(Session::Change::Table)) {
+        if (event.testFlag(Session::Change::Table)) {
             m_status->showSaveProgress(0);  // the last save's bar no longer tells the truth
         }
-        rebuild();
+        redraw(event);
     });
     resize(1100, 700);
     showMapSettings();
@@ -246,6 +246,23 @@ void MapWindow::rebuild() {
     m_stale = false;
     m_drawnAtRatio = m_view->devicePixelRatioF();
     m_scene->rebuild(m_session, m_drawnAtRatio, m_picture->item());
+    showTheRest();
+}
+
+void MapWindow::redraw(const Session::Event& event) {
+    if (m_points->dragging()) {
+        m_stale = true;  // the dragged point's item stays until the drag ends
+        return;
+    }
+    if (m_stale || m_view->devicePixelRatioF() != m_drawnAtRatio) {
+        rebuild();
+        return;
+    }
+    m_scene->update(m_session, event, m_picture->item());
+    showTheRest();
+}
+
+void MapWindow::showTheRest() {
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
     m_findings->list(m_session.findings());
     m_status->showUnstored(TableCheck::hasUnstoredEdits(m_session.findings()));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "map/PictureLayer.h"
+#include "session/Session.h"
 
 class FindingsPanel;
 class QDockWidget;
@@ -68,8 +69,13 @@ class MapWindow : public QMainWindow {
     void addActions();
     void addFindings();
     void choosePicture();
-    // Everything drawn again from the session, once for each change it announces.
+    // Everything drawn again from the session: when the window is made, after a drag, on a
+    // screen of another pixel ratio.
     void rebuild();
+    // What one change the session announced touches, drawn again; the rest stays.
+    void redraw(const Session::Event& event);
+    // The backdrop, the findings, the status bar and the caption, as the work is now.
+    void showTheRest();
     void showCaption();
     // The snap and the grid as the scenario's map has them.
     void showMapSettings();

@@ -44,15 +44,29 @@ class Session::Verb {
             return;
         }
         const WorkState after = m_session.now();
-        Changes what = std::exchange(m_session.m_pending, {});
-        what.setFlag(Change::Table, after.table != m_before.table);
+        Event event;
+        Changes& what = event.what;
+        what = std::exchange(m_session.m_pending, {});
+        for (int line = 0; line < FrontLineFormat::kLines; ++line) {
+            if (!std::equal(&after.table.at(line, 0),
+                            &after.table.at(line, 0) + FrontLineTable::kPointSlots,
+                            &m_before.table.at(line, 0))) {
+                event.lines |= 1u << line;
+            }
+        }
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            if (after.grid[std::size_t(i)] != m_before.grid[std::size_t(i)]) {
+                event.rows |= 1u << i;
+            }
+        }
+        what.setFlag(Change::Table, event.lines != 0);
         what.setFlag(Change::Line, after.currentLine != m_before.currentLine);
-        what.setFlag(Change::Typing, what.testFlag(Change::Typing) || after.grid != m_before.grid);
+        what.setFlag(Change::Typing, what.testFlag(Change::Typing) || event.rows != 0);
         what.setFlag(Change::Selection, after.selection != m_before.selection);
         what.setFlag(Change::Map, after.map != m_before.map);
         if (what) {
             m_session.m_findings.reset();
-            emit m_session.changed(what);
+            emit m_session.changed(event);
         }
     }
     Verb(const Verb&) = delete;

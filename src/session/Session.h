@@ -36,6 +36,19 @@ class Session : public QObject {
     };
     Q_DECLARE_FLAGS(Changes, Change)
 
+    // What one verb changed, announced once when it ends: the kinds of change, and which lines
+    // of the table and which rows of the grid, so that each window redraws only those.
+    struct Event {
+        Changes what;
+        quint32 lines = 0;  // bit n - 1: the points of table line n
+        quint32 rows = 0;   // bit i: grid row i, as typed or shown anew
+        bool testFlag(Change change) const { return what.testFlag(change); }
+        bool line(int n) const { return n >= 1 && n <= 32 && (lines >> (n - 1) & 1u); }
+        // As the kinds alone, for a listener that needs no more.
+        operator Changes() const { return what; }  // NOLINT(google-explicit-constructor)
+        bool operator==(const Event&) const = default;
+    };
+
     Session();
     ~Session() override;
 
@@ -115,7 +128,7 @@ class Session : public QObject {
     bool fileChangedOnDisk() const { return m_changedOnDisk; }
 
   signals:
-    void changed(Session::Changes what);
+    void changed(const Session::Event& event);
     // A switch or a map edit whose commit refused a row: nothing was stored.
     void commitRefused(const CommitError& error);
 
