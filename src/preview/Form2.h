@@ -19,6 +19,11 @@ class Form2 : public QWidget {
     void drawLine(QPoint from, QPoint to, QColor colour);
     void fillBox(QPoint corner1, QPoint corner2, QColor colour);
 
+    // What the last whole drawing of a line showed, in words the drawing chooses: a drawing of
+    // the same needs no strokes.
+    QString shown() const { return m_shown; }
+    void setShown(const QString& shown) { m_shown = shown; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -38,6 +43,7 @@ class Form2 : public QWidget {
     void paint(const Stroke& stroke);
     void remember(const Stroke& stroke);
 
+    QString m_shown;
     QImage m_image;
     qreal m_ratio = 1;
     std::vector<Stroke> m_strokes;  // those that still show, in order
