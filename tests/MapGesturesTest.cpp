@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
@@ -20,6 +21,7 @@
 #include "TestPictures.h"
 #include "frontline/FrontLineFormat.h"
 #include "map/HaloText.h"
+#include "map/MapTool.h"
 
 TEST_F(MapEditing, ADragDrawsTheLineFollowingAndEscapePutsItAllBackAsSaveShows) {
     QWidget* area = view()->viewport();
@@ -319,4 +321,40 @@ TEST_F(Map, APictureLargerThanQtLetsOneReadIsShownWithoutAWarning) {
             EXPECT_EQ(p->pixmap().size(), QSize(7500, 3750));
         }
     }
+}
+
+TEST_F(MapEditing, OneToolIsActiveAtATimeWithItsCursorAndWordsAndEscapeCancelsItsGesture) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("map.png")));
+    ASSERT_TRUE(showPicture(path("map.png")));
+    auto* place = control<QLabel>(map(), "mapPlace");
+    EXPECT_EQ(view()->tool()->name(), "Points");
+    EXPECT_EQ(view()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    key(Qt::Key_P);
+    EXPECT_EQ(view()->tool()->name(), "Picture");
+    EXPECT_EQ(view()->viewport()->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_TRUE(place->text().startsWith("Picture: a drag moves it"))
+        << place->text().toStdString();
+    // Escape during a drag puts the picture back and records nothing.
+    const QRectF before = pictureRectIn(view());
+    const int steps = session().history().count();
+    QWidget* area = view()->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, at(300, 150));
+    QTest::mouseMove(area, at(340, 170));
+    ASSERT_NE(pictureRectIn(view()), before);
+    key(Qt::Key_Escape);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at(340, 170));
+    EXPECT_EQ(pictureRectIn(view()), before);
+    EXPECT_EQ(session().history().count(), steps);
+    // Leaving the tool cancels its gesture too; the points' tool takes the mouse again.
+    QTest::mousePress(area, Qt::LeftButton, {}, at(300, 150));
+    QTest::mouseMove(area, at(340, 170));
+    key(Qt::Key_P);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at(340, 170));
+    EXPECT_EQ(pictureRectIn(view()), before);
+    EXPECT_EQ(view()->tool()->name(), "Points");
+    EXPECT_TRUE(place->text().startsWith("Points: drag a point")) << place->text().toStdString();
+    drag(at(100, 200), at(140, 220));
+    EXPECT_EQ(stored()[1], (FrontPoint{140, 220, 0}));
 }

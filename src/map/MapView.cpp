@@ -140,14 +140,20 @@ void MapView::zoomBy(double factor, QPoint around) {
     emit zoomChanged(m_zoom);
 }
 
-template <class Handler>
-bool MapView::offer(Handler handler) {
-    for (MapTool* tool : m_tools) {
-        if (handler(*tool)) {
-            return true;
-        }
+void MapView::setTool(MapTool* tool) {
+    if (tool == m_tool) {
+        return;
     }
-    return false;
+    if (m_tool) {
+        m_tool->deactivate();
+    }
+    m_borrowed = nullptr;
+    m_tool = tool;
+    if (m_tool) {
+        m_tool->activate();
+        viewport()->setCursor(m_tool->cursor());
+    }
+    emit toolChanged(m_tool);
 }
 
 bool MapView::event(QEvent* event) {
@@ -155,8 +161,8 @@ bool MapView::event(QEvent* event) {
     // view.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            offer([key](MapTool& tool) { return tool.keyPress(key); })) {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && m_tool &&
+            m_tool->keyPress(key)) {
             return true;
         }
     }
@@ -177,24 +183,33 @@ void MapView::mousePressEvent(QMouseEvent* event) {
         m_panning = true;
         m_spaceDragged = m_spaceHeld;
         m_panFrom = at;
-        setCursor(Qt::ClosedHandCursor);
+        viewport()->setCursor(Qt::ClosedHandCursor);
         event->accept();
         return;
     }
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
     }
-    const QPointF place = mapToScene(at);
-    if (offer([&](MapTool& tool) { return tool.press(event, place); })) {
-        event->accept();
+    // The items first: one that takes the press keeps it from the tool.
+    QGraphicsView::mousePressEvent(event);
+    if (event->isAccepted() && scene() && scene()->mouseGrabberItem()) {
         return;
     }
-    QGraphicsView::mousePressEvent(event);
+    const QPointF place = mapToScene(at);
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier) && m_altTool &&
+        m_altTool != m_tool) {
+        m_borrowed = m_altTool;  // for this drag only
+    }
+    MapTool* tool = mouseTool();
+    event->setAccepted(tool && tool->press(event, place));
+    if (!event->isAccepted()) {
+        m_borrowed = nullptr;
+    }
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPointF place = mapToScene(event->position().toPoint());
-    if (offer([&](MapTool& tool) { return tool.doubleClick(event, place); })) {
+    if (m_tool && m_tool->doubleClick(event, place)) {
         event->accept();
         return;
     }
@@ -211,7 +226,9 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
     } else {
         const QPointF place = mapToScene(at);
-        offer([&](MapTool& tool) { return tool.move(event, place); });
+        if (MapTool* tool = mouseTool()) {
+            tool->move(event, place);
+        }
     }
     emit cursorMoved(mapToScene(at));
     QGraphicsView::mouseMoveEvent(event);
@@ -220,12 +237,17 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_panning && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
         m_panning = false;
-        unsetCursor();
+        viewport()->setCursor(m_tool ? m_tool->cursor() : QCursor(Qt::ArrowCursor));
         event->accept();
         return;
     }
     const QPointF place = mapToScene(event->position().toPoint());
-    if (offer([&](MapTool& tool) { return tool.release(event, place); })) {
+    MapTool* tool = mouseTool();
+    const bool taken = tool && tool->release(event, place);
+    if (event->button() == Qt::LeftButton) {
+        m_borrowed = nullptr;  // the borrowed drag is over
+    }
+    if (taken) {
         event->accept();
         return;
     }
@@ -245,7 +267,12 @@ void MapView::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
-    if (offer([event](MapTool& tool) { return tool.keyPress(event); })) {
+    if (m_tool && m_tool->keyPress(event)) {
+        return;
+    }
+    // Escape cancels what the tool has under way, whatever else it does with keys.
+    if (event->key() == Qt::Key_Escape && mouseTool() && mouseTool()->cancel()) {
+        m_borrowed = nullptr;
         return;
     }
     QGraphicsView::keyPressEvent(event);
@@ -254,12 +281,12 @@ void MapView::keyPressEvent(QKeyEvent* event) {
 void MapView::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         m_spaceHeld = false;
-        if (!m_spaceDragged) {
-            offer([event](MapTool& tool) { return tool.keyRelease(event); });
+        if (!m_spaceDragged && m_tool) {
+            m_tool->keyRelease(event);
         }
         return;
     }
-    if (offer([event](MapTool& tool) { return tool.keyRelease(event); })) {
+    if (m_tool && m_tool->keyRelease(event)) {
         return;
     }
     QGraphicsView::keyReleaseEvent(event);

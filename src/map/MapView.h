@@ -9,7 +9,8 @@ class MapTool;
 // The map's view: the wheel zooms around the cursor, from the whole map area fitting the view to
 // 64 times that; the middle button and Space with a drag pan; 0 fits the map area again. What
 // nothing of changes while a point is dragged is drawn from a cached background. The mouse and
-// keys go to the gesture tools first.
+// keys go to the items first (none of the map's takes them today), then to the one active tool,
+// then to the view.
 class MapView : public QGraphicsView {
     Q_OBJECT
   public:
@@ -28,8 +29,12 @@ class MapView : public QGraphicsView {
     void zoomIn();
     void zoomOut();
 
-    // The tools that take the mouse and keys, asked in this order.
-    void addTool(MapTool* tool) { m_tools.push_back(tool); }
+    // The active tool: the one that takes the mouse and keys. The one it leaves is deactivated
+    // (its gesture under way cancelled), the new one activated, and its cursor shown.
+    void setTool(MapTool* tool);
+    MapTool* tool() const { return m_tool; }
+    // A tool that an Alt and a drag borrow in any tool, for that drag (the picture's).
+    void lendAltDragsTo(MapTool* tool) { m_altTool = tool; }
 
     // The items that nothing of changes while a point is dragged, in the order they are drawn:
     // kept out of the scene's drawing and drawn into the view's cached background instead, so
@@ -40,6 +45,7 @@ class MapView : public QGraphicsView {
   signals:
     void cursorMoved(QPointF sceneAt);
     void zoomChanged(double zoom);
+    void toolChanged(MapTool* tool);
 
   protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -57,8 +63,9 @@ class MapView : public QGraphicsView {
 
   private:
     void zoomBy(double factor, QPoint around);
-    template <class Handler>
-    bool offer(Handler handler);
+    // The tool that the mouse goes to now: a borrowed one for the drag under way, else the
+    // active one.
+    MapTool* mouseTool() const { return m_borrowed ? m_borrowed : m_tool; }
 
     double m_zoom = 1;
     bool m_fitted = true;  // follows the window's size until the user zooms
@@ -66,7 +73,9 @@ class MapView : public QGraphicsView {
     bool m_spaceDragged = false;  // Space served to pan, not as a key of its own
     QPoint m_panFrom;
     bool m_panning = false;
-    std::vector<MapTool*> m_tools;
+    MapTool* m_tool = nullptr;
+    MapTool* m_altTool = nullptr;
+    MapTool* m_borrowed = nullptr;
     int m_gridStep = 1;
     bool m_gridShown = true;
     QPointF m_anchor;  // where the wheel's last step kept the map under the cursor

@@ -55,8 +55,14 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     m_pictureTool = std::make_unique<PictureTool>(*m_picture);
     m_commands = std::make_unique<PointCommands>(m_session, *m_view);
     m_points = std::make_unique<PointTool>(*m_commands, *m_view);
-    m_view->addTool(m_pictureTool.get());
-    m_view->addTool(m_points.get());
+    // The points' tool at first; the picture's takes an Alt and a drag in it too.
+    m_view->setTool(m_points.get());
+    m_view->lendAltDragsTo(m_pictureTool.get());
+    connect(m_view, &MapView::toolChanged, this, [this](MapTool* tool) {
+        if (tool) {
+            m_status->showText(tool->statusText());
+        }
+    });
     m_points->whenADragEnds([this] {
         if (m_stale) {
             rebuild();
@@ -171,11 +177,11 @@ void MapWindow::addActions() {
     action("newLine", QStringLiteral("&New line"), QKeySequence(Qt::CTRL | Qt::Key_N),
            [this] { m_commands->newLine(); });
     // The picture mode: the mouse moves and scales the picture instead of the points.
-    QAction* mode = action("pictureMode", QStringLiteral("Move the &picture"),
-                           QKeySequence(Qt::Key_P), [this](bool on) {
-                               m_pictureTool->setPictureMode(on);
-                               m_view->setCursor(on ? Qt::SizeAllCursor : Qt::ArrowCursor);
-                           });
+    QAction* mode = action(
+        "pictureMode", QStringLiteral("Move the &picture"), QKeySequence(Qt::Key_P),
+        [this](bool on) {
+            m_view->setTool(on ? static_cast<MapTool*>(m_pictureTool.get()) : m_points.get());
+        });
     mode->setCheckable(true);
     mode->setToolTip(
         QStringLiteral("Move the picture (P): a drag moves it, Shift and a drag "

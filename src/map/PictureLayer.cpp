@@ -271,6 +271,11 @@ void PictureLayer::finishDrag() {
     follow();
 }
 
+void PictureLayer::cancelDrag() {
+    m_dragging = false;
+    follow();
+}
+
 void PictureLayer::writeWorldFile() {
     if (!m_item) {
         ErrorBox::show(&m_window, QStringLiteral("The map has no picture, so there is no place "

@@ -50,6 +50,8 @@ class PictureLayer : public QObject {
     void moveBy(double dx, double dy);
     void scaleBy(double factor, double aroundX, double aroundY);
     void finishDrag();
+    // The drag given up: the picture back where the map has it, nothing recorded.
+    void cancelDrag();
     // Shows what the scenario's map says now (after a load, an undo, a step of its own);
     // `afresh` (another scenario) tries again a picture that could not be read before.
     void follow(bool afresh = false);

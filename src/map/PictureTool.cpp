@@ -2,13 +2,33 @@
 
 #include <cmath>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "map/PictureLayer.h"
 
+QString PictureTool::statusText() const {
+    return QStringLiteral(
+        "Picture: a drag moves it, Shift and a drag scale it; Escape puts it "
+        "back");
+}
+
+bool PictureTool::cancel() {
+    if (!(m_moving || m_scaling)) {
+        return false;
+    }
+    m_moving = false;
+    m_scaling = false;
+    m_layer.cancelDrag();
+    return true;
+}
+
+bool PictureTool::keyPress(QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape && cancel();
+}
+
 bool PictureTool::press(QMouseEvent* event, QPointF at) {
-    if (event->button() != Qt::LeftButton ||
-        !(m_pictureMode || (event->modifiers() & Qt::AltModifier))) {
+    if (event->button() != Qt::LeftButton) {
         return false;
     }
     m_scaling = event->modifiers() & Qt::ShiftModifier;

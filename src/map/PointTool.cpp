@@ -158,21 +158,31 @@ bool PointTool::doubleClick(QMouseEvent* event, QPointF at) {
     return false;
 }
 
+QString PointTool::statusText() const {
+    return QStringLiteral(
+        "Points: drag a point to move it, double-click a segment to insert one, "
+        "Ctrl+click to append one");
+}
+
+bool PointTool::cancel() {
+    if (m_ghost) {
+        m_ghost->putBack();  // nothing happened
+        endDrag();
+        return true;
+    }
+    if (m_banding) {
+        m_banding = false;
+        m_band->hide();
+        return true;
+    }
+    return false;
+}
+
 bool PointTool::keyPress(QKeyEvent* event) {
     const int steps = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event->key()) {
         case Qt::Key_Escape:
-            if (m_ghost) {
-                m_ghost->putBack();  // nothing happened
-                endDrag();
-                return true;
-            }
-            if (m_banding) {
-                m_banding = false;
-                m_band->hide();
-                return true;
-            }
-            return false;
+            return cancel();
         case Qt::Key_Delete:
             m_commands.deleteSelected();
             return true;

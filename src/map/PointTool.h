@@ -30,6 +30,10 @@ class PointTool : public MapTool {
     bool dragging() const { return m_ghost != nullptr; }
     void whenADragEnds(std::function<void()> ended) { m_dragEnded = std::move(ended); }
 
+    QString name() const override { return QStringLiteral("Points"); }
+    QString statusText() const override;
+    bool cancel() override;
+
     bool press(QMouseEvent* event, QPointF at) override;
     bool move(QMouseEvent* event, QPointF at) override;
     bool release(QMouseEvent* event, QPointF at) override;
