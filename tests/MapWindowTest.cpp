@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -719,6 +720,15 @@ TEST_F(MapEditing, AChainOfChangesLeavesTheSceneThatARebuildFromScratchMakes) {
         }
         return items;
     };
+    // And as the user sees it, pixel for pixel: the live view, its cached background and all,
+    // against a view of the same size and place over the fresh scene.
+    const auto sameView = [this](MapView& other) {
+        other.resize(view()->size());
+        other.setTransform(view()->transform());
+        other.show();
+        other.horizontalScrollBar()->setValue(view()->horizontalScrollBar()->value());
+        other.verticalScrollBar()->setValue(view()->verticalScrollBar()->value());
+    };
     auto* live = static_cast<MapScene*>(view()->scene());
     std::mt19937 random(20270102);
     const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
@@ -768,6 +778,12 @@ TEST_F(MapEditing, AChainOfChangesLeavesTheSceneThatARebuildFromScratchMakes) {
         MapScene fresh(nullptr);
         fresh.rebuild(session(), view()->devicePixelRatioF(), nullptr);
         ASSERT_EQ(drawnBy(*live), drawnBy(fresh)) << "after step " << step << ", " << what;
+        MapView freshView(&fresh);
+        freshView.setBackdrop(fresh.backdrop(), true);
+        sameView(freshView);
+        const QImage seen = view()->viewport()->grab().toImage();
+        ASSERT_EQ(seen, freshView.viewport()->grab().toImage())
+            << "after step " << step << ", " << what;
     }
 }
 

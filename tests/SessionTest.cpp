@@ -3,6 +3,10 @@
 // no step; undo and redo keep the typing; what Exit would lose.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+
 #include "TestSupport.h"
 #include "frontline/PointEdit.h"
 #include "session/Session.h"
@@ -16,11 +20,14 @@ class SessionWork : public ::testing::Test {
     Session session;
     GridRows& editor = session.rows();  // as the editor shows and types them
     std::vector<Session::Changes> heard;
+    std::vector<Session::Event> events;  // the same, in full
     std::vector<CommitError> refused;
 
     void SetUp() override {
-        QObject::connect(&session, &Session::changed,
-                         [this](Session::Changes what) { heard.push_back(what); });
+        QObject::connect(&session, &Session::changed, [this](const Session::Event& event) {
+            heard.push_back(event);
+            events.push_back(event);
+        });
         QObject::connect(&session, &Session::commitRefused,
                          [this](const CommitError& error) { refused.push_back(error); });
     }
@@ -49,7 +56,76 @@ class SessionWork : public ::testing::Test {
     std::vector<Session::Changes> take() { return std::exchange(heard, {}); }
 };
 
+constexpr quint32 bits(std::initializer_list<int> ns) {
+    quint32 out = 0;
+    for (int n : ns) {
+        out |= 1u << n;
+    }
+    return out;
+}
+
 }  // namespace
+
+void PrintTo(const Session::Event& e, std::ostream* out) {
+    *out << "{what 0x" << std::hex << e.what.toInt() << ", lines 0x" << e.lines << ", rows 0x"
+         << e.rows << std::dec << "}";
+}
+
+TEST_F(SessionWork, EachVerbAnnouncesTheLinesAndRowsItChangedAndNothingMore) {
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());  // line 2 shown: rows 0 to 2
+    FrontLineTable other;
+    other.at(0, 0) = {1, 1, 1};
+    other.at(1, 0) = {10, 20, 1};  // line 2 as before but for its last two points
+    other.at(4, 3) = {5, 5, 0};
+    ScenarioMap snapped;
+    snapped.snapStep = 5;
+    using E = Session::Event;
+    const struct {
+        const char* verb;
+        std::function<void()> run;
+        std::vector<E> heard;
+    } verbs[] = {
+        {"a point chosen", [&] { session.select(1); }, {E{Change::Selection}}},
+        {"the same point chosen", [&] { session.select(1); }, {}},
+        {"a row typed", [&] { type(3, "7", "8"); }, {E{Change::Typing, 0, bits({3})}}},
+        {"a point moved on the map",
+         [&] {
+             ASSERT_TRUE(session.apply(*PointEdit::move(editor, 2, 2, {55, 66})));
+         },
+         {E{Change::Table | Change::Shown | Change::Typing | Change::Selection, bits({1}),
+            bits({2})}}},
+        {"Refresh with nothing typed",
+         [&] { ASSERT_TRUE(session.switchLine("2")); },
+         {E{Change::Shown | Change::Typing}}},
+        {"another line",
+         [&] { ASSERT_TRUE(session.chooseLine(4)); },
+         {E{Change::Line | Change::Shown | Change::Typing | Change::Selection, 0,
+            bits({0, 1, 2, 3})}}},
+        {"its undo",
+         [&] { session.history().undo(); },
+         {E{Change::Line | Change::Shown | Change::Typing | Change::Selection, 0,
+            bits({0, 1, 2, 3})}}},
+        {"a row typed over a stored one",
+         [&] { type(0, "11", "20", true); },
+         {E{Change::Typing, 0, bits({0})}}},
+        {"the undo of the typing",
+         [&] { session.history().undo(); },
+         {E{Change::Shown | Change::Typing, 0, bits({0})}}},
+        {"the map's snap", [&] { session.changeMap(snapped, "Snap"); }, {E{Change::Map}}},
+        {"a save", [&] { session.saved("/scenario/FRNTLINE.DAT"); }, {E{Change::File}}},
+        {"a load",
+         [&] { session.load("/scenario/OTHER.DAT", other); },
+         {E{Change::File | Change::Table | Change::Line | Change::Shown | Change::Typing |
+                Change::Selection | Change::Map,
+            bits({0, 1, 4}), bits({0, 1, 2, 3})}}},
+    };
+    take();
+    events.clear();
+    for (const auto& v : verbs) {
+        v.run();
+        EXPECT_EQ(std::exchange(events, {}), v.heard) << v.verb;
+    }
+}
 
 TEST_F(SessionWork, EveryVerbIsOneAnnouncementOfWhatChangedAndOneNamedStep) {
     session.load("/scenario/FRNTLINE.DAT", FrontLineTable{});

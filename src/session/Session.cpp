@@ -54,6 +54,7 @@ class Session::Verb {
                 event.lines |= 1u << line;
             }
         }
+        event.rows = std::exchange(m_session.m_pendingRows, 0);
         for (int i = 0; i < PointGrid::kRows; ++i) {
             if (after.grid[std::size_t(i)] != m_before.grid[std::size_t(i)]) {
                 event.rows |= 1u << i;
@@ -218,6 +219,10 @@ void Session::typed(int row) {
     }
     Verb verb(*this);
     m_pending |= Change::Typing;
+    // The editor wrote the row before it told us: it differs from the grid the last step left.
+    if (row >= 0 && row < PointGrid::kRows && m_rows.row(row) != m_recordedGrid[std::size_t(row)]) {
+        m_pendingRows |= 1u << row;
+    }
     WorkState before = now();
     before.grid = m_recordedGrid;
     WorkState after = now();

@@ -164,6 +164,7 @@ class Session : public QObject {
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     int m_depth = 0;
     Changes m_pending;
+    quint32 m_pendingRows = 0;  // rows typed before the verb that announces them began
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Session::Changes)
