@@ -1,11 +1,10 @@
 #include "map/DragGhost.h"
 
-#include <QGraphicsScene>
-
 #include "map/MapItems.h"
+#include "map/MapView.h"
 
-DragGhost::DragGhost(QGraphicsScene& scene, const std::set<int>& rows) {
-    for (QGraphicsItem* item : scene.items()) {
+DragGhost::DragGhost(MapView& view, const std::set<int>& rows) : m_view(view) {
+    for (QGraphicsItem* item : view.scene()->items()) {
         if (auto* handle = qgraphicsitem_cast<PointHandle*>(item);
             handle && rows.count(handle->row())) {
             m_handles.push_back({handle, handle->pos()});
@@ -21,7 +20,33 @@ DragGhost::DragGhost(QGraphicsScene& scene, const std::set<int>& rows) {
     }
 }
 
+DragGhost::~DragGhost() {
+    if (m_holding) {
+        for (const Segment& s : m_segments) {
+            s.item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        }
+        m_view.releaseStill();
+    }
+}
+
 void DragGhost::moveBy(QPointF by) {
+    if (!m_holding && by != QPointF()) {
+        // Held from the first move on: a click that moves nothing costs no background.
+        m_holding = true;
+        std::vector<QGraphicsItem*> moving;
+        for (const Handle& h : m_handles) {
+            moving.push_back(h.item);
+        }
+        for (const Segment& s : m_segments) {
+            moving.push_back(s.item);
+        }
+        m_view.holdStill(moving);
+        // A moving segment draws anew at every step: a cache of it would be drawn and then
+        // drawn again.
+        for (const Segment& s : m_segments) {
+            s.item->setCacheMode(QGraphicsItem::NoCache);
+        }
+    }
     for (const Handle& h : m_handles) {
         h.item->setPos(h.at + by);
     }

@@ -7,6 +7,9 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 }
 
 void ElidedLabel::setFullText(const QString& text) {
+    if (text == m_text) {
+        return;
+    }
     m_text = text;
     setAccessibleName(text);
     elide();
@@ -28,10 +31,30 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+bool ElidedLabel::surelyFits() const {
+    // The advances of the characters one by one, which the font caches, and room for one more:
+    // the cursor's place changes at every mouse move, and laying out the text to learn its
+    // width cost more than drawing it.
+    const QFontMetrics metrics = fontMetrics();
+    int width = metrics.averageCharWidth();
+    for (const QChar c : m_text) {
+        if (c.isSurrogate() || c.unicode() > 0x2fff) {
+            return false;  // scripts that shape into other widths
+        }
+        width += metrics.horizontalAdvance(c);
+    }
+    return width <= contentsRect().width();
+}
+
 void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    const QString shown = surelyFits() ? m_text
+                                       : fontMetrics().elidedText(m_text, Qt::ElideRight,
+                                                                  contentsRect().width());
     setText(shown);
-    setToolTip(shown == m_text || m_text.isEmpty()
-                   ? m_description
-                   : m_text + QStringLiteral("\n\n") + m_description);
+    const QString tip = shown == m_text || m_text.isEmpty()
+                            ? m_description
+                            : m_text + QStringLiteral("\n\n") + m_description;
+    if (tip != toolTip()) {
+        setToolTip(tip);
+    }
 }

@@ -19,6 +19,7 @@ class ElidedLabel : public QLabel {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    bool surelyFits() const;
     void elide();
 
     QString m_text;

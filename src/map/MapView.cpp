@@ -1,5 +1,8 @@
 #include "map/MapView.h"
 
+#include <set>
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -43,16 +46,49 @@ void MapView::setBackdrop(std::vector<QGraphicsItem*> items, bool changed) {
     }
 }
 
+void MapView::holdStill(const std::vector<QGraphicsItem*>& moving) {
+    releaseStill();
+    const std::set<QGraphicsItem*> moves(moving.begin(), moving.end());
+    for (QGraphicsItem* item : scene()->items(Qt::AscendingOrder)) {
+        if (item->isVisible() && !moves.count(item)) {
+            m_still.push_back(item);
+        }
+    }
+    for (QGraphicsItem* item : m_still) {
+        item->setVisible(false);
+    }
+    resetCachedContent();
+    viewport()->update();
+}
+
+void MapView::releaseStill() {
+    if (m_still.empty()) {
+        return;
+    }
+    for (QGraphicsItem* item : std::exchange(m_still, {})) {
+        item->setVisible(true);
+    }
+    resetCachedContent();
+    viewport()->update();
+}
+
 void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     QGraphicsView::drawBackground(painter, rect);
     QStyleOptionGraphicsItem option;
-    for (QGraphicsItem* item : m_backdrop) {
+    const auto draw = [&](QGraphicsItem* item) {
         painter->save();
-        painter->setTransform(item->sceneTransform(), true);
+        // Where the view puts it, handles and labels at their own size whatever the zoom.
+        painter->setTransform(item->deviceTransform(viewportTransform()));
         painter->setOpacity(item->opacity());
         option.exposedRect = item->boundingRect();
         item->paint(painter, &option, viewport());
         painter->restore();
+    };
+    for (QGraphicsItem* item : m_backdrop) {
+        draw(item);
+    }
+    for (QGraphicsItem* item : m_still) {
+        draw(item);
     }
 }
 

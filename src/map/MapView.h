@@ -41,6 +41,11 @@ class MapView : public QGraphicsView {
     // that a repaint during a drag blits them as one picture. `changed` says whether they draw
     // differently from the last ones.
     void setBackdrop(std::vector<QGraphicsItem*> items, bool changed);
+    // While a drag moves `moving`, every other item shown is drawn into the cached background
+    // too, once, so that each step repaints only what moves; released, they are drawn as items
+    // again. The scene keeps its items while a drag holds them (it waits for the drag's end).
+    void holdStill(const std::vector<QGraphicsItem*>& moving);
+    void releaseStill();
 
   signals:
     void cursorMoved(QPointF sceneAt);
@@ -81,4 +86,5 @@ class MapView : public QGraphicsView {
     QPointF m_anchor;  // where the wheel's last step kept the map under the cursor
     QPoint m_anchorAt;
     std::vector<QGraphicsItem*> m_backdrop;
+    std::vector<QGraphicsItem*> m_still;  // held in the background during a drag
 };

@@ -42,7 +42,7 @@ bool PointTool::startDrag(int row, QPointF at, bool wholeLine) {
     m_grabbedAt = wholeLine ? QPointF(m_commands.landing(at)) : place ? QPointF(*place) : at;
     m_wholeLine = wholeLine;
     m_ghost =
-        std::make_unique<DragGhost>(*m_view.scene(), std::set<int>(m_rows.begin(), m_rows.end()));
+        std::make_unique<DragGhost>(m_view, std::set<int>(m_rows.begin(), m_rows.end()));
     return true;
 }
 
