@@ -1,9 +1,12 @@
 #include "map/ElidedLabel.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setTextFormat(Qt::PlainText);  // a file's name may hold a "<"
+    setAutoFillBackground(true);
 }
 
 void ElidedLabel::setFullText(const QString& text) {
@@ -24,6 +27,22 @@ void ElidedLabel::setDescription(const QString& description) {
 QSize ElidedLabel::minimumSizeHint() const {
     return QSize(fontMetrics().horizontalAdvance(QStringLiteral("grid 000…")),
                  QLabel::minimumSizeHint().height());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+    if (layoutDirection() != Qt::LeftToRight || frameWidth() != 0 || margin() != 0 ||
+        indent() > 0 || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // One line at the left, centred in the height: drawn at its baseline, without the laying
+    // out in a rectangle that a label does for any text.
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    const QFontMetrics metrics = fontMetrics();
+    const int y = room.top() + (room.height() - metrics.height() + 1) / 2 + metrics.ascent();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QPoint(room.left(), y), text());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

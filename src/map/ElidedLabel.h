@@ -3,7 +3,9 @@
 #include <QLabel>
 
 // A one-line label that cuts a text too long for it with an ellipsis instead of clipping it,
-// the whole text in its tooltip and for screen readers, after what the label means.
+// the whole text in its tooltip and for screen readers, after what the label means. Its text is
+// plain, never markup, and it paints its own background, so that a text changing at every
+// mouse move repaints the label alone.
 class ElidedLabel : public QLabel {
     Q_OBJECT
   public:
@@ -16,6 +18,7 @@ class ElidedLabel : public QLabel {
     QSize minimumSizeHint() const override;
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:

@@ -167,12 +167,13 @@ void MapStatusBar::showCursor(QPointF at) {
     const qint16 y = qint16(std::clamp(std::lround(at.y()), -32768L, 32767L));
     const auto fileX = UnitConversion::GridToFileX(x);
     const auto fileY = UnitConversion::GridToFileY(y);
+    const auto number = [](const NumberText::Int16Result& n) {
+        return n ? QString::number(*n) : QStringLiteral("-");
+    };
     static_cast<ElidedLabel*>(m_place)->setFullText(
-        QStringLiteral("grid %1, %2 · file %3, %4")
-            .arg(x)
-            .arg(y)
-            .arg(fileX ? QString::number(*fileX) : QStringLiteral("-"))
-            .arg(fileY ? QString::number(*fileY) : QStringLiteral("-")));
+        QStringLiteral("grid ") + QString::number(x) + QStringLiteral(", ") +
+        QString::number(y) + QStringLiteral(" · file ") + number(fileX) +
+        QStringLiteral(", ") + number(fileY));
 }
 
 void MapStatusBar::showText(const QString& text) {

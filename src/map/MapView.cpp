@@ -1,10 +1,8 @@
 #include "map/MapView.h"
 
-#include <set>
-#include <utility>
-
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include <QGraphicsItem>
@@ -33,6 +31,9 @@ MapView::MapView(QGraphicsScene* scene) : QGraphicsView(scene) {
     setDragMode(QGraphicsView::NoDrag);
     setFocusPolicy(Qt::StrongFocus);
     setCacheMode(QGraphicsView::CacheBackground);
+    // The cached background is an opaque pixmap the size of the viewport, filled with the
+    // viewport's own brush first: filling the viewport under it too would only be drawn over.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void MapView::setBackdrop(std::vector<QGraphicsItem*> items, bool changed) {
@@ -41,6 +42,7 @@ void MapView::setBackdrop(std::vector<QGraphicsItem*> items, bool changed) {
         item->setVisible(false);  // drawn by drawBackground, not by the scene
     }
     if (changed) {
+        m_backdropStale = true;
         resetCachedContent();
         viewport()->update();
     }
@@ -57,6 +59,9 @@ void MapView::holdStill(const std::vector<QGraphicsItem*>& moving) {
     for (QGraphicsItem* item : m_still) {
         item->setVisible(false);
     }
+    // The few items left move at every step: an index of where they are would be made again
+    // at each one, and a linear pass over them costs less.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     resetCachedContent();
     viewport()->update();
 }
@@ -68,6 +73,7 @@ void MapView::releaseStill() {
     for (QGraphicsItem* item : std::exchange(m_still, {})) {
         item->setVisible(true);
     }
+    scene()->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     resetCachedContent();
     viewport()->update();
 }
@@ -75,20 +81,41 @@ void MapView::releaseStill() {
 void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     QGraphicsView::drawBackground(painter, rect);
     QStyleOptionGraphicsItem option;
-    const auto draw = [&](QGraphicsItem* item) {
-        painter->save();
+    const auto draw = [&option, this](QPainter* on, QGraphicsItem* item, const QTransform& at) {
+        on->save();
         // Where the view puts it, handles and labels at their own size whatever the zoom.
-        painter->setTransform(item->deviceTransform(viewportTransform()));
-        painter->setOpacity(item->opacity());
+        on->setTransform(item->deviceTransform(at), true);
+        on->setOpacity(item->opacity());
         option.exposedRect = item->boundingRect();
-        item->paint(painter, &option, viewport());
-        painter->restore();
+        item->paint(on, &option, viewport());
+        on->restore();
     };
-    for (QGraphicsItem* item : m_backdrop) {
-        draw(item);
+    const QTransform at = viewportTransform();
+    const double ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(viewport()->size()) * ratio).toSize();
+    if (m_backdropStale || at != m_backdropAt || m_backdropDrawn.size() != size ||
+        m_backdropDrawn.devicePixelRatio() != ratio) {
+        // Drawn on the viewport's own brush, as the cached background is.
+        m_backdropDrawn = QPixmap(size);
+        m_backdropDrawn.setDevicePixelRatio(ratio);
+        m_backdropDrawn.fill(viewport()->palette().color(viewport()->backgroundRole()));
+        QPainter on(&m_backdropDrawn);
+        on.setRenderHints(painter->renderHints());
+        for (QGraphicsItem* item : m_backdrop) {
+            draw(&on, item, at);
+        }
+        m_backdropAt = at;
+        m_backdropStale = false;
     }
+    painter->save();
+    painter->resetTransform();
+    painter->drawPixmap(0, 0, m_backdropDrawn);
+    painter->restore();
     for (QGraphicsItem* item : m_still) {
-        draw(item);
+        painter->save();
+        painter->resetTransform();
+        draw(painter, item, at);
+        painter->restore();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include <QGraphicsView>
+#include <QPixmap>
+#include <QTransform>
 
 class MapTool;
 
@@ -87,4 +89,9 @@ class MapView : public QGraphicsView {
     QPoint m_anchorAt;
     std::vector<QGraphicsItem*> m_backdrop;
     std::vector<QGraphicsItem*> m_still;  // held in the background during a drag
+    // The backdrop as last drawn, and where: a drag's start and end draw the cached background
+    // again around the still items, and scaling the picture again for them cost most of it.
+    QPixmap m_backdropDrawn;
+    QTransform m_backdropAt;
+    bool m_backdropStale = true;
 };
