@@ -1,5 +1,7 @@
 #include "map/MapScene.h"
 
+#include <array>
+
 #include <QPainterPath>
 #include <QPen>
 
@@ -7,6 +9,7 @@
 #include "frontline/LinePalette.h"
 #include "frontline/MapPlan.h"
 #include "frontline/MapSnap.h"
+#include "frontline/PointGrid.h"
 #include "frontline/TableLine.h"
 #include "map/MapItems.h"
 #include "map/MarksItem.h"
@@ -65,6 +68,7 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
     m_others.clear();
     m_current.clear();
     m_marks.clear();
+    m_rowNumbers.fill(nullptr);
     m_ratio = ratio;
     m_backdropChanged = false;
     QPen border(QColor(96, 96, 96), ratio);
@@ -190,11 +194,50 @@ void MapScene::pictureChanged(QGraphicsItem* picture) {
     setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
 }
 
+void MapScene::numberRow(int row, QPointF at) {
+    // A row's number is the same text in the same place whatever else of the line changed: kept,
+    // it keeps its drawing cached, and outlining the text with its halo is what costs the most.
+    HaloText*& number = m_rowNumbers.at(std::size_t(row));
+    if (!number) {
+        number = new HaloText(PointGrid::rowLabel(row));
+        number->setBrush(Qt::black);
+        number->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        number->setOffset(
+            QPointF(7, -3 - number->QGraphicsSimpleTextItem::boundingRect().height()));
+        number->setZValue(5 + row / 100.0 + 0.005);
+        number->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        number->setPos(at);
+        addItem(number);
+    } else if (number->pos() != at) {
+        // Moved, it is drawn afresh: a cached drawing moved by a fraction of a pixel would be
+        // drawn otherwise than the text at its new place.
+        number->setCacheMode(QGraphicsItem::NoCache);
+        number->setPos(at);
+        number->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    }
+}
+
+void MapScene::dropNumber(int row) {
+    HaloText*& number = m_rowNumbers.at(std::size_t(row));
+    if (number) {
+        removeItem(number);
+        delete number;
+        number = nullptr;
+    }
+}
+
+void MapScene::dropNumbers() {
+    for (int row = 0; row < PointGrid::kRows; ++row) {
+        dropNumber(row);
+    }
+}
+
 void MapScene::makeCurrent(const Session& session) {
     drop(m_current);
     const Module1& module = session.module();
     const qint16 current = module.currentLine;
     if (current < 1 || current > FrontLineFormat::kLines) {
+        dropNumbers();
         return;
     }
     const PointGrid& grid = session.grid();
@@ -212,9 +255,11 @@ void MapScene::makeCurrent(const Session& session) {
         add(item, m_current);
     }
     if (line.points.empty()) {
+        dropNumbers();
         return;
     }
     addLabel(current, true, line.points.front().at, m_current);
+    std::array<bool, PointGrid::kRows> numbered{};
     for (const MapPlan::Point& p : line.points) {
         // A point typed but not yet in the table has a dashed outline, as its row is tinted.
         const bool stored = grid.row(p.row) == module.shownRow(current, p.row);
@@ -226,15 +271,16 @@ void MapScene::makeCurrent(const Session& session) {
         handle->setBrush(p.visible ? QBrush(colour) : QBrush(Qt::white));
         handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         handle->setPos(p.at);
-        handle->setZValue(5);
+        // Each row's handle, then its number, over the rows before.
+        handle->setZValue(5 + p.row / 100.0);
         add(handle, m_current);
-        auto* row = new HaloText(PointGrid::rowLabel(p.row));
-        row->setBrush(Qt::black);
-        row->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-        row->setPos(p.at);
-        row->setOffset(QPointF(7, -3 - row->QGraphicsSimpleTextItem::boundingRect().height()));
-        row->setZValue(5);
-        add(row, m_current);
+        numbered.at(std::size_t(p.row)) = true;
+        numberRow(p.row, p.at);
+    }
+    for (int row = 0; row < PointGrid::kRows; ++row) {
+        if (!numbered.at(std::size_t(row))) {
+            dropNumber(row);
+        }
     }
     if (!line.segments.empty()) {
         const MapPlan::Segment& first = line.segments.front();

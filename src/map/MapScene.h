@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <utility>
 #include <vector>
 
 #include <QGraphicsScene>
 
+#include "frontline/PointGrid.h"
+#include "map/HaloText.h"
 #include "map/LinesItem.h"
 #include "session/Session.h"
 
@@ -55,6 +58,10 @@ class MapScene : public QGraphicsScene {
     // the view often, and text costs the most to draw).
     void add(QGraphicsItem* item, std::vector<QGraphicsItem*>& group);
     void addLabel(int line, bool current, QPointF first, std::vector<QGraphicsItem*>& group);
+    // The current line's row numbers, kept from one change to the next.
+    void numberRow(int row, QPointF at);
+    void dropNumber(int row);
+    void dropNumbers();
     void fillBackdrop(QGraphicsItem* picture);
     void finish(QGraphicsItem* picture);
 
@@ -63,7 +70,8 @@ class MapScene : public QGraphicsScene {
     QGraphicsRectItem* m_area = nullptr;
     QGraphicsItem* m_lines = nullptr;
     std::vector<QGraphicsItem*> m_others;   // the other lines and their labels
-    std::vector<QGraphicsItem*> m_current;  // the current line's segments, handles and labels
+    std::vector<QGraphicsItem*> m_current;  // the current line's segments, handles and label
+    std::array<HaloText*, PointGrid::kRows> m_rowNumbers{};  // by row; none where no point
     std::vector<QGraphicsItem*> m_marks;    // the findings' rings
     Others m_othersDrawn;
     const QGraphicsItem* m_backdropPicture = nullptr;
