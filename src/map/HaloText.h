@@ -15,5 +15,6 @@ class HaloText : public QGraphicsSimpleTextItem {
 
   private:
     QPainterPath m_glyphs;
+    QPainterPath m_halo;
     QPointF m_offset;
 };
