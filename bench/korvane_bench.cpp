@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -38,10 +40,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "TestWorkbench.h"
 #include "dialogs/DirList.h"
@@ -369,8 +376,11 @@ FIGURES(LineSwitch) {
         shown = 1 - shown;
         // The line shown agrees with the texts set, so that no field is tinted as uncommitted:
         // the switch itself never leaves one tinted either.
+        // The editor's signals blocked, as any window filling its own fields blocks them: no
+        // slot of ours runs.
         Windows::session().module().currentLine = qint16(shown + 1);
         for (int i = 0; i < PointGrid::kRows; ++i) {
+            const QSignalBlocker x(xs[i]), y(ys[i]), box(boxes[i]);
             xs[i]->setText(rows[shown][i].x);
             ys[i]->setText(rows[shown][i].y);
             boxes[i]->setChecked(rows[shown][i].visible);
@@ -384,7 +394,9 @@ FIGURES(LineSwitch) {
         preview.repaint();
     };
     paired({"line switch of a full line, both windows repainted",
-            "the same texts, boxes and segments set and drawn, both repainted", 1.2},
+            "the same texts, boxes and segments set with the editor's signals blocked and drawn, "
+            "both repainted",
+            1.3},
            g_quick ? 5 : 20, ours, floor);
     Windows::reset();
 }
@@ -427,6 +439,47 @@ const QString& largeJpeg() {
     }();
     return path;
 }
+
+// A plain view over a picture scaled once to the size it shows at: each repaint blits it whole
+// under the items, as the least a view over a picture can do.
+class BlitView : public QGraphicsView {
+  public:
+    using QGraphicsView::QGraphicsView;
+    void setPicture(const QImage& image, const QRectF& onScene) {
+        m_onScene = onScene;
+        const QSize size = mapFromScene(onScene).boundingRect().size();
+        m_picture =
+            QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        viewport()->update();
+    }
+
+  protected:
+    void drawBackground(QPainter* painter, const QRectF&) override {
+        painter->save();
+        painter->resetTransform();
+        painter->drawPixmap(mapFromScene(m_onScene.topLeft()), m_picture);
+        painter->restore();
+    }
+
+  private:
+    QPixmap m_picture;
+    QRectF m_onScene;
+};
+
+// A plain widget drawing one line's points joined, scaled from the map area to its size: the
+// least a preview of the line does.
+class PlainPolyline : public QWidget {
+  public:
+    std::vector<QPointF> points;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.scale(width() / 640.0, height() / 320.0);
+        painter.drawPolyline(points.data(), int(points.size()));
+    }
+};
 
 // Shows the map window over the picture, once the picture is read.
 MapWindow* mapWithPicture(const QString& picture) {
@@ -545,30 +598,59 @@ FIGURES(MapEditing) {
         QApplication::sendEvent(area, &move);
         area->repaint();
     };
-    QImageReader reader(picture);
+    // The floor: a plain view of the same size, zoom and scroll over the same picture read once
+    // and scaled once to the size it shows at, its items moved by the mouse, and under it a
+    // plain label showing the cursor's place in the same words, as the map's status bar does.
     QGraphicsScene plainScene;
-    plainScene.addPixmap(QPixmap::fromImage(reader.read()))->setScale(640.0 / 8192);
-    QGraphicsEllipseItem* item = plainScene.addEllipse(QRectF(-5, -5, 10, 10));
-    item->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-    QGraphicsView plain(&plainScene);
-    plain.resize(view->size());
-    plain.show();
-    plain.fitInView(QRectF(-10, -10, 660, 340), Qt::KeepAspectRatio);
+    std::vector<QGraphicsEllipseItem*> plainItems;
+    for (int i = 0; i < 10; ++i) {
+        plainItems.push_back(plainScene.addEllipse(QRectF(-5, -5, 10, 10)));
+        plainItems.back()->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+    }
+    QWidget plainWindow;
+    auto* plainColumn = new QVBoxLayout(&plainWindow);
+    auto* plainPtr = new BlitView(&plainScene);
+    BlitView& plain = *plainPtr;
+    auto* plainPlace = new QLabel;
+    plainPlace->setTextFormat(Qt::PlainText);
+    plainPlace->setAutoFillBackground(true);  // repainted alone, not through its window
+    plainColumn->addWidget(plainPtr);
+    plainColumn->addWidget(plainPlace);
+    plain.setFixedSize(view->size());
+    plain.setSceneRect(view->sceneRect());
+    plain.setTransform(view->transform());
+    plainWindow.show();
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
     }
+    plain.horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
+    plain.verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+    plain.setPicture(QImageReader(picture).read(), QRectF(0, 0, 640, 320));
     int plainStep = 0;
-    const auto plainMove = [&] {
+    const auto plainMoveOf = [&](std::size_t items) {
         const QPoint to = grab + QPoint(plainStep % 40, (plainStep / 40) % 40);
         ++plainStep;
         QMouseEvent move(QEvent::MouseMove, to, plain.viewport()->mapToGlobal(to), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(plain.viewport(), &move);
-        item->setPos(plain.mapToScene(to));
+        const QPointF at = plain.mapToScene(to);
+        for (std::size_t i = 0; i < items; ++i) {
+            plainItems[i]->setPos(at + QPointF(double(i) * 12, 0));
+        }
+        const long x = std::lround(at.x());
+        const long y = std::lround(at.y());
+        plainPlace->setText(QStringLiteral("grid %1, %2 · file %3, %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(x * 4 - 640)
+                                .arg((y - 320) * 4 - 5760));
         plain.viewport()->repaint();
     };
+    const auto plainMove = [&] { plainMoveOf(1); };
     paired({"map window: a drag step over the picture, all 20 lines shown",
-            "one item moved over the same picture in a plain QGraphicsView", 1.3},
+            "one item moved in a plain QGraphicsView over the same picture scaled once to "
+            "the view's zoom, the cursor's place shown in a plain label",
+            1.3},
            g_quick ? 20 : 100, dragStep, plainMove);
     QMouseEvent release(QEvent::MouseButtonRelease, grab, area->mapToGlobal(grab), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -592,25 +674,18 @@ FIGURES(MapEditing) {
         area->repaint();
     };
     paired({"map window: a drag step of 10 chosen points over the picture",
-            "one item moved over the same picture in a plain QGraphicsView", 1.3},
-           g_quick ? 20 : 100, dragTen, plainMove);
+            "ten items moved in a plain QGraphicsView over the same picture scaled once to "
+            "the view's zoom, the cursor's place shown in a plain label",
+            1.3},
+           g_quick ? 20 : 100, dragTen, [&] { plainMoveOf(10); });
     QMouseEvent releaseTen(QEvent::MouseButtonRelease, grabTen, area->mapToGlobal(grabTen),
                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area, &releaseTen);
 
     // A drag's release on a full table: from the button's release to the map, the findings and
-    // the preview shown, the point stored as Refresh stores it; against the same scene built,
-    // the same findings found and listed and the same preview drawn, once each.
+    // the preview shown, the point stored as Refresh stores it.
     Form2& preview = Windows::Form2();
     preview.show();
-    auto* scene = static_cast<MapScene*>(view->scene());
-    auto* mapView = static_cast<MapView*>(view);
-    QGraphicsItem* pictureItem = nullptr;
-    for (QGraphicsItem* item : scene->items()) {
-        if (qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-            pictureItem = item;
-        }
-    }
     auto* findings = map->findChild<FindingsPanel*>(QStringLiteral("mapFindings"));
     Session& session = Windows::session();
     int released = 0;
@@ -631,20 +706,126 @@ FIGURES(MapEditing) {
         area->repaint();
         preview.repaint();
     };
-    const auto shownOnce = [&] {
-        const std::vector<CheckFinding> found =
-            TableCheck::ofAll(session.module().table, session.grid(), session.module().currentLine);
-        scene->rebuild(session, view->devicePixelRatioF(), pictureItem);
-        mapView->setBackdrop(scene->backdrop(), scene->backdropChanged());
-        findings->list(found);
-        DrawPreview(preview, session.grid(), false, session.module().currentLine);
-        area->repaint();
-        preview.repaint();
+    // The floor: the unavoidable work of a release, in plain code beside plain widgets of the
+    // same sizes. The point stored in a plain table; the 580 points compared with the map area;
+    // the findings' rows whose texts differ written again; the one changed line's path set anew
+    // in the plain view over the picture scaled once; the line drawn in a plain preview; both
+    // repainted.
+    std::array<std::array<QPointF, PointGrid::kRows>, FrontLineFormat::kLines> plainTable{};
+    for (int l = 0; l < FrontLineFormat::kLines; ++l) {
+        for (int r = 0; r < PointGrid::kRows; ++r) {
+            const FrontPoint point = session.module().table.at(l, r);
+            plainTable[std::size_t(l)][std::size_t(r)] = QPointF(point.x, point.y);
+        }
+    }
+    QPen linePen(Qt::red, 2.5);
+    linePen.setCosmetic(true);
+    QGraphicsPathItem* plainLine = plainScene.addPath(QPainterPath(), linePen);
+    auto* plainFindings = new QTreeWidget;
+    plainFindings->setColumnCount(3);
+    plainFindings->setFixedSize(findings->size());
+    plainColumn->addWidget(plainFindings);
+    PlainPolyline plainPreview;
+    plainPreview.resize(preview.size());
+    plainPreview.show();
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int plainReleased = 0;
+    const auto drawPlainLine = [&] {
+        QPainterPath path;
+        const auto& points = plainTable[0];
+        path.moveTo(points[0]);
+        for (std::size_t r = 1; r < points.size(); ++r) {
+            path.lineTo(points[r]);
+        }
+        plainLine->setPath(path);
+    };
+    const auto plainRelease = [&] {
+        QPointF& moved = plainTable[0][5];
+        const QPoint from = plain.mapFromScene(moved);
+        moved.rx() += plainReleased++ % 2 == 0 ? 7 : -7;
+        const QPoint to = plain.mapFromScene(moved);
+        for (const auto& [type, at, buttons] :
+             {std::tuple(QEvent::MouseButtonPress, from, Qt::LeftButton),
+              std::tuple(QEvent::MouseMove, to, Qt::LeftButton),
+              std::tuple(QEvent::MouseButtonRelease, to, Qt::NoButton)}) {
+            QMouseEvent event(type, at, plain.viewport()->mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(plain.viewport(), &event);
+        }
+        QStringList found;
+        for (std::size_t l = 0; l < plainTable.size(); ++l) {
+            for (std::size_t r = 0; r < plainTable[l].size(); ++r) {
+                const QPointF p = plainTable[l][r];
+                if (p.x() < 0 || p.x() > 640 || p.y() < 0 || p.y() > 320) {
+                    found << QStringLiteral("line %1 row %2 lies outside the map")
+                                 .arg(l + 1)
+                                 .arg(r + 1);
+                }
+            }
+        }
+        for (int i = 0; i < found.size(); ++i) {
+            QTreeWidgetItem* row = i < plainFindings->topLevelItemCount()
+                                       ? plainFindings->topLevelItem(i)
+                                       : new QTreeWidgetItem(plainFindings);
+            if (row->text(2) != found[i]) {
+                row->setText(2, found[i]);
+            }
+        }
+        while (plainFindings->topLevelItemCount() > found.size()) {
+            delete plainFindings->topLevelItem(plainFindings->topLevelItemCount() - 1);
+        }
+        drawPlainLine();
+        plainPreview.points.assign(plainTable[0].begin(), plainTable[0].end());
+        plain.viewport()->repaint();
+        plainFindings->viewport()->repaint();
+        plainPreview.repaint();
     };
     paired({"a drag's release on a full table: from the mouse button's release to the map, "
             "findings and preview shown",
-            "the same scene built, findings listed and preview drawn once", 1.3},
-           g_quick ? 10 : 40, dragAndRelease, shownOnce);
+            "the point stored in a plain table, the 580 points checked against the map area, "
+            "the findings rows that differ written, the line's path set in a plain view over "
+            "the picture scaled once and drawn in a plain preview",
+            1.3},
+           g_quick ? 10 : 40, dragAndRelease, plainRelease);
+
+    // One key typed into a grid row until the map shows it: a digit added to row 6's x and taken
+    // away again, the row's field and the map repainted; against the same key in a plain line
+    // edit, its text put in a plain model of the rows and the one line's path set anew in the
+    // plain view, both repainted.
+    auto* typedX = form.findChild<QLineEdit*>(QStringLiteral("x(5)"));
+    typedX->setFocus();
+    typedX->end(false);
+    bool added = false;
+    const auto typeOurs = [&] {
+        QTest::keyClick(typedX, added ? Qt::Key_Backspace : Qt::Key_1);
+        added = !added;
+        typedX->repaint();
+        area->repaint();
+    };
+    QLineEdit plainEdit(typedX->text());
+    plainEdit.resize(typedX->size());
+    plainEdit.show();
+    plainEdit.setFocus();
+    plainEdit.end(false);
+    std::array<QString, PointGrid::kRows> plainRows;
+    bool plainAdded = false;
+    const auto typePlain = [&] {
+        QTest::keyClick(&plainEdit, plainAdded ? Qt::Key_Backspace : Qt::Key_1);
+        plainAdded = !plainAdded;
+        plainRows[5] = plainEdit.text();
+        plainTable[0][5].setX(plainRows[5].toInt());
+        drawPlainLine();
+        plainEdit.repaint();
+        plain.viewport()->repaint();
+    };
+    paired({"one key typed into a grid row until the map shows it",
+            "the same key in a plain line edit, its text in a plain model of the rows and the "
+            "line's path set anew in a plain view, both repainted",
+            1.3},
+           g_quick ? 20 : 100, typeOurs, typePlain);
     Windows::reset();
 }
 

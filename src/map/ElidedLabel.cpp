@@ -66,9 +66,9 @@ bool ElidedLabel::surelyFits() const {
 }
 
 void ElidedLabel::elide() {
-    const QString shown = surelyFits() ? m_text
-                                       : fontMetrics().elidedText(m_text, Qt::ElideRight,
-                                                                  contentsRect().width());
+    const QString shown =
+        surelyFits() ? m_text
+                     : fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
     setText(shown);
     const QString tip = shown == m_text || m_text.isEmpty()
                             ? m_description

@@ -1,5 +1,7 @@
 #include "map/FindingsPanel.h"
 
+#include <utility>
+
 #include "frontline/PointGrid.h"
 
 FindingsPanel::FindingsPanel(QWidget* parent) : QTreeWidget(parent) {
@@ -23,7 +25,10 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
     if (findings == m_listed) {
         return;  // as listed: a drag, a point chosen, a picture moved
     }
-    // Only the rows that differ are written again; the others stay as they are.
+    // Only the rows that differ are written again; the others stay as they are. The first two
+    // columns are fitted to their texts again only when one of those changed: fitting reads
+    // every row.
+    bool refit = false;
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const CheckFinding& f = findings[i];
         if (i < m_listed.size() && m_listed[i] == f) {
@@ -36,8 +41,13 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
                 : QStringLiteral("line %1").arg(f.line);
         QTreeWidgetItem* item =
             i < std::size_t(topLevelItemCount()) ? topLevelItem(int(i)) : new QTreeWidgetItem(this);
-        item->setText(0, CheckFinding::severityName(f.severity));
-        item->setText(1, where);
+        const QString kind = CheckFinding::severityName(f.severity);
+        for (const auto& [column, text] : {std::pair(0, kind), std::pair(1, where)}) {
+            if (item->text(column) != text) {
+                item->setText(column, text);
+                refit = true;
+            }
+        }
         item->setText(2, f.text);
         item->setData(0, Qt::UserRole, f.line);
         item->setData(0, Qt::UserRole + 1, f.row);
@@ -45,8 +55,11 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
     }
     while (topLevelItemCount() > int(findings.size())) {
         delete takeTopLevelItem(topLevelItemCount() - 1);
+        refit = true;
     }
     m_listed = findings;
-    resizeColumnToContents(0);
-    resizeColumnToContents(1);
+    if (refit) {
+        resizeColumnToContents(0);
+        resizeColumnToContents(1);
+    }
 }

@@ -72,7 +72,7 @@ class MapScene : public QGraphicsScene {
     std::vector<QGraphicsItem*> m_others;   // the other lines and their labels
     std::vector<QGraphicsItem*> m_current;  // the current line's segments, handles and label
     std::array<HaloText*, PointGrid::kRows> m_rowNumbers{};  // by row; none where no point
-    std::vector<QGraphicsItem*> m_marks;    // the findings' rings
+    std::vector<QGraphicsItem*> m_marks;                     // the findings' rings
     Others m_othersDrawn;
     const QGraphicsItem* m_backdropPicture = nullptr;
     double m_backdropRatio = 0;

@@ -171,9 +171,8 @@ void MapStatusBar::showCursor(QPointF at) {
         return n ? QString::number(*n) : QStringLiteral("-");
     };
     static_cast<ElidedLabel*>(m_place)->setFullText(
-        QStringLiteral("grid ") + QString::number(x) + QStringLiteral(", ") +
-        QString::number(y) + QStringLiteral(" · file ") + number(fileX) +
-        QStringLiteral(", ") + number(fileY));
+        QStringLiteral("grid ") + QString::number(x) + QStringLiteral(", ") + QString::number(y) +
+        QStringLiteral(" · file ") + number(fileX) + QStringLiteral(", ") + number(fileY));
 }
 
 void MapStatusBar::showText(const QString& text) {

@@ -41,8 +41,7 @@ bool PointTool::startDrag(int row, QPointF at, bool wholeLine) {
     // its points keep their places against the snap's grid.
     m_grabbedAt = wholeLine ? QPointF(m_commands.landing(at)) : place ? QPointF(*place) : at;
     m_wholeLine = wholeLine;
-    m_ghost =
-        std::make_unique<DragGhost>(m_view, std::set<int>(m_rows.begin(), m_rows.end()));
+    m_ghost = std::make_unique<DragGhost>(m_view, std::set<int>(m_rows.begin(), m_rows.end()));
     return true;
 }
 
