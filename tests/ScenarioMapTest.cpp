@@ -406,3 +406,22 @@ TEST_F(TheScenariosMap, APictureNamedOnTheCommandLineIsThePictureWhateverTheMapF
     EXPECT_EQ(steps().last(), "Picture other.png");
     EXPECT_TRUE(map()->windowTitle().endsWith(" *"));  // the map file takes it at the next save
 }
+
+TEST_F(TheScenariosMap, APictureChosenWhileTheMapFileNamesItIsReadOnceAndStillSaysWhyItFails) {
+    // The map file names the same file that the command line chooses, and it is no picture:
+    // the map's own read of it serves both, and the failure is told as for a picture chosen.
+    write("scenario/maps/broken.png", "not a picture\n");
+    write("scenario/FRNTLINE.DAT.korvane",
+          "{\"version\": 1, \"picture\": {\"path\": \"maps/broken.png\"}}");
+    MessageBoxCatcher boxes;
+    FileOpening::start(scenario + "/FRNTLINE.DAT");
+    Windows::showMap(scenario + "/maps/broken.png");
+    ASSERT_TRUE(waitUntil([&boxes] { return !boxes.seen.empty(); }));
+    QTest::qWait(50);  // a second read would say it again
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("is not a picture that can be read"))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen[0].text.endsWith("The map is as it was."))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(picture(), nullptr);
+}

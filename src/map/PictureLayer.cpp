@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -40,7 +41,14 @@ PictureLayer::~PictureLayer() = default;
 
 void PictureLayer::setPicture(const QString& path) {
     m_failed.clear();
-    read(QFileInfo(path).absoluteFilePath(), true);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!m_reading.isEmpty() && absolute == m_reading) {
+        // Being read already as the map's picture: that read serves, taken as chosen, and the
+        // picture is not decoded twice.
+        m_readingChosen = true;
+        return;
+    }
+    read(absolute, true);
 }
 
 void PictureLayer::read(const QString& path, bool chosen) {
@@ -48,6 +56,7 @@ void PictureLayer::read(const QString& path, bool chosen) {
     // stay usable meanwhile.
     const int request = ++m_request;
     m_reading = chosen ? QString() : path;
+    m_readingChosen = false;
     emit status(QStringLiteral("reading %1 ...").arg(nameOf(path)));
     QThreadPool::globalInstance()->start(
         [request, path, chosen, guard = QPointer<PictureLayer>(this)] {
@@ -74,6 +83,7 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
     if (request != m_request) {
         return;  // a later picture was asked for meanwhile
     }
+    chosen = chosen || std::exchange(m_readingChosen, false);
     m_reading.clear();
     emit status(QString());
     if (image.isNull()) {
