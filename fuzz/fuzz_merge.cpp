@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontline/LineDump.h"
 #include "frontline/FileMerge.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineDump.h"
 
 namespace F = FrontLineFormat;
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontline/LineDump.h"
 #include "cli/PointPatch.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineDump.h"
 
 namespace F = FrontLineFormat;
 

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include "cli/JsonLines.h"
-#include "frontline/LineDump.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineDump.h"
 
 namespace F = FrontLineFormat;
 

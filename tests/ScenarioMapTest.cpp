@@ -285,7 +285,9 @@ TEST_F(TheScenariosMap, AMapFileThatIsNotValidIsNamedAndNeverWrittenOver) {
     ASSERT_NO_FATAL_FAILURE(open(scenario + "/FRNTLINE.DAT"));
     EXPECT_TRUE(findingTexts()[0].startsWith("the map's picture \"" + scenario +
                                              "/maps/gone.png\" is not there"));
-    EXPECT_EQ(picture(), nullptr);
+    // The earlier picture goes once the read of the missing one has failed, off the window's
+    // thread.
+    EXPECT_TRUE(waitUntil([] { return picture() == nullptr; }));
 }
 
 TEST_F(TheScenariosMap, APictureThatAnEarlierVersionKeptInTheSettingsMovesIntoTheMapFile) {

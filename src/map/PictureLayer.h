@@ -85,9 +85,9 @@ class PictureLayer : public QObject {
     std::optional<WorldFile::Place> m_worldFile;  // its world file's place, read with it
     WorldFile::Place m_place;                     // where it lies now
     int m_request = 0;
-    QString m_reading;  // the picture being read for the map, not yet shown
+    QString m_reading;             // the picture being read for the map, not yet shown
     bool m_readingChosen = false;  // and chosen by the user meanwhile
-    QString m_failed;   // the map's picture that could not be read
+    QString m_failed;              // the map's picture that could not be read
     bool m_dragging = false;
     double m_dragFromScale = 1;
 };
