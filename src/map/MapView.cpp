@@ -53,11 +53,13 @@ void MapView::holdStill(const std::vector<QGraphicsItem*>& moving) {
     const std::set<QGraphicsItem*> moves(moving.begin(), moving.end());
     for (QGraphicsItem* item : scene()->items(Qt::AscendingOrder)) {
         if (item->isVisible() && !moves.count(item)) {
-            m_still.push_back(item);
+            m_still.emplace_back(item, item->opacity());
         }
     }
-    for (QGraphicsItem* item : m_still) {
-        item->setVisible(false);
+    // Made wholly transparent rather than hidden: the scene draws them no more, and showing a
+    // hidden item again would throw away the drawing it keeps cached.
+    for (const auto& [item, opacity] : m_still) {
+        item->setOpacity(0);
     }
     // The few items left move at every step: an index of where they are would be made again
     // at each one, and a linear pass over them costs less.
@@ -70,8 +72,8 @@ void MapView::releaseStill() {
     if (m_still.empty()) {
         return;
     }
-    for (QGraphicsItem* item : std::exchange(m_still, {})) {
-        item->setVisible(true);
+    for (const auto& [item, opacity] : std::exchange(m_still, {})) {
+        item->setOpacity(opacity);
     }
     scene()->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     resetCachedContent();
@@ -81,11 +83,12 @@ void MapView::releaseStill() {
 void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     QGraphicsView::drawBackground(painter, rect);
     QStyleOptionGraphicsItem option;
-    const auto draw = [&option, this](QPainter* on, QGraphicsItem* item, const QTransform& at) {
+    const auto draw = [&option, this](QPainter* on, QGraphicsItem* item, double opacity,
+                                      const QTransform& at) {
         on->save();
         // Where the view puts it, handles and labels at their own size whatever the zoom.
         on->setTransform(item->deviceTransform(at), true);
-        on->setOpacity(item->opacity());
+        on->setOpacity(opacity);
         option.exposedRect = item->boundingRect();
         item->paint(on, &option, viewport());
         on->restore();
@@ -102,7 +105,7 @@ void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
         QPainter on(&m_backdropDrawn);
         on.setRenderHints(painter->renderHints());
         for (QGraphicsItem* item : m_backdrop) {
-            draw(&on, item, at);
+            draw(&on, item, item->opacity(), at);
         }
         m_backdropAt = at;
         m_backdropStale = false;
@@ -111,10 +114,10 @@ void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->resetTransform();
     painter->drawPixmap(0, 0, m_backdropDrawn);
     painter->restore();
-    for (QGraphicsItem* item : m_still) {
+    for (const auto& [item, opacity] : m_still) {
         painter->save();
         painter->resetTransform();
-        draw(painter, item, at);
+        draw(painter, item, opacity, at);
         painter->restore();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <QGraphicsView>
@@ -88,7 +89,8 @@ class MapView : public QGraphicsView {
     QPointF m_anchor;  // where the wheel's last step kept the map under the cursor
     QPoint m_anchorAt;
     std::vector<QGraphicsItem*> m_backdrop;
-    std::vector<QGraphicsItem*> m_still;  // held in the background during a drag
+    // Held in the background during a drag, with the opacity each is drawn at there.
+    std::vector<std::pair<QGraphicsItem*, double>> m_still;
     // The backdrop as last drawn, and where: a drag's start and end draw the cached background
     // again around the still items, and scaling the picture again for them cost most of it.
     QPixmap m_backdropDrawn;
