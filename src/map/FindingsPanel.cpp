@@ -1,6 +1,11 @@
 #include "map/FindingsPanel.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
 
 #include "frontline/PointGrid.h"
 
@@ -25,10 +30,8 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
     if (findings == m_listed) {
         return;  // as listed: a drag, a point chosen, a picture moved
     }
-    // Only the rows that differ are written again; the others stay as they are. The first two
-    // columns are fitted to their texts again only when one of those changed: fitting reads
-    // every row.
-    bool refit = false;
+    // Only the rows that differ are written again; the others stay as they are.
+    std::array<bool, 2> refit{};
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const CheckFinding& f = findings[i];
         if (i < m_listed.size() && m_listed[i] == f) {
@@ -39,13 +42,17 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
             : f.row >= 0
                 ? QStringLiteral("line %1, point %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
                 : QStringLiteral("line %1").arg(f.line);
-        QTreeWidgetItem* item =
-            i < std::size_t(topLevelItemCount()) ? topLevelItem(int(i)) : new QTreeWidgetItem(this);
+        const bool made = i >= std::size_t(topLevelItemCount());
+        QTreeWidgetItem* item = made ? new QTreeWidgetItem(this) : topLevelItem(int(i));
         const QString kind = CheckFinding::severityName(f.severity);
         for (const auto& [column, text] : {std::pair(0, kind), std::pair(1, where)}) {
-            if (item->text(column) != text) {
+            if (made || item->text(column) != text) {
+                if (!made) {
+                    count(column, item->text(column), -1, item);
+                }
                 item->setText(column, text);
-                refit = true;
+                count(column, text, 1, item);
+                refit.at(std::size_t(column)) = true;
             }
         }
         item->setText(2, f.text);
@@ -54,12 +61,59 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
         item->setToolTip(2, f.text);
     }
     while (topLevelItemCount() > int(findings.size())) {
-        delete takeTopLevelItem(topLevelItemCount() - 1);
-        refit = true;
+        QTreeWidgetItem* last = takeTopLevelItem(topLevelItemCount() - 1);
+        count(0, last->text(0), -1, last);
+        count(1, last->text(1), -1, last);
+        delete last;
+        refit = {true, true};
     }
     m_listed = findings;
-    if (refit) {
-        resizeColumnToContents(0);
-        resizeColumnToContents(1);
+    for (int column = 0; column < 2; ++column) {
+        if (refit.at(std::size_t(column))) {
+            fit(column);
+        }
+    }
+}
+
+void FindingsPanel::count(int column, const QString& text, int by, QTreeWidgetItem* item) {
+    auto& texts = m_texts.at(std::size_t(column));
+    const int now = texts[text] += by;
+    if (now <= 0) {
+        texts.erase(text);
+        return;
+    }
+    auto& widths = m_widths.at(std::size_t(column));
+    if (!widths.count(text)) {
+        // Measured once for each text, as the view measures a row when it fits a column.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex index = indexFromItem(item, column);
+        widths[text] = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    }
+}
+
+void FindingsPanel::fit(int column) {
+    int width = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    const auto& widths = m_widths.at(std::size_t(column));
+    for (const auto& [text, rows] : m_texts.at(std::size_t(column))) {
+        width = std::max(width, widths.at(text));
+    }
+    if (width != columnWidth(column)) {
+        setColumnWidth(column, width);
+    }
+}
+
+void FindingsPanel::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        // Every text measured again in the new face.
+        for (int column = 0; column < 2; ++column) {
+            m_widths.at(std::size_t(column)).clear();
+            for (int i = 0; i < topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = topLevelItem(i);
+                count(column, item->text(column), 0, item);
+            }
+            fit(column);
+        }
     }
 }

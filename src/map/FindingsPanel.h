@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include <QTreeWidget>
@@ -21,6 +23,16 @@ class FindingsPanel : public QTreeWidget {
     // Queued: going to a line draws the map and this list again.
     void chosen(int line, int row);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
-    std::vector<CheckFinding> m_listed;  // what the rows show
+    // The first two columns as wide as their widest text, as fitting them to their contents
+    // makes them, from the texts they hold and the width of each, without reading every row.
+    void count(int column, const QString& text, int by, QTreeWidgetItem* item);
+    void fit(int column);
+
+    std::vector<CheckFinding> m_listed;              // what the rows show
+    std::array<std::map<QString, int>, 2> m_texts;   // in the first two columns, how many rows each
+    std::array<std::map<QString, int>, 2> m_widths;  // the width each of those needs
 };
