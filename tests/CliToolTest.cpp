@@ -592,12 +592,7 @@ TEST_F(FrntlineTool, CheckReadsAllOfStandardInputAndDiffNamesEachChangeOnce) {
 }
 
 TEST_F(FrntlineTool, CheckSaysFirstWhenTheBytesAreNoFrontLineFile) {
-    QByteArray noise(1 << 20, '\0');
-    quint32 state = 7;
-    for (char& byte : noise) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
+    const QByteArray noise = noiseBytes(7);
     write("noise.dat", noise);
     write("lines.dat", area(sample()));
     const Outcome odd = run({"check", "noise.dat"});

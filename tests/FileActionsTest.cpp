@@ -433,12 +433,7 @@ TEST_F(FileActions, EditSwitchSaveAndOpenAgain) {
 }
 
 TEST_F(FileActions, BytesOfAnotherKindLoadByTheReadersRuleAndAreSaidToBeNoFrontLineFile) {
-    QByteArray noise(1 << 20, '\0');
-    quint32 state = 12345;
-    for (char& byte : noise) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
+    const QByteArray noise = noiseBytes(12345);
     QImage photo(300, 200, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
         for (int x = 0; x < photo.width(); ++x) {

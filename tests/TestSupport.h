@@ -35,6 +35,16 @@ inline QByteArray encoded(const FrontLineTable& table) {
     return *FrontLineFormat::encode(table);
 }
 
+// A mebibyte of noise, the same for the same seed: bytes of no kind a reader knows.
+inline QByteArray noiseBytes(quint32 seed) {
+    QByteArray noise(1 << 20, '\0');
+    for (char& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    return noise;
+}
+
 // Every entry of a folder, hidden ones included, by name.
 inline QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(

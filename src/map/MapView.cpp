@@ -82,18 +82,17 @@ void MapView::releaseStill() {
 
 void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     QGraphicsView::drawBackground(painter, rect);
+    const QTransform at = viewportTransform();
     QStyleOptionGraphicsItem option;
-    const auto draw = [&option, this](QPainter* on, QGraphicsItem* item, double opacity,
-                                      const QTransform& at) {
+    const auto draw = [&option, &at, this](QPainter* on, QGraphicsItem* item, double opacity) {
         on->save();
         // Where the view puts it, handles and labels at their own size whatever the zoom.
-        on->setTransform(item->deviceTransform(at), true);
+        on->setTransform(item->deviceTransform(at));
         on->setOpacity(opacity);
         option.exposedRect = item->boundingRect();
         item->paint(on, &option, viewport());
         on->restore();
     };
-    const QTransform at = viewportTransform();
     const double ratio = devicePixelRatioF();
     const QSize size = (QSizeF(viewport()->size()) * ratio).toSize();
     if (m_backdropStale || at != m_backdropAt || m_backdropDrawn.size() != size ||
@@ -105,7 +104,7 @@ void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
         QPainter on(&m_backdropDrawn);
         on.setRenderHints(painter->renderHints());
         for (QGraphicsItem* item : m_backdrop) {
-            draw(&on, item, item->opacity(), at);
+            draw(&on, item, item->opacity());
         }
         m_backdropAt = at;
         m_backdropStale = false;
@@ -115,10 +114,7 @@ void MapView::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->drawPixmap(0, 0, m_backdropDrawn);
     painter->restore();
     for (const auto& [item, opacity] : m_still) {
-        painter->save();
-        painter->resetTransform();
-        draw(painter, item, opacity, at);
-        painter->restore();
+        draw(painter, item, opacity);
     }
 }
 
