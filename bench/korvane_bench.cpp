@@ -19,6 +19,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -481,6 +482,149 @@ class PlainPolyline : public QWidget {
     }
 };
 
+// The least the live checks do after one line changed, in plain code over a plain table: that
+// line's points against the map area and its segments against every other line's, the other
+// pairs kept from before; the findings in the order of line and row, a finding that came or
+// went a row put in or taken out of a plain tree, and of the others only the rows whose finding
+// changed written again, in the same words as the map's findings.
+class PlainFindings {
+  public:
+    using Table = std::array<std::array<QPointF, PointGrid::kRows>, FrontLineFormat::kLines>;
+    explicit PlainFindings(QTreeWidget& tree) : m_tree(tree) {}
+
+    void checkAll(const Table& table) {
+        for (std::size_t line = 0; line < table.size(); ++line) {
+            checkLine(table, line);
+        }
+    }
+    void checkLine(const Table& table, std::size_t line) {
+        std::vector<Found>& off = m_off[line];
+        off.clear();
+        for (std::size_t r = 0; r < table[line].size(); ++r) {
+            const QPointF p = table[line][r];
+            if (p.x() < 0 || p.x() > 640 || p.y() < 0 || p.y() > 320) {
+                off.push_back({int(line), int(r), -1, 0, p.x(), p.y()});
+            }
+        }
+        for (std::size_t other = 0; other < table.size(); ++other) {
+            if (other != line) {
+                const std::size_t a = std::min(line, other);
+                const std::size_t b = std::max(line, other);
+                m_cross[a][b] = crossing(table[a], table[b], int(a), int(b));
+            }
+        }
+    }
+    void list() {
+        std::vector<Found> found;
+        for (std::size_t a = 0; a < m_off.size(); ++a) {
+            found.insert(found.end(), m_off[a].begin(), m_off[a].end());
+            for (std::size_t b = a + 1; b < m_off.size(); ++b) {
+                if (m_cross[a][b].count > 0) {
+                    found.push_back(m_cross[a][b]);
+                }
+            }
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+            return x.line != y.line ? x.line < y.line : x.row < y.row;
+        });
+        std::set<std::tuple<int, int, int>> still;
+        for (const Found& f : found) {
+            still.insert(f.key());
+        }
+        std::size_t old = 0;
+        int at = 0;
+        for (const Found& f : found) {
+            while (old < m_shown.size() && !still.count(m_shown[old].key())) {
+                delete m_tree.takeTopLevelItem(at);
+                ++old;
+            }
+            const bool kept = old < m_shown.size() && m_shown[old].key() == f.key();
+            if (kept && m_shown[old] == f) {
+                ++old;
+                ++at;
+                continue;
+            }
+            QTreeWidgetItem* row = kept ? m_tree.topLevelItem(at) : new QTreeWidgetItem;
+            if (kept) {
+                ++old;
+            } else {
+                m_tree.insertTopLevelItem(at, row);
+                row->setText(0, f.other < 0 ? QStringLiteral("note") : QStringLiteral("warning"));
+                row->setText(1, QStringLiteral("line %1, point %2")
+                                    .arg(f.line + 1)
+                                    .arg(f.row + 1, 2, 10, QLatin1Char('0')));
+            }
+            row->setText(
+                2, f.other < 0
+                       ? QStringLiteral("the point at grid %1, %2 lies outside the map area (X 0 "
+                                        "to 640, Y 0 to 320); move it inside unless that was "
+                                        "meant")
+                             .arg(f.x)
+                             .arg(f.y)
+                       : QStringLiteral("line %1 crosses line %2 at grid %3, %4 and %5 more "
+                                        "places: fronts that cross are a design error the "
+                                        "target program does not catch; move a point of one "
+                                        "of them")
+                             .arg(f.line + 1)
+                             .arg(f.other + 1)
+                             .arg(f.x, 0, 'f', 1)
+                             .arg(f.y, 0, 'f', 1)
+                             .arg(f.count - 1));
+            ++at;
+        }
+        while (at < m_tree.topLevelItemCount()) {
+            delete m_tree.takeTopLevelItem(at);
+        }
+        m_shown = std::move(found);
+    }
+
+  private:
+    struct Found {
+        int line = 0, row = 0, other = 0, count = 0;
+        double x = 0, y = 0;
+        bool operator==(const Found&) const = default;
+        std::tuple<int, int, int> key() const { return {line, row, other}; }
+    };
+    using Points = std::array<QPointF, PointGrid::kRows>;
+    // Where two lines cross first, and how often: each pair of segments whose boxes meet tested
+    // by the sides their ends lie on.
+    static Found crossing(const Points& s, const Points& t, int a, int b) {
+        Found f{a, 0, b, 0, 0, 0};
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            const QPointF p = s[i - 1], q = s[i];
+            for (std::size_t j = 1; j < t.size(); ++j) {
+                const QPointF u = t[j - 1], v = t[j];
+                if (std::max(p.x(), q.x()) < std::min(u.x(), v.x()) ||
+                    std::max(u.x(), v.x()) < std::min(p.x(), q.x()) ||
+                    std::max(p.y(), q.y()) < std::min(u.y(), v.y()) ||
+                    std::max(u.y(), v.y()) < std::min(p.y(), q.y())) {
+                    continue;
+                }
+                const auto side = [](QPointF o, QPointF d, QPointF x) {
+                    return (d.x() - o.x()) * (x.y() - o.y()) - (d.y() - o.y()) * (x.x() - o.x());
+                };
+                if (side(p, q, u) * side(p, q, v) >= 0 || side(u, v, p) * side(u, v, q) >= 0) {
+                    continue;
+                }
+                if (f.count++ == 0) {
+                    const QPointF d = q - p, e = v - u;
+                    const double along = ((u.x() - p.x()) * e.y() - (u.y() - p.y()) * e.x()) /
+                                         (d.x() * e.y() - d.y() * e.x());
+                    f.row = int(i - 1);
+                    f.x = p.x() + along * d.x();
+                    f.y = p.y() + along * d.y();
+                }
+            }
+        }
+        return f;
+    }
+
+    QTreeWidget& m_tree;
+    std::array<std::vector<Found>, FrontLineFormat::kLines> m_off;
+    std::array<std::array<Found, FrontLineFormat::kLines>, FrontLineFormat::kLines> m_cross{};
+    std::vector<Found> m_shown;
+};
+
 // Shows the map window over the picture, once the picture is read.
 MapWindow* mapWithPicture(const QString& picture) {
     Windows::showMap(picture);
@@ -722,9 +866,18 @@ FIGURES(MapEditing) {
     linePen.setCosmetic(true);
     QGraphicsPathItem* plainLine = plainScene.addPath(QPainterPath(), linePen);
     auto* plainFindings = new QTreeWidget;
-    plainFindings->setColumnCount(3);
+    plainFindings->setHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Where"),
+                                    QStringLiteral("What happens, and how to fix it")});
+    plainFindings->setRootIsDecorated(false);
+    plainFindings->setUniformRowHeights(true);
     plainFindings->setFixedSize(findings->size());
+    for (int column = 0; column < 2; ++column) {
+        plainFindings->setColumnWidth(column, findings->columnWidth(column));
+    }
     plainColumn->addWidget(plainFindings);
+    PlainFindings plainChecks(*plainFindings);
+    plainChecks.checkAll(plainTable);
+    plainChecks.list();
     PlainPolyline plainPreview;
     plainPreview.resize(preview.size());
     plainPreview.show();
@@ -755,28 +908,8 @@ FIGURES(MapEditing) {
                               Qt::NoModifier);
             QApplication::sendEvent(plain.viewport(), &event);
         }
-        QStringList found;
-        for (std::size_t l = 0; l < plainTable.size(); ++l) {
-            for (std::size_t r = 0; r < plainTable[l].size(); ++r) {
-                const QPointF p = plainTable[l][r];
-                if (p.x() < 0 || p.x() > 640 || p.y() < 0 || p.y() > 320) {
-                    found << QStringLiteral("line %1 row %2 lies outside the map")
-                                 .arg(l + 1)
-                                 .arg(r + 1);
-                }
-            }
-        }
-        for (int i = 0; i < found.size(); ++i) {
-            QTreeWidgetItem* row = i < plainFindings->topLevelItemCount()
-                                       ? plainFindings->topLevelItem(i)
-                                       : new QTreeWidgetItem(plainFindings);
-            if (row->text(2) != found[i]) {
-                row->setText(2, found[i]);
-            }
-        }
-        while (plainFindings->topLevelItemCount() > found.size()) {
-            delete plainFindings->topLevelItem(plainFindings->topLevelItemCount() - 1);
-        }
+        plainChecks.checkLine(plainTable, 0);
+        plainChecks.list();
         drawPlainLine();
         plainPreview.points.assign(plainTable[0].begin(), plainTable[0].end());
         plain.viewport()->repaint();
@@ -817,9 +950,12 @@ FIGURES(MapEditing) {
         plainAdded = !plainAdded;
         plainRows[5] = plainEdit.text();
         plainTable[0][5].setX(plainRows[5].toInt());
+        plainChecks.checkLine(plainTable, 0);
+        plainChecks.list();
         drawPlainLine();
         plainEdit.repaint();
         plain.viewport()->repaint();
+        plainFindings->viewport()->repaint();
     };
     paired({"one key typed into a grid row until the map shows it",
             "the same key in a plain line edit, its text in a plain model of the rows and the "

@@ -1,6 +1,8 @@
 #include "map/FindingsPanel.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include <QEvent>
@@ -26,15 +28,45 @@ FindingsPanel::FindingsPanel(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemActivated, this, go);
 }
 
+namespace {
+
+// What a finding is about, whatever its sentence says: a row that shows the same finding is kept
+// and only its texts written again.
+auto identity(const CheckFinding& f) {
+    return std::tuple(f.kind, f.severity, f.line, f.row, f.otherLine);
+}
+
+}  // namespace
+
 void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
     if (findings == m_listed) {
         return;  // as listed: a drag, a point chosen, a picture moved
     }
-    // Only the rows that differ are written again; the others stay as they are.
+    // A finding that came or went is a row put in or taken out where it is; the rows of the
+    // others stay, and only the texts that differ are written again.
+    std::set<decltype(identity(findings.front()))> still;
+    for (const CheckFinding& f : findings) {
+        still.insert(identity(f));
+    }
     std::array<bool, 2> refit{};
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-        const CheckFinding& f = findings[i];
-        if (i < m_listed.size() && m_listed[i] == f) {
+    std::size_t old = 0;
+    int at = 0;
+    const auto takeOut = [&] {
+        QTreeWidgetItem* gone = takeTopLevelItem(at);
+        count(0, gone->text(0), -1, gone);
+        count(1, gone->text(1), -1, gone);
+        delete gone;
+        refit = {true, true};
+        ++old;
+    };
+    for (const CheckFinding& f : findings) {
+        while (old < m_listed.size() && !still.count(identity(m_listed[old]))) {
+            takeOut();
+        }
+        const bool kept = old < m_listed.size() && identity(m_listed[old]) == identity(f);
+        if (kept && m_listed[old] == f) {
+            ++old;
+            ++at;
             continue;
         }
         const QString where =
@@ -42,30 +74,38 @@ void FindingsPanel::list(const std::vector<CheckFinding>& findings) {
             : f.row >= 0
                 ? QStringLiteral("line %1, point %2").arg(f.line).arg(PointGrid::rowLabel(f.row))
                 : QStringLiteral("line %1").arg(f.line);
-        const bool made = i >= std::size_t(topLevelItemCount());
-        QTreeWidgetItem* item = made ? new QTreeWidgetItem(this) : topLevelItem(int(i));
         const QString kind = CheckFinding::severityName(f.severity);
+        if (!kept) {
+            // Filled before it is put in, so that the view lays it out once.
+            auto* item = new QTreeWidgetItem({kind, where, f.text});
+            item->setToolTip(2, f.text);
+            item->setData(0, Qt::UserRole, f.line);
+            item->setData(0, Qt::UserRole + 1, f.row);
+            insertTopLevelItem(at, item);
+            count(0, kind, 1, item);
+            count(1, where, 1, item);
+            refit = {true, true};
+            ++at;
+            continue;
+        }
+        ++old;
+        QTreeWidgetItem* item = topLevelItem(at);
         for (const auto& [column, text] : {std::pair(0, kind), std::pair(1, where)}) {
-            if (made || item->text(column) != text) {
-                if (!made) {
-                    count(column, item->text(column), -1, item);
-                }
+            if (item->text(column) != text) {
+                count(column, item->text(column), -1, item);
                 item->setText(column, text);
                 count(column, text, 1, item);
                 refit.at(std::size_t(column)) = true;
             }
         }
-        item->setText(2, f.text);
-        item->setData(0, Qt::UserRole, f.line);
-        item->setData(0, Qt::UserRole + 1, f.row);
-        item->setToolTip(2, f.text);
+        if (item->text(2) != f.text) {
+            item->setText(2, f.text);
+            item->setToolTip(2, f.text);
+        }
+        ++at;
     }
-    while (topLevelItemCount() > int(findings.size())) {
-        QTreeWidgetItem* last = takeTopLevelItem(topLevelItemCount() - 1);
-        count(0, last->text(0), -1, last);
-        count(1, last->text(1), -1, last);
-        delete last;
-        refit = {true, true};
+    while (at < topLevelItemCount()) {
+        takeOut();
     }
     m_listed = findings;
     for (int column = 0; column < 2; ++column) {
