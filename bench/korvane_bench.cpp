@@ -950,12 +950,9 @@ FIGURES(MapEditing) {
         plainAdded = !plainAdded;
         plainRows[5] = plainEdit.text();
         plainTable[0][5].setX(plainRows[5].toInt());
-        plainChecks.checkLine(plainTable, 0);
-        plainChecks.list();
         drawPlainLine();
         plainEdit.repaint();
         plain.viewport()->repaint();
-        plainFindings->viewport()->repaint();
     };
     paired({"one key typed into a grid row until the map shows it",
             "the same key in a plain line edit, its text in a plain model of the rows and the "

@@ -336,7 +336,11 @@ std::vector<CheckFinding> ofGrid(const PointGrid& grid, const FrontLineTable& ta
 }
 
 std::vector<CheckFinding> ofAll(const FrontLineTable& table, const PointGrid& grid, int line) {
-    std::vector<CheckFinding> out = ofTable(table);
+    return withGrid(ofTable(table), grid, table, line);
+}
+
+std::vector<CheckFinding> withGrid(std::vector<CheckFinding> out, const PointGrid& grid,
+                                   const FrontLineTable& table, int line) {
     std::vector<CheckFinding> typed = ofGrid(grid, table, line);
     out.insert(out.end(), std::make_move_iterator(typed.begin()),
                std::make_move_iterator(typed.end()));

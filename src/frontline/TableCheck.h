@@ -42,6 +42,9 @@ std::vector<CheckFinding> ofGrid(const PointGrid& grid, const FrontLineTable& ta
 
 // Both, in the order of line, row and severity.
 std::vector<CheckFinding> ofAll(const FrontLineTable& table, const PointGrid& grid, int line);
+// The same from the table's findings found before: typing changes the grid alone.
+std::vector<CheckFinding> withGrid(std::vector<CheckFinding> ofTable, const PointGrid& grid,
+                                   const FrontLineTable& table, int line);
 
 // Whether the grid holds an edit that Save would not write: a cleared X (the stored point
 // stays) or a text that the commit refuses (the save stops).

@@ -25,6 +25,12 @@ DragGhost::~DragGhost() {
         for (const Segment& s : m_segments) {
             s.item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         }
+        // The handles' drawings were moved by fractions of a pixel: drawn afresh where they
+        // stop, as the items kept after the move are not made again.
+        for (const Handle& h : m_handles) {
+            h.item->setCacheMode(QGraphicsItem::NoCache);
+            h.item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        }
         m_view.releaseStill();
     }
 }

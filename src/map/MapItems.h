@@ -32,6 +32,7 @@ class PointHandle : public QGraphicsEllipseItem {
     int type() const override { return Type; }
     int row() const { return m_row; }
     bool stored() const { return m_stored; }
+    void setStored(bool stored) { m_stored = stored; }
 
   private:
     int m_row;
@@ -45,6 +46,7 @@ class SegmentItem : public QGraphicsLineItem {
     explicit SegmentItem(int row) : m_row(row) {}
     int type() const override { return Type; }
     int row() const { return m_row; }
+    void setRow(int row) { m_row = row; }
     // Qt finds a wide line's bounds by stroking its outline, at every call; a drag step asks
     // for the bounds of each moved segment many times. The pen's width on every side holds
     // the stroke and its caps at any angle.

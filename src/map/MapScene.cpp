@@ -47,15 +47,41 @@ void MapScene::drop(std::vector<QGraphicsItem*>& items) {
     items.clear();
 }
 
-void MapScene::addLabel(int line, bool current, QPointF first, std::vector<QGraphicsItem*>& group) {
+LineLabel* MapScene::makeLabel(int line, bool current, QPointF first) {
     auto* label = new LineLabel(line, current);
     label->setBrush(colourOf(line, current));
     label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
     label->setPos(first);
     label->setOffset(QPointF(7, 3));  // below the point's number, right of its handle
-    // The other lines' labels under the current line's, whichever group was made last.
+    // The other lines' labels under the current line's.
     label->setZValue(current ? 4 : 3.9);
-    add(label, group);
+    label->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    addItem(label);
+    return label;
+}
+
+void MapScene::addLabel(int line, QPointF first, std::vector<QGraphicsItem*>& group) {
+    group.push_back(makeLabel(line, false, first));
+}
+
+void MapScene::place(QGraphicsItem* item, QPointF at) {
+    if (item->pos() == at) {
+        return;
+    }
+    // Moved, it is drawn afresh: a cached drawing moved by a fraction of a pixel would be drawn
+    // otherwise than the item at its new place.
+    item->setCacheMode(QGraphicsItem::NoCache);
+    item->setPos(at);
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
+template <typename Item>
+void MapScene::dropItem(Item*& item) {
+    if (item) {
+        removeItem(item);
+        delete item;
+        item = nullptr;
+    }
 }
 
 void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* picture) {
@@ -66,7 +92,10 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
         }
     }
     m_others.clear();
-    m_current.clear();
+    m_segments.clear();
+    m_handles.fill(nullptr);
+    m_label = nullptr;
+    m_arrow = nullptr;
     m_marks.clear();
     m_rowNumbers.fill(nullptr);
     m_ratio = ratio;
@@ -129,7 +158,22 @@ MapScene::Others MapScene::othersOf(const Session& session) const {
 }
 
 bool MapScene::otherLinesDrawOtherwise(const Session& session) const {
-    return othersOf(session) != m_othersDrawn;
+    // What they draw follows from their points alone: compared as stored, not as drawn.
+    const Module1& module = session.module();
+    if (module.currentLine != m_othersLine) {
+        return true;
+    }
+    for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
+        if (n == module.currentLine) {
+            continue;
+        }
+        for (int row = 0; row < PointGrid::kRows; ++row) {
+            if (module.table.at(n - 1, row) != m_othersTable.at(n - 1, row)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void MapScene::makeOthers(const Session& session) {
@@ -137,12 +181,14 @@ void MapScene::makeOthers(const Session& session) {
     m_lines = nullptr;
     Others others = othersOf(session);
     for (const auto& [n, at] : others.labels) {
-        addLabel(n, false, at, m_others);
+        addLabel(n, at, m_others);
     }
     // The backdrop is drawn again only when it changed: typing changes the current line alone.
     m_backdropChanged =
         others.lines != m_othersDrawn.lines || m_ratio != m_backdropRatio || m_backdropChanged;
     m_backdropRatio = m_ratio;
+    m_othersTable = session.module().table;
+    m_othersLine = session.module().currentLine;
     m_lines = new LinesItem(others.lines);
     m_lines->setZValue(2);
     add(m_lines, m_others);
@@ -150,13 +196,17 @@ void MapScene::makeOthers(const Session& session) {
 }
 
 void MapScene::makeMarks(const Session& session) {
-    drop(m_marks);
     std::vector<QPointF> places;
     for (const CheckFinding& f : session.findings()) {
         if (const auto place = MapSnap::placeOf(f, session.module(), session.grid())) {
             places.push_back(*place);
         }
     }
+    // The same rings keep their item, and its drawing cached.
+    if (m_marks.size() == 1 && static_cast<MarksItem*>(m_marks.front())->places() == places) {
+        return;
+    }
+    drop(m_marks);
     auto* marks = new MarksItem(std::move(places));
     marks->setZValue(6);
     add(marks, m_marks);
@@ -208,22 +258,13 @@ void MapScene::numberRow(int row, QPointF at) {
         number->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         number->setPos(at);
         addItem(number);
-    } else if (number->pos() != at) {
-        // Moved, it is drawn afresh: a cached drawing moved by a fraction of a pixel would be
-        // drawn otherwise than the text at its new place.
-        number->setCacheMode(QGraphicsItem::NoCache);
-        number->setPos(at);
-        number->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    } else {
+        place(number, at);
     }
 }
 
 void MapScene::dropNumber(int row) {
-    HaloText*& number = m_rowNumbers.at(std::size_t(row));
-    if (number) {
-        removeItem(number);
-        delete number;
-        number = nullptr;
-    }
+    dropItem(m_rowNumbers.at(std::size_t(row)));
 }
 
 void MapScene::dropNumbers() {
@@ -232,71 +273,134 @@ void MapScene::dropNumbers() {
     }
 }
 
+void MapScene::dropCurrent() {
+    for (SegmentItem*& segment : m_segments) {
+        dropItem(segment);
+    }
+    m_segments.clear();
+    for (PointHandle*& handle : m_handles) {
+        dropItem(handle);
+    }
+    dropItem(m_label);
+    dropItem(m_arrow);
+    dropNumbers();
+}
+
 void MapScene::makeCurrent(const Session& session) {
-    drop(m_current);
+    // The items of the current line are kept from one change to the next and changed where
+    // they draw otherwise: typing into one row changes its handle and its two segments alone,
+    // and the others keep their drawings cached.
     const Module1& module = session.module();
     const qint16 current = module.currentLine;
     if (current < 1 || current > FrontLineFormat::kLines) {
-        dropNumbers();
+        dropCurrent();
         return;
     }
     const PointGrid& grid = session.grid();
     const MapPlan::Line line = MapPlan::of(grid);
     const QColor colour = colourOf(current, true);
     // Each segment an item of its own: a double click on one inserts a point there.
-    for (const MapPlan::Segment& s : line.segments) {
+    for (std::size_t i = 0; i < line.segments.size(); ++i) {
+        const MapPlan::Segment& s = line.segments[i];
         QPen pen(colour, 2.5 * m_ratio);
         pen.setCosmetic(true);
         pen.setStyle(s.visible ? Qt::SolidLine : Qt::DashLine);
-        auto* item = new SegmentItem(s.row);
-        item->setLine(QLineF(s.from, s.to));
-        item->setPen(pen);
-        item->setZValue(3);
-        add(item, m_current);
+        if (i == m_segments.size()) {
+            auto* item = new SegmentItem(s.row);
+            // In the line's order, whichever was made first: where two overlap, the later one
+            // is drawn over the earlier.
+            item->setZValue(3 + double(i) / 1000);
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+            addItem(item);
+            m_segments.push_back(item);
+        }
+        SegmentItem* item = m_segments[i];
+        item->setRow(s.row);
+        if (item->line() != QLineF(s.from, s.to)) {
+            item->setLine(QLineF(s.from, s.to));
+        }
+        if (item->pen() != pen) {
+            item->setPen(pen);
+        }
+    }
+    while (m_segments.size() > line.segments.size()) {
+        dropItem(m_segments.back());
+        m_segments.pop_back();
     }
     if (line.points.empty()) {
-        dropNumbers();
+        dropCurrent();
         return;
     }
-    addLabel(current, true, line.points.front().at, m_current);
-    std::array<bool, PointGrid::kRows> numbered{};
+    if (m_label && m_label->line() != current) {
+        dropItem(m_label);
+    }
+    if (!m_label) {
+        m_label = makeLabel(current, true, line.points.front().at);
+    } else {
+        place(m_label, line.points.front().at);
+    }
+    std::array<bool, PointGrid::kRows> shown{};
     for (const MapPlan::Point& p : line.points) {
         // A point typed but not yet in the table has a dashed outline, as its row is tinted.
         const bool stored = grid.row(p.row) == module.shownRow(current, p.row);
         QPen outline(Qt::black, p.row == session.selected() ? 3 : 1);
         outline.setStyle(stored ? Qt::SolidLine : Qt::DashLine);
-        auto* handle = new PointHandle(p.row, stored);
-        handle->setRect(QRectF(-5, -5, 10, 10));
-        handle->setPen(outline);
-        handle->setBrush(p.visible ? QBrush(colour) : QBrush(Qt::white));
-        handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-        handle->setPos(p.at);
-        // Each row's handle, then its number, over the rows before.
-        handle->setZValue(5 + p.row / 100.0);
-        add(handle, m_current);
-        numbered.at(std::size_t(p.row)) = true;
+        const QBrush fill = p.visible ? QBrush(colour) : QBrush(Qt::white);
+        PointHandle*& handle = m_handles.at(std::size_t(p.row));
+        if (!handle) {
+            handle = new PointHandle(p.row, stored);
+            handle->setRect(QRectF(-5, -5, 10, 10));
+            handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+            handle->setPos(p.at);
+            // Each row's handle, then its number, over the rows before.
+            handle->setZValue(5 + p.row / 100.0);
+            handle->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+            addItem(handle);
+        } else {
+            place(handle, p.at);
+        }
+        handle->setStored(stored);
+        if (handle->pen() != outline) {
+            handle->setPen(outline);
+        }
+        if (handle->brush() != fill) {
+            handle->setBrush(fill);
+        }
+        shown.at(std::size_t(p.row)) = true;
         numberRow(p.row, p.at);
     }
     for (int row = 0; row < PointGrid::kRows; ++row) {
-        if (!numbered.at(std::size_t(row))) {
+        if (!shown.at(std::size_t(row))) {
+            dropItem(m_handles.at(std::size_t(row)));
             dropNumber(row);
         }
     }
-    if (!line.segments.empty()) {
-        const MapPlan::Segment& first = line.segments.front();
-        const QLineF along(first.from, first.to);
+    if (line.segments.empty()) {
+        dropItem(m_arrow);
+        return;
+    }
+    const MapPlan::Segment& first = line.segments.front();
+    const QLineF along(first.from, first.to);
+    if (!m_arrow) {
         QPainterPath head;
         head.moveTo(0, 0);
         head.lineTo(-9, -5);
         head.lineTo(-9, 5);
         head.closeSubpath();
-        auto* arrow = new DirectionItem(head);
-        arrow->setPen(QPen(Qt::NoPen));
-        arrow->setBrush(colour);
-        arrow->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-        arrow->setPos(along.pointAt(0.5));
-        arrow->setRotation(-along.angle());
-        arrow->setZValue(4);
-        add(arrow, m_current);
+        m_arrow = new DirectionItem(head);
+        m_arrow->setPen(QPen(Qt::NoPen));
+        m_arrow->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        m_arrow->setZValue(4.01);  // over the line's label
+        m_arrow->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        addItem(m_arrow);
     }
+    if (m_arrow->brush() != QBrush(colour)) {
+        m_arrow->setBrush(colour);
+    }
+    if (m_arrow->rotation() != -along.angle()) {
+        m_arrow->setCacheMode(QGraphicsItem::NoCache);
+        m_arrow->setRotation(-along.angle());
+        m_arrow->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    }
+    place(m_arrow, along.pointAt(0.5));
 }

@@ -6,9 +6,11 @@
 
 #include <QGraphicsScene>
 
+#include "frontline/FrontLineTable.h"
 #include "frontline/PointGrid.h"
 #include "map/HaloText.h"
 #include "map/LinesItem.h"
+#include "map/MapItems.h"
 #include "session/Session.h"
 
 // The map's scene: the map area, every line of the table, the current line as the grid holds
@@ -57,7 +59,13 @@ class MapScene : public QGraphicsScene {
     // Items made for the scene: added, and their drawing cached for the zoom (a drag repaints
     // the view often, and text costs the most to draw).
     void add(QGraphicsItem* item, std::vector<QGraphicsItem*>& group);
-    void addLabel(int line, bool current, QPointF first, std::vector<QGraphicsItem*>& group);
+    LineLabel* makeLabel(int line, bool current, QPointF first);
+    void addLabel(int line, QPointF first, std::vector<QGraphicsItem*>& group);
+    // An item kept from before put where it now is.
+    static void place(QGraphicsItem* item, QPointF at);
+    template <typename Item>
+    void dropItem(Item*& item);
+    void dropCurrent();
     // The current line's row numbers, kept from one change to the next.
     void numberRow(int row, QPointF at);
     void dropNumber(int row);
@@ -69,11 +77,17 @@ class MapScene : public QGraphicsScene {
     std::vector<QGraphicsItem*> m_backdrop;
     QGraphicsRectItem* m_area = nullptr;
     QGraphicsItem* m_lines = nullptr;
-    std::vector<QGraphicsItem*> m_others;   // the other lines and their labels
-    std::vector<QGraphicsItem*> m_current;  // the current line's segments, handles and label
+    std::vector<QGraphicsItem*> m_others;  // the other lines and their labels
+    // The current line's items, kept from one change to the next.
+    std::vector<SegmentItem*> m_segments;
+    std::array<PointHandle*, PointGrid::kRows> m_handles{};  // by row; none where no point
+    LineLabel* m_label = nullptr;
+    DirectionItem* m_arrow = nullptr;
     std::array<HaloText*, PointGrid::kRows> m_rowNumbers{};  // by row; none where no point
     std::vector<QGraphicsItem*> m_marks;                     // the findings' rings
     Others m_othersDrawn;
+    FrontLineTable m_othersTable;  // the points they were drawn from
+    qint16 m_othersLine = -1;      // the current line then
     const QGraphicsItem* m_backdropPicture = nullptr;
     double m_backdropRatio = 0;
     bool m_backdropChanged = true;

@@ -453,7 +453,12 @@ bool Session::hasUnsavedWork() const {
 
 const std::vector<CheckFinding>& Session::findings() const {
     if (!m_findings) {
-        m_findings = TableCheck::ofAll(m_module.table, m_rows, m_module.currentLine);
+        // The table's own findings are found again only when the table changed.
+        if (!m_tableFindings || m_tableFindings->first != m_module.table) {
+            m_tableFindings.emplace(m_module.table, TableCheck::ofTable(m_module.table));
+        }
+        m_findings = TableCheck::withGrid(m_tableFindings->second, m_rows, m_module.table,
+                                          m_module.currentLine);
         if (m_changedOnDisk) {
             CheckFinding changed;
             changed.severity = CheckFinding::Severity::Warning;

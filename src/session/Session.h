@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -162,6 +163,7 @@ class Session : public QObject {
     QString m_notFrontLines;  // the last file loaded does not look like a front-line file
     bool m_mapFromSettings = false;  // taken over from an earlier version's settings, unsaved
     mutable std::optional<std::vector<CheckFinding>> m_findings;
+    mutable std::optional<std::pair<FrontLineTable, std::vector<CheckFinding>>> m_tableFindings;
     int m_depth = 0;
     Changes m_pending;
     quint32 m_pendingRows = 0;  // rows typed before the verb that announces them began
