@@ -96,7 +96,7 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
     m_handles.fill(nullptr);
     m_label = nullptr;
     m_arrow = nullptr;
-    m_marks.clear();
+    m_marks.fill(nullptr);
     m_rowNumbers.fill(nullptr);
     m_ratio = ratio;
     m_backdropChanged = false;
@@ -196,20 +196,28 @@ void MapScene::makeOthers(const Session& session) {
 }
 
 void MapScene::makeMarks(const Session& session) {
-    std::vector<QPointF> places;
+    // Two groups of rings: where the current line's rows are (they follow its typing) and
+    // where the table puts the rest. Each keeps its item, and its drawing cached, while its
+    // rings stay where they are.
+    std::array<std::vector<QPointF>, 2> places;
+    const int current = session.module().currentLine;
     for (const CheckFinding& f : session.findings()) {
         if (const auto place = MapSnap::placeOf(f, session.module(), session.grid())) {
-            places.push_back(*place);
+            const bool ofRow = f.line == current && f.kind != CheckFinding::Kind::Crossing;
+            places.at(ofRow ? 1 : 0).push_back(*place);
         }
     }
-    // The same rings keep their item, and its drawing cached.
-    if (m_marks.size() == 1 && static_cast<MarksItem*>(m_marks.front())->places() == places) {
-        return;
+    for (std::size_t group = 0; group < places.size(); ++group) {
+        MarksItem*& marks = m_marks.at(group);
+        if (marks && marks->places() == places.at(group)) {
+            continue;
+        }
+        dropItem(marks);
+        marks = new MarksItem(std::move(places.at(group)));
+        marks->setZValue(6 + double(group) / 1000);
+        marks->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        addItem(marks);
     }
-    drop(m_marks);
-    auto* marks = new MarksItem(std::move(places));
-    marks->setZValue(6);
-    add(marks, m_marks);
 }
 
 void MapScene::finish(QGraphicsItem* picture) {

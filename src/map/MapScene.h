@@ -11,6 +11,7 @@
 #include "map/HaloText.h"
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
+#include "map/MarksItem.h"
 #include "session/Session.h"
 
 // The map's scene: the map area, every line of the table, the current line as the grid holds
@@ -84,7 +85,7 @@ class MapScene : public QGraphicsScene {
     LineLabel* m_label = nullptr;
     DirectionItem* m_arrow = nullptr;
     std::array<HaloText*, PointGrid::kRows> m_rowNumbers{};  // by row; none where no point
-    std::vector<QGraphicsItem*> m_marks;                     // the findings' rings
+    std::array<MarksItem*, 2> m_marks{};  // the findings' rings: of the table, of the rows
     Others m_othersDrawn;
     FrontLineTable m_othersTable;  // the points they were drawn from
     qint16 m_othersLine = -1;      // the current line then
