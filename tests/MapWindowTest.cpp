@@ -83,6 +83,34 @@ TEST_F(Map, TheCurrentLineFollowsTypingAndTheOthersTheTable) {
     EXPECT_EQ(drawn(), (Drawn{3, 1}));
 }
 
+TEST_F(Map, TheRoomToPanFollowsTheStoredLinesAndNotARowBeingTyped) {
+    // A point typed off the map is drawn where it is, but the scroll bars keep their range until
+    // the row is stored: each digit typed would otherwise change them.
+    loadSample();
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    const QScrollBar* across = view()->horizontalScrollBar();
+    const int before = across->maximum();
+    const double right = view()->scene()->sceneRect().right();
+    ASSERT_TRUE(makeActive(form));
+    typeInto(x(0), "900");
+    const auto handleAt = [] {
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (const auto* handle = qgraphicsitem_cast<PointHandle*>(item);
+                handle && handle->row() == 0) {
+                return handle->pos();
+            }
+        }
+        return QPointF(-1, -1);
+    };
+    EXPECT_EQ(handleAt().x(), 900);
+    EXPECT_EQ(across->maximum(), before);
+    EXPECT_EQ(view()->scene()->sceneRect().right(), right);
+    QTest::mouseClick(control<QPushButton>(form, "cb_refresh"), Qt::LeftButton);
+    ASSERT_EQ(module().table.at(0, 0).x, 900);
+    EXPECT_EQ(view()->scene()->sceneRect().right(), 900 + 640);
+    EXPECT_GT(across->maximum(), before);
+}
+
 TEST_F(Map, TheWheelZoomsAroundTheCursorAndZeroFitsTheMapAgain) {
     loadSample();
     ASSERT_NO_FATAL_FAILURE(openMap());

@@ -1,5 +1,6 @@
 #include "map/MapScene.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QPainterPath>
@@ -228,8 +229,7 @@ void MapScene::finish(QGraphicsItem* picture) {
     if (picture) {
         picture->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     }
-    // Room to pan beyond whatever a line reaches, so that zooming can keep any point in place.
-    setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
+    fitRoom(m_storedCurrent);
     emit rebuilt();
 }
 
@@ -249,7 +249,24 @@ void MapScene::pictureChanged(QGraphicsItem* picture) {
     }
     fillBackdrop(picture);
     m_backdropChanged = true;
-    setSceneRect(itemsBoundingRect().united(kMapArea).adjusted(-640, -320, 640, 320));
+    fitRoom(m_storedCurrent);
+}
+
+void MapScene::fitRoom(const std::vector<QPointF>& current) {
+    // Room to pan beyond whatever the picture and the stored lines reach, so that zooming can
+    // keep any point in place. Rows typed but not stored leave it as it is: a typed digit that
+    // sends a point far off would otherwise change the scroll bars at every key.
+    QRectF reach = kMapArea;
+    for (const QGraphicsItem* item : m_backdrop) {
+        reach |= item->sceneBoundingRect();
+    }
+    for (const QPointF& p : current) {
+        reach.setLeft(std::min(reach.left(), p.x()));
+        reach.setTop(std::min(reach.top(), p.y()));
+        reach.setRight(std::max(reach.right(), p.x()));
+        reach.setBottom(std::max(reach.bottom(), p.y()));
+    }
+    setSceneRect(reach.adjusted(-640, -320, 640, 320));
 }
 
 void MapScene::numberRow(int row, QPointF at) {
@@ -300,9 +317,13 @@ void MapScene::makeCurrent(const Session& session) {
     // and the others keep their drawings cached.
     const Module1& module = session.module();
     const qint16 current = module.currentLine;
+    m_storedCurrent.clear();
     if (current < 1 || current > FrontLineFormat::kLines) {
         dropCurrent();
         return;
+    }
+    for (const MapPlan::Point& p : MapPlan::of(TableLine(module, current)).points) {
+        m_storedCurrent.push_back(p.at);
     }
     const PointGrid& grid = session.grid();
     const MapPlan::Line line = MapPlan::of(grid);

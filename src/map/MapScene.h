@@ -73,6 +73,7 @@ class MapScene : public QGraphicsScene {
     void dropNumbers();
     void fillBackdrop(QGraphicsItem* picture);
     void finish(QGraphicsItem* picture);
+    void fitRoom(const std::vector<QPointF>& current);
 
     double m_ratio = 1;
     std::vector<QGraphicsItem*> m_backdrop;
@@ -83,6 +84,7 @@ class MapScene : public QGraphicsScene {
     std::vector<SegmentItem*> m_segments;
     std::array<PointHandle*, PointGrid::kRows> m_handles{};  // by row; none where no point
     LineLabel* m_label = nullptr;
+    std::vector<QPointF> m_storedCurrent;  // where the current line's stored points lie
     DirectionItem* m_arrow = nullptr;
     std::array<HaloText*, PointGrid::kRows> m_rowNumbers{};  // by row; none where no point
     std::array<MarksItem*, 2> m_marks{};  // the findings' rings: of the table, of the rows
