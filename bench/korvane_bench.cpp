@@ -926,8 +926,9 @@ FIGURES(MapEditing) {
 
     // One key typed into a grid row until the map shows it: a digit added to row 6's x and taken
     // away again, the row's field and the map repainted; against the same key in a plain line
-    // edit, its text put in a plain model of the rows and the one line's path set anew in the
-    // plain view, both repainted.
+    // edit, its text put in a plain model of the rows, and the one line as the map shows a line
+    // drawn anew in the plain view: its path set anew, the typed point's handle and number moved,
+    // and the line's other handles and numbers drawn where they are, both repainted.
     auto* typedX = form.findChild<QLineEdit*>(QStringLiteral("x(5)"));
     typedX->setFocus();
     typedX->end(false);
@@ -944,6 +945,18 @@ FIGURES(MapEditing) {
     plainEdit.setFocus();
     plainEdit.end(false);
     std::array<QString, PointGrid::kRows> plainRows;
+    std::array<QGraphicsEllipseItem*, PointGrid::kRows> plainHandles{};
+    std::array<QGraphicsSimpleTextItem*, PointGrid::kRows> plainNumbers{};
+    for (std::size_t r = 0; r < plainHandles.size(); ++r) {
+        plainHandles[r] =
+            plainScene.addEllipse(QRectF(-5, -5, 10, 10), QPen(Qt::black), QBrush(Qt::red));
+        plainNumbers[r] = plainScene.addSimpleText(QString::number(r + 1).rightJustified(2, u'0'));
+        for (QGraphicsItem* item : {static_cast<QGraphicsItem*>(plainHandles[r]),
+                                    static_cast<QGraphicsItem*>(plainNumbers[r])}) {
+            item->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+            item->setPos(plainTable[0][r]);
+        }
+    }
     bool plainAdded = false;
     const auto typePlain = [&] {
         QTest::keyClick(&plainEdit, plainAdded ? Qt::Key_Backspace : Qt::Key_1);
@@ -951,12 +964,15 @@ FIGURES(MapEditing) {
         plainRows[5] = plainEdit.text();
         plainTable[0][5].setX(plainRows[5].toInt());
         drawPlainLine();
+        plainHandles[5]->setPos(plainTable[0][5]);
+        plainNumbers[5]->setPos(plainTable[0][5]);
         plainEdit.repaint();
         plain.viewport()->repaint();
     };
     paired({"one key typed into a grid row until the map shows it",
             "the same key in a plain line edit, its text in a plain model of the rows and the "
-            "line's path set anew in a plain view, both repainted",
+            "line drawn anew in a plain view (its path, and a handle and a number at each "
+            "point), both repainted",
             1.3},
            g_quick ? 20 : 100, typeOurs, typePlain);
     Windows::reset();

@@ -97,7 +97,8 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
     m_handles.fill(nullptr);
     m_label = nullptr;
     m_arrow = nullptr;
-    m_marks.fill(nullptr);
+    m_tableMarks = nullptr;
+    m_rowMarks.clear();
     m_rowNumbers.fill(nullptr);
     m_ratio = ratio;
     m_backdropChanged = false;
@@ -197,27 +198,36 @@ void MapScene::makeOthers(const Session& session) {
 }
 
 void MapScene::makeMarks(const Session& session) {
-    // Two groups of rings: where the current line's rows are (they follow its typing) and
-    // where the table puts the rest. Each keeps its item, and its drawing cached, while its
-    // rings stay where they are.
-    std::array<std::vector<QPointF>, 2> places;
+    // The rings where the table puts them, as one item, and a ring of its own for each finding
+    // at a row of the current line (they follow its typing). Each item is kept, and its drawing
+    // cached, while its rings stay where they are.
+    std::vector<QPointF> ofTable;
+    std::vector<QPointF> ofRows;
     const int current = session.module().currentLine;
     for (const CheckFinding& f : session.findings()) {
         if (const auto place = MapSnap::placeOf(f, session.module(), session.grid())) {
             const bool ofRow = f.line == current && f.kind != CheckFinding::Kind::Crossing;
-            places.at(ofRow ? 1 : 0).push_back(*place);
+            (ofRow ? ofRows : ofTable).push_back(*place);
         }
     }
-    for (std::size_t group = 0; group < places.size(); ++group) {
-        MarksItem*& marks = m_marks.at(group);
-        if (marks && marks->places() == places.at(group)) {
-            continue;
+    const auto keep = [this](MarksItem*& marks, std::vector<QPointF> places, double z) {
+        if (marks && marks->places() == places) {
+            return;
         }
         dropItem(marks);
-        marks = new MarksItem(std::move(places.at(group)));
-        marks->setZValue(6 + double(group) / 1000);
+        marks = new MarksItem(std::move(places));
+        marks->setZValue(z);
         marks->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         addItem(marks);
+    };
+    keep(m_tableMarks, std::move(ofTable), 6);
+    while (m_rowMarks.size() > ofRows.size()) {
+        dropItem(m_rowMarks.back());
+        m_rowMarks.pop_back();
+    }
+    m_rowMarks.resize(ofRows.size(), nullptr);
+    for (std::size_t i = 0; i < ofRows.size(); ++i) {
+        keep(m_rowMarks[i], {ofRows[i]}, 6.001 + double(i) / 100000);
     }
 }
 
@@ -322,8 +332,10 @@ void MapScene::makeCurrent(const Session& session) {
         dropCurrent();
         return;
     }
-    for (const MapPlan::Point& p : MapPlan::of(TableLine(module, current)).points) {
-        m_storedCurrent.push_back(p.at);
+    for (int row = 0; row < PointGrid::kRows; ++row) {
+        if (const FrontPoint& p = module.table.at(current - 1, row); !p.isEmpty()) {
+            m_storedCurrent.emplace_back(p.x, p.y);
+        }
     }
     const PointGrid& grid = session.grid();
     const MapPlan::Line line = MapPlan::of(grid);

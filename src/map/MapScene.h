@@ -87,7 +87,8 @@ class MapScene : public QGraphicsScene {
     std::vector<QPointF> m_storedCurrent;  // where the current line's stored points lie
     DirectionItem* m_arrow = nullptr;
     std::array<HaloText*, PointGrid::kRows> m_rowNumbers{};  // by row; none where no point
-    std::array<MarksItem*, 2> m_marks{};  // the findings' rings: of the table, of the rows
+    MarksItem* m_tableMarks = nullptr;   // the findings' rings where the table puts them
+    std::vector<MarksItem*> m_rowMarks;  // and at the current line's rows, one each
     Others m_othersDrawn;
     FrontLineTable m_othersTable;  // the points they were drawn from
     qint16 m_othersLine = -1;      // the current line then

@@ -31,6 +31,9 @@ MapView::MapView(QGraphicsScene* scene) : QGraphicsView(scene) {
     setDragMode(QGraphicsView::NoDrag);
     setFocusPolicy(Qt::StrongFocus);
     setCacheMode(QGraphicsView::CacheBackground);
+    // Every item sets the pen, brush and hints it draws with, and the map's own items put back
+    // what they change: saving the painter around each of them costs a repaint for nothing.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
     // The cached background is an opaque pixmap the size of the viewport, filled with the
     // viewport's own brush first: filling the viewport under it too would only be drawn over.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
