@@ -1,5 +1,7 @@
 #include "map/HaloText.h"
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -24,6 +26,7 @@ void HaloText::setOffset(QPointF pixels) {
     m_glyphs.translate(pixels - m_offset);
     m_halo.translate(pixels - m_offset);
     m_offset = pixels;
+    m_drawn = QImage();
 }
 
 QRectF HaloText::boundingRect() const {
@@ -39,9 +42,37 @@ QPainterPath HaloText::shape() const {
 
 void HaloText::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/,
                      QWidget* /*widget*/) {
+    const QTransform at = painter->worldTransform();
+    if (at.type() > QTransform::TxScale || at.m11() != at.m22()) {
+        drawOutlines(*painter);  // turned or stretched: drawn as outlines where it lies
+        return;
+    }
+    // Drawn once into a picture at the device's scale, then put down on whole pixels wherever
+    // the item lies: a label that moves needs no drawing again, and it looks the same whether
+    // it was drawn before the move or after.
+    const QRectF area = boundingRect();
+    if (m_drawn.isNull() || m_drawnScale != at.m11() || m_drawnBrush != brush()) {
+        m_drawnScale = at.m11();
+        m_drawnBrush = brush();
+        m_drawn = QImage((area.size() * m_drawnScale).toSize() + QSize(1, 1),
+                         QImage::Format_ARGB32_Premultiplied);
+        m_drawn.fill(Qt::transparent);
+        QPainter on(&m_drawn);
+        on.scale(m_drawnScale, m_drawnScale);
+        on.translate(-area.topLeft());
+        drawOutlines(on);
+    }
+    const QPointF corner = at.map(area.topLeft());
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(m_halo, kHaloColour);
-    painter->fillPath(m_glyphs, brush());
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPoint(int(std::lround(corner.x())), int(std::lround(corner.y()))), m_drawn);
     painter->restore();
+}
+
+void HaloText::drawOutlines(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(m_halo, kHaloColour);
+    painter.fillPath(m_glyphs, brush());
+    painter.restore();
 }

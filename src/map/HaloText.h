@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QBrush>
 #include <QGraphicsSimpleTextItem>
+#include <QImage>
 #include <QPainterPath>
 
 // A label of the map drawn over a light halo, so that it reads over a dark sea as over land.
@@ -14,7 +16,12 @@ class HaloText : public QGraphicsSimpleTextItem {
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
   private:
+    void drawOutlines(QPainter& painter) const;
+
     QPainterPath m_glyphs;
     QPainterPath m_halo;
     QPointF m_offset;
+    QImage m_drawn;  // as last drawn, at this scale and in this brush
+    double m_drawnScale = 0;
+    QBrush m_drawnBrush;
 };

@@ -56,7 +56,6 @@ LineLabel* MapScene::makeLabel(int line, bool current, QPointF first) {
     label->setOffset(QPointF(7, 3));  // below the point's number, right of its handle
     // The other lines' labels under the current line's.
     label->setZValue(current ? 4 : 3.9);
-    label->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     addItem(label);
     return label;
 }
@@ -67,6 +66,10 @@ void MapScene::addLabel(int line, QPointF first, std::vector<QGraphicsItem*>& gr
 
 void MapScene::place(QGraphicsItem* item, QPointF at) {
     if (item->pos() == at) {
+        return;
+    }
+    if (item->cacheMode() == QGraphicsItem::NoCache) {
+        item->setPos(at);  // a label: it keeps its own drawing, on whole pixels
         return;
     }
     // Moved, it is drawn afresh: a cached drawing moved by a fraction of a pixel would be drawn
@@ -290,7 +293,6 @@ void MapScene::numberRow(int row, QPointF at) {
         number->setOffset(
             QPointF(7, -3 - number->QGraphicsSimpleTextItem::boundingRect().height()));
         number->setZValue(5 + row / 100.0 + 0.005);
-        number->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         number->setPos(at);
         addItem(number);
     } else {
