@@ -918,9 +918,10 @@ FIGURES(MapEditing) {
     };
     paired({"a drag's release on a full table: from the mouse button's release to the map, "
             "findings and preview shown",
-            "the point stored in a plain table, the 580 points checked against the map area, "
-            "the findings rows that differ written, the line's path set in a plain view over "
-            "the picture scaled once and drawn in a plain preview",
+            "the point stored in a plain table, the changed line checked against the map area "
+            "and the other lines, the findings rows that came, went or changed written, the "
+            "line's path set in a plain view over the picture scaled once and drawn in a plain "
+            "preview",
             1.3},
            g_quick ? 10 : 40, dragAndRelease, plainRelease);
 
