@@ -29,6 +29,9 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
     full.gridShown = false;
     ScenarioMap onlyPicture;
     onlyPicture.picture = "/work/scenario/maps/earth.jpg";
+    ScenarioMap withReferences;
+    withReferences.references = {{"/work/SCEN01/FRNTLINE.DAT", true, 50},
+                                 {"/work/scenario/old/FRNTLINE.DAT", false, 20}};
     const QByteArray deep =
         "{\"version\": 1, \"references\": " + QByteArray(40, '[') + QByteArray(40, ']') + "}";
     const struct {
@@ -48,6 +51,17 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
          "{\"version\": 1, \"picture\": {\"path\": \"maps/./earth.jpg\"}}",
          onlyPicture,
          {}},
+        {"references by a path alone and with how they show",
+         "{\"version\": 1, \"references\": [\"../SCEN01/FRNTLINE.DAT\", {\"path\": "
+         "\"old/FRNTLINE.DAT\", \"shown\": false, \"opacity\": 20}]}",
+         withReferences,
+         {}},
+        {"a reference without a path", "{\"version\": 1, \"references\": [{\"shown\": true}]}",
+         std::nullopt, "FRNTLINE.DAT.korvane:1:31: a reference has no \"path\""},
+        {"a reference's opacity beyond 100",
+         "{\"version\": 1, \"references\": [{\"path\": \"a.dat\", \"opacity\": -1}]}", std::nullopt,
+         "FRNTLINE.DAT.korvane:1:60: a reference's \"opacity\" must be a whole number from 0 to "
+         "100"},
         {"an unknown key", "{\"version\": 1,\n \"pictures\": {}}", std::nullopt,
          "FRNTLINE.DAT.korvane:2:2: unknown key \"pictures\" in the map file"},
         {"no version", "{\"grid\": true}", std::nullopt,
@@ -98,7 +112,8 @@ TEST(MapFile, IsWrittenSortedOneValueALineWithThePictureFromTheScenariosFolder) 
     ScenarioMap map;
     map.picture = "/work/maps/earth.jpg";
     map.place = WorldFile::Place{0.5, 0, 0, -0.5, 100.25, 300};
-    map.references = {"../SCEN01/FRNTLINE.DAT"};
+    map.references = {{"/work/SCEN01/FRNTLINE.DAT", true, 50},
+                      {"/work/scenario/old/FRNTLINE.DAT", false, 20}};
     const Result<QByteArray> written = MapFile::format(map, kScenario);
     ASSERT_TRUE(written) << written.error().toStdString();
     EXPECT_EQ(*written,
@@ -117,7 +132,16 @@ TEST(MapFile, IsWrittenSortedOneValueALineWithThePictureFromTheScenariosFolder) 
               "    ]\n"
               "  },\n"
               "  \"references\": [\n"
-              "    \"../SCEN01/FRNTLINE.DAT\"\n"
+              "    {\n"
+              "      \"opacity\": 50,\n"
+              "      \"path\": \"../SCEN01/FRNTLINE.DAT\",\n"
+              "      \"shown\": true\n"
+              "    },\n"
+              "    {\n"
+              "      \"opacity\": 20,\n"
+              "      \"path\": \"old/FRNTLINE.DAT\",\n"
+              "      \"shown\": false\n"
+              "    }\n"
               "  ],\n"
               "  \"snap\": {\n"
               "    \"step\": 1,\n"

@@ -496,6 +496,7 @@ TEST_F(Teamwork, RenderAndCheckReadTheMapFileThatTheEditorWritesAndItsSchemaHold
     ScenarioMap map;
     map.picture = path("maps/map.png");
     map.place = WorldFile::placeOf({5, 0, 0, 10, 0, 0});
+    map.references = {{path("b.dat"), false, 30}};
     const Result<QByteArray> written = MapFile::format(map, path("a.dat"));
     ASSERT_TRUE(written);
     write("a.dat.korvane", *written);
@@ -516,8 +517,9 @@ TEST_F(Teamwork, RenderAndCheckReadTheMapFileThatTheEditorWritesAndItsSchemaHold
         for (const char* refused :
              {R"({"version": 2})", R"({"grid": true})", R"({"version": 1, "snap": {"step": 3}})",
               R"({"version": 1, "picture": {"path": "a.png", "place": [1]}})",
-              R"({"version": 1, "picture": {"opacity": 50}})",
-              R"({"version": 1, "pictures": {}})"}) {
+              R"({"version": 1, "picture": {"opacity": 50}})", R"({"version": 1, "pictures": {}})",
+              R"({"version": 1, "references": [{"shown": true}]})",
+              R"({"version": 1, "references": [{"path": "b.dat", "opacity": 101}]})"}) {
             EXPECT_TRUE(MapFile::parse(refused, path("a.dat"), "m").error().startsWith("m:"))
                 << refused;
             EXPECT_TRUE(validated("korvane-map.schema.json", refused).out.startsWith("refused:"))

@@ -71,6 +71,12 @@ Result<WorldFile::Place> place(const JsonShape& shape, const Json::Member& m) {
     return p;
 }
 
+// A path of the map file: from the front-line file's folder, or absolute.
+QString resolved(const QString& path, const QString& frontLineFile) {
+    const QString folder = TypedPath::folderOf(TypedPath::absolute(frontLineFile));
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : folder + u'/' + path);
+}
+
 Result<void> picture(const JsonShape& shape, const Value& object, const QString& frontLineFile,
                      ScenarioMap& map) {
     const auto what = [] { return QStringLiteral("\"picture\""); };
@@ -82,10 +88,7 @@ Result<void> picture(const JsonShape& shape, const Value& object, const QString&
         return shape.error(path.value.at,
                            QStringLiteral("the picture's \"path\" must name a picture"));
     }
-    const QString folder = TypedPath::folderOf(TypedPath::absolute(frontLineFile));
-    map.picture = QDir::cleanPath(QDir::isAbsolutePath(path.value.string)
-                                      ? path.value.string
-                                      : folder + u'/' + path.value.string);
+    map.picture = resolved(path.value.string, frontLineFile);
     if (const Json::Member* opacity = object.member(QStringLiteral("opacity"))) {
         const Result<int> percent = shape.wholeNumber(
             *opacity, [] { return QStringLiteral("the picture's"); }, 0, 100);
@@ -127,19 +130,53 @@ Result<void> snap(const JsonShape& shape, const Value& object, ScenarioMap& map)
     return {};
 }
 
-Result<void> references(const JsonShape& shape, const Json::Member& m, ScenarioMap& map) {
+Result<void> references(const JsonShape& shape, const Json::Member& m, const QString& frontLineFile,
+                        ScenarioMap& map) {
     if (m.value.kind != Kind::Array) {
         return shape.error(m.value.at, QStringLiteral("\"references\" must be an array, not %1")
                                            .arg(Value::kindName(m.value.kind)));
     }
     for (const Value& item : m.value.items) {
-        if (item.kind != Kind::String || item.string.isEmpty()) {
-            return shape.error(item.at, QStringLiteral("each of \"references\" must name a "
-                                                       "front-line file"));
+        ScenarioMap::Reference reference;
+        const Value* path = &item;  // a path alone: shown, at the usual opacity
+        if (item.kind == Kind::Object) {
+            const auto what = [] { return QStringLiteral("a reference"); };
+            if (const Result<void> ok = shape.keys(item, what, {"path"}, {"opacity", "shown"});
+                !ok) {
+                return failed(ok.error());
+            }
+            path = &item.member(QStringLiteral("path"))->value;
+            if (const Json::Member* shown = item.member(QStringLiteral("shown"))) {
+                const Result<bool> on = boolean(shape, *shown, named("a reference's"));
+                if (!on) {
+                    return failed(on.error());
+                }
+                reference.shown = *on;
+            }
+            if (const Json::Member* opacity = item.member(QStringLiteral("opacity"))) {
+                const Result<int> percent = shape.wholeNumber(
+                    *opacity, [] { return QStringLiteral("a reference's"); }, 0, 100);
+                if (!percent) {
+                    return failed(percent.error());
+                }
+                reference.opacity = *percent;
+            }
         }
-        map.references << item.string;
+        if (path->kind != Kind::String || path->string.isEmpty()) {
+            return shape.error(path->at, QStringLiteral("each of \"references\" must name a "
+                                                        "front-line file"));
+        }
+        reference.path = resolved(path->string, frontLineFile);
+        map.references.push_back(std::move(reference));
     }
     return {};
+}
+
+// How the map file names a file: by its path from the front-line file's folder, so that the
+// scenario's folder can move or be cloned elsewhere, or absolute on another file system.
+QString asNamed(const QString& path, const QString& frontLineFile) {
+    const QString folder = TypedPath::folderOf(TypedPath::absolute(frontLineFile));
+    return sameFileSystem(folder, path) ? QDir(folder).relativeFilePath(path) : path;
 }
 
 // A number as the file keeps it: an integer without a fraction, -0 as 0.
@@ -197,7 +234,7 @@ Result<ScenarioMap> parse(const QByteArray& text, const QString& frontLineFile,
         }
     }
     if (const Json::Member* r = document->member(QStringLiteral("references"))) {
-        if (const Result<void> ok = references(shape, *r, map); !ok) {
+        if (const Result<void> ok = references(shape, *r, frontLineFile, map); !ok) {
             return failed(ok.error());
         }
     }
@@ -212,12 +249,15 @@ Result<QByteArray> format(const ScenarioMap& map, const QString& frontLineFile) 
         {"snap", {{"step", map.snapStep}, {"toPoints", map.snapToPoints}}},
         {"version", kVersion},
     };
-    for (const QString& reference : map.references) {
-        if (FileName::hasKeptBytes(reference)) {
+    for (const ScenarioMap::Reference& reference : map.references) {
+        if (FileName::hasKeptBytes(reference.path)) {
             return failed(QStringLiteral("the name %1 is not UTF-8, which a map file cannot hold")
-                              .arg(FrontLineFile::quotedName(reference)));
+                              .arg(FrontLineFile::quotedName(reference.path)));
         }
-        document["references"].push_back(reference.toStdString());
+        document["references"].push_back(
+            {{"opacity", reference.opacity},
+             {"path", asNamed(reference.path, frontLineFile).toStdString()},
+             {"shown", reference.shown}});
     }
     if (!map.picture.isEmpty()) {
         if (FileName::hasKeptBytes(map.picture)) {
@@ -225,10 +265,7 @@ Result<QByteArray> format(const ScenarioMap& map, const QString& frontLineFile) 
                                          "cannot hold")
                               .arg(FrontLineFile::quotedName(map.picture)));
         }
-        const QString folder = TypedPath::folderOf(TypedPath::absolute(frontLineFile));
-        const QString path = sameFileSystem(folder, map.picture)
-                                 ? QDir(folder).relativeFilePath(map.picture)
-                                 : map.picture;
+        const QString path = asNamed(map.picture, frontLineFile);
         nlohmann::json picture = {{"opacity", map.opacity}, {"path", path.toStdString()}};
         if (map.place) {
             const WorldFile::Place& p = *map.place;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,15 @@ struct ScenarioMap {
     int snapStep = 1;  // 1, 5 or 10 grid units
     bool snapToPoints = false;
     bool gridShown = true;
-    QStringList references;  // other scenarios' front-line files, as the map file names them
+    // Another scenario's front-line file shown under these lines, dimmed.
+    struct Reference {
+        static constexpr int kOpacity = 50;  // percent
+        QString path;                        // absolute
+        bool shown = true;
+        int opacity = kOpacity;
+        bool operator==(const Reference&) const = default;
+    };
+    std::vector<Reference> references;
 
     bool operator==(const ScenarioMap&) const = default;
 };
