@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QWheelEvent>
 
 #include "MapTestSupport.h"
+#include "TestFiles.h"
 #include "dialogs/FileList.h"
 #include "frontline/FileName.h"
 #include "frontline/FrontLineFormat.h"
@@ -1011,4 +1013,84 @@ TEST(MapItems, ASegmentsBoundsHoldItsStrokeAtAnyAngle) {
         EXPECT_LE(mine.width(), theirs.width() + 2 * margin) << "line " << i;
         EXPECT_LE(mine.height(), theirs.height() + 2 * margin) << "line " << i;
     }
+}
+
+TEST_F(Map, AReferenceScenarioIsDrawnUnderTheLinesUntilHiddenRemovedOrUndone) {
+    // Another scenario's file: line 1 of two points and line 3 of three, one of them hidden.
+    QTemporaryDir campaign;
+    ASSERT_TRUE(QDir().mkpath(campaign.filePath(QStringLiteral("SCEN01"))));
+    const QString other = campaign.filePath(QStringLiteral("SCEN01/FRNTLINE.DAT"));
+    FrontLineTable table;
+    table.at(0, 0) = {100, 100, 1};
+    table.at(0, 1) = {200, 150, 1};
+    table.at(2, 0) = {300, 50, 1};
+    table.at(2, 1) = {320, 80, 0};
+    table.at(2, 2) = {340, 90, 0};
+    writeFile(other, *FrontLineFormat::encode(table));
+    loadSample();
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    const auto references = [] {
+        std::vector<std::pair<int, int>> lines;  // solid and dashed segments, a reference each
+        QStringList names;
+        for (QGraphicsItem* item : view()->scene()->items(Qt::AscendingOrder)) {
+            if (item->type() == MapItems::kReference) {
+                const auto* drawn = static_cast<const LinesItem*>(item);
+                lines.emplace_back(drawn->solidSegments(), drawn->dashedSegments());
+            } else if (const auto* text = dynamic_cast<HaloText*>(item);
+                       text && item->zValue() < 2) {
+                names << text->text();
+            }
+        }
+        return std::pair(lines, names);
+    };
+    using Drawn = std::pair<std::vector<std::pair<int, int>>, QStringList>;
+    const Drawn none{{}, {}};
+    const Drawn shown{{{2, 1}}, {"SCEN01 1", "SCEN01 3"}};
+
+    map()->addReference(other);
+    EXPECT_EQ(references(), shown);
+    ASSERT_EQ(session().scenarioMap().references.size(), 1U);
+    EXPECT_EQ(session().history().undoText(), "Add reference SCEN01");
+    map()->addReference(other);  // named once
+    EXPECT_EQ(session().scenarioMap().references.size(), 1U);
+
+    // Never hit: a click on its line's first point chooses nothing and moves nothing.
+    const FrontLineTable before = module().table;
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(300, 50));
+    EXPECT_EQ(module().currentLine, 1);
+    EXPECT_EQ(module().table, before);
+
+    ASSERT_TRUE(makeActive(map()));
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(references(), none);
+    QTest::keyClick(map(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(references(), shown);
+
+    // Changed by another program: read again when the window becomes active.
+    table.at(2, 0) = {};
+    writeFile(other, *FrontLineFormat::encode(table));
+    QFile changed(other);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime));
+    changed.close();
+    ASSERT_TRUE(makeActive(form));
+    ASSERT_TRUE(makeActive(map()));
+    EXPECT_EQ(references(), (Drawn{{{1, 0}}, {"SCEN01 1"}}));
+
+    map()->setReferenceShown(0, false);
+    EXPECT_EQ(references(), none);
+    EXPECT_FALSE(session().scenarioMap().references.at(0).shown);
+    map()->setReferenceShown(0, true);
+    map()->removeReference(0);
+    EXPECT_EQ(references(), none);
+    EXPECT_TRUE(session().scenarioMap().references.empty());
+
+    // One that is not there is a finding, not an error box.
+    map()->addReference(campaign.filePath(QStringLiteral("SCEN09/FRNTLINE.DAT")));
+    EXPECT_EQ(references(), none);
+    const std::vector<CheckFinding>& found = session().findings();
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const CheckFinding& f) {
+        return f.kind == CheckFinding::Kind::NoReference && f.text.contains("SCEN09");
+    }));
 }

@@ -25,6 +25,7 @@ struct CheckFinding {
         ChangedOnDisk,  // the file was changed by another program since it was loaded or saved
         MapFile,        // the map file beside it cannot be read, is not valid or was not written
         NoPicture,      // the map's picture is not there
+        NoReference,    // a reference scenario the map names is not there
         NotFrontLines,  // the file loaded does not look like a front-line file
     };
 

@@ -20,6 +20,7 @@ enum Type {
     kDirection,
     kOtherLines,
     kMarks,
+    kReference,
 };
 
 }  // namespace MapItems

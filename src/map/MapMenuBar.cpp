@@ -100,6 +100,10 @@ void addView(QMenuBar* bar, const Parts& parts) {
     add(view, parts, "zoomOut", QStringLiteral("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
         [map] { map->zoomOut(); });
     view->addSeparator();
+    QAction* reference = view->addAction(QStringLiteral("Add a &reference scenario…"), parts.window,
+                                         [choose = parts.chooseReference] { choose(); });
+    reference->setObjectName(QStringLiteral("addReference"));
+    view->addSeparator();
     QAction* grid = view->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("showGrid"));
     grid->setCheckable(true);

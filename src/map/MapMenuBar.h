@@ -30,6 +30,7 @@ struct Parts {
     std::function<QStringList()> recentFiles;      // newest first
     std::function<void(const QString&)> openFile;  // one of them
     std::function<void()> choosePicture;
+    std::function<void()> chooseReference;
     std::function<void()> writeWorldFile;
     std::function<void(bool)> showGrid;
 };

@@ -14,6 +14,7 @@
 #include "frontline/TableLine.h"
 #include "map/MapItems.h"
 #include "map/MarksItem.h"
+#include "map/ReferenceLines.h"
 #include "session/Session.h"
 
 namespace {
@@ -110,6 +111,8 @@ void MapScene::rebuild(const Session& session, double ratio, QGraphicsItem* pict
     m_area = addRect(kMapArea, border);
     m_area->setZValue(1);
     m_area->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    m_referenceItems.clear();
+    makeReferences();
     makeOthers(session);
     makeCurrent(session);
     makeMarks(session);
@@ -249,11 +252,64 @@ void MapScene::finish(QGraphicsItem* picture) {
 void MapScene::fillBackdrop(QGraphicsItem* picture) {
     // Grey where no picture shows the map.
     m_area->setBrush(picture ? QBrush(Qt::NoBrush) : QBrush(QColor(192, 192, 192)));
-    m_backdrop = {m_area, m_lines};
+    m_backdrop = {m_area};
+    m_backdrop.insert(m_backdrop.end(), m_referenceItems.begin(), m_referenceItems.end());
+    m_backdrop.push_back(m_lines);
     if (picture) {
         m_backdrop.insert(m_backdrop.begin(), picture);
     }
     m_backdropPicture = picture;
+}
+
+void MapScene::setReferences(const std::vector<ReferenceLayer::Shown>& references,
+                             QGraphicsItem* picture) {
+    if (references == m_references) {
+        return;
+    }
+    m_references = references;
+    if (!m_area) {
+        return;  // nothing built yet: the first rebuild draws them
+    }
+    makeReferences();
+    fillBackdrop(picture);
+    m_backdropChanged = true;
+    fitRoom(m_storedCurrent);
+}
+
+void MapScene::makeReferences() {
+    drop(m_referenceItems);
+    for (const ReferenceLayer::Shown& reference : m_references) {
+        Module1 module;
+        module.table = reference.table;
+        std::vector<LinesItem::Line> lines;
+        for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
+            const MapPlan::Line line = MapPlan::of(TableLine(module, qint16(n)));
+            LinesItem::Line drawn{reference.colour, {}, {}};
+            for (const MapPlan::Segment& s : line.segments) {
+                QPainterPath& path = s.visible ? drawn.solid : drawn.dashed;
+                path.moveTo(s.from);
+                path.lineTo(s.to);
+            }
+            if (!line.segments.empty()) {
+                lines.push_back(std::move(drawn));
+                // Its name and the line's number beside the line's first point, under the
+                // scenario's own labels.
+                auto* label = new HaloText(QStringLiteral("%1 %2").arg(reference.name).arg(n));
+                label->setBrush(reference.colour);
+                label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+                label->setAcceptedMouseButtons(Qt::NoButton);
+                label->setPos(line.segments.front().from);
+                label->setOffset(QPointF(7, 3));
+                label->setZValue(1.6);
+                addItem(label);
+                m_referenceItems.push_back(label);
+            }
+        }
+        auto* item = new ReferenceLines(std::move(lines));
+        item->setZValue(1.5);
+        addItem(item);
+        m_referenceItems.push_back(item);
+    }
 }
 
 void MapScene::pictureChanged(QGraphicsItem* picture) {

@@ -12,6 +12,7 @@
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
 #include "map/MarksItem.h"
+#include "map/ReferenceLayer.h"
 #include "session/Session.h"
 
 // The map's scene: the map area, every line of the table, the current line as the grid holds
@@ -39,6 +40,10 @@ class MapScene : public QGraphicsScene {
     // The picture came, moved or shows otherwise: only the backdrop changes; the lines' items
     // stay as they are, and as their caches hold them.
     void pictureChanged(QGraphicsItem* picture);
+    // Other scenarios' lines under these, each in its colour with its short name: part of the
+    // backdrop, never hit.
+    void setReferences(const std::vector<ReferenceLayer::Shown>& references,
+                       QGraphicsItem* picture);
 
   signals:
     void rebuilt();
@@ -72,6 +77,7 @@ class MapScene : public QGraphicsScene {
     void dropNumber(int row);
     void dropNumbers();
     void fillBackdrop(QGraphicsItem* picture);
+    void makeReferences();
     void finish(QGraphicsItem* picture);
     void fitRoom(const std::vector<QPointF>& current);
 
@@ -90,8 +96,10 @@ class MapScene : public QGraphicsScene {
     MarksItem* m_tableMarks = nullptr;   // the findings' rings where the table puts them
     std::vector<MarksItem*> m_rowMarks;  // and at the current line's rows, one each
     Others m_othersDrawn;
-    FrontLineTable m_othersTable;  // the points they were drawn from
-    qint16 m_othersLine = -1;      // the current line then
+    std::vector<ReferenceLayer::Shown> m_references;
+    std::vector<QGraphicsItem*> m_referenceItems;  // their lines and names
+    FrontLineTable m_othersTable;                  // the points they were drawn from
+    qint16 m_othersLine = -1;                      // the current line then
     const QGraphicsItem* m_backdropPicture = nullptr;
     double m_backdropRatio = 0;
     bool m_backdropChanged = true;

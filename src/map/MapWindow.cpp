@@ -109,6 +109,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
          .recentFiles = [this] { return m_recentFiles ? m_recentFiles() : QStringList(); },
          .openFile = [this](const QString& path) { emit openFileAsked(path); },
          .choosePicture = [this] { choosePicture(); },
+         .chooseReference = [this] { chooseReference(); },
          .writeWorldFile = [this] { m_picture->writeWorldFile(); },
          .showGrid =
              [this](bool on) {
@@ -127,10 +128,14 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
             m_status->showSaveProgress(0);  // the last save's bar no longer tells the truth
         }
         redraw(event);
+        if (event.what & (Session::Change::Map | Session::Change::File)) {
+            followReferences();
+        }
     });
     resize(1100, 700);
     showMapSettings();
     rebuild();
+    followReferences();
     m_view->fitMapArea();
 }
 
@@ -212,6 +217,64 @@ void MapWindow::choosePicture() {
                        "All files (*)"));
     if (!path.isEmpty()) {
         setPicture(path);
+    }
+}
+
+void MapWindow::chooseReference() {
+    const QString folder = QFileInfo(TypedPath::absolute(m_session.lastFile())).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Add a reference scenario"), folder,
+        QStringLiteral("Front-line files (*.dat *.DAT);;All files (*)"));
+    if (!path.isEmpty()) {
+        addReference(path);
+    }
+}
+
+void MapWindow::addReference(const QString& path) {
+    ScenarioMap map = m_session.scenarioMap();
+    const QString absolute = QDir::cleanPath(TypedPath::absolute(path));
+    for (const ScenarioMap::Reference& reference : map.references) {
+        if (reference.path == absolute) {
+            return;
+        }
+    }
+    map.references.push_back({absolute});
+    m_session.changeMap(map,
+                        QStringLiteral("Add reference %1").arg(ReferenceLayer::nameOf(absolute)));
+}
+
+void MapWindow::removeReference(int index) {
+    ScenarioMap map = m_session.scenarioMap();
+    if (index < 0 || index >= int(map.references.size())) {
+        return;
+    }
+    const QString name = ReferenceLayer::nameOf(map.references[std::size_t(index)].path);
+    map.references.erase(map.references.begin() + index);
+    m_session.changeMap(map, QStringLiteral("Remove reference %1").arg(name));
+}
+
+void MapWindow::setReferenceShown(int index, bool shown) {
+    ScenarioMap map = m_session.scenarioMap();
+    if (index < 0 || index >= int(map.references.size())) {
+        return;
+    }
+    ScenarioMap::Reference& reference = map.references[std::size_t(index)];
+    reference.shown = shown;
+    m_session.changeMap(map, QStringLiteral("%1 reference %2")
+                                 .arg(shown ? QStringLiteral("Show") : QStringLiteral("Hide"),
+                                      ReferenceLayer::nameOf(reference.path)));
+}
+
+void MapWindow::followReferences() {
+    m_scene->setReferences(m_references.follow(m_session.scenarioMap()), m_picture->item());
+    m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
+}
+
+void MapWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Back from another program: a reference scenario changed there is read again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        followReferences();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "map/PictureLayer.h"
+#include "map/ReferenceLayer.h"
 #include "session/Session.h"
 
 class FindingsPanel;
@@ -41,6 +42,12 @@ class MapWindow : public QMainWindow {
     Alignment alignment() const;
     void setAlignment(Alignment alignment);
 
+    // Another scenario's front-line file shown under the lines, dimmed, as a step of the
+    // history; it stays in the scenario's map file. Named once: a second time changes nothing.
+    void addReference(const QString& path);
+    void removeReference(int index);
+    void setReferenceShown(int index, bool shown);
+
     // The chosen point's row, or -1.
     int selectedRow() const;
 
@@ -63,12 +70,16 @@ class MapWindow : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void addHistory();
     void addActions();
     void addFindings();
     void choosePicture();
+    void chooseReference();
+    // The references read again where their files changed, and drawn as the map has them.
+    void followReferences();
     // Everything drawn again from the session: when the window is made, after a drag, on a
     // screen of another pixel ratio.
     void rebuild();
@@ -87,6 +98,7 @@ class MapWindow : public QMainWindow {
     MapScene* m_scene = nullptr;
     MapView* m_view = nullptr;
     PictureLayer* m_picture = nullptr;
+    ReferenceLayer m_references;
     std::unique_ptr<PictureTool> m_pictureTool;
     std::unique_ptr<PointCommands> m_commands;
     std::unique_ptr<PointTool> m_points;

@@ -495,6 +495,19 @@ const std::vector<CheckFinding>& Session::findings() const {
                                .arg(FrontLineFile::quotedName(m_map.picture));
             m_findings->insert(m_findings->begin(), missing);
         }
+        for (auto reference = m_map.references.rbegin(); reference != m_map.references.rend();
+             ++reference) {
+            if (!QFileInfo::exists(reference->path)) {
+                CheckFinding missing;
+                missing.severity = CheckFinding::Severity::Warning;
+                missing.kind = CheckFinding::Kind::NoReference;
+                missing.text = QStringLiteral(
+                                   "the reference scenario %1 is not there: the map shows the "
+                                   "lines without it, and Save keeps naming it")
+                                   .arg(FrontLineFile::quotedName(reference->path));
+                m_findings->insert(m_findings->begin(), missing);
+            }
+        }
     }
     return *m_findings;
 }
