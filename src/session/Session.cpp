@@ -471,41 +471,35 @@ const std::vector<CheckFinding>& Session::findings() const {
                         m_lastFile.mid(m_lastFile.lastIndexOf(u'/') + 1)));
             m_findings->insert(m_findings->begin(), changed);
         }
+        // Of the file and the map as a whole, in front of the rest.
+        const auto inFront = [this](CheckFinding::Severity severity, CheckFinding::Kind kind,
+                                    QString text) {
+            CheckFinding f;
+            f.severity = severity;
+            f.kind = kind;
+            f.text = std::move(text);
+            m_findings->insert(m_findings->begin(), std::move(f));
+        };
         if (!m_notFrontLines.isEmpty()) {
-            CheckFinding odd;
-            odd.severity = CheckFinding::Severity::Error;
-            odd.kind = CheckFinding::Kind::NotFrontLines;
-            odd.text = m_notFrontLines;
-            m_findings->insert(m_findings->begin(), odd);
+            inFront(CheckFinding::Severity::Error, CheckFinding::Kind::NotFrontLines,
+                    m_notFrontLines);
         }
         if (!m_mapProblem.isEmpty()) {
-            CheckFinding problem;
-            problem.severity = CheckFinding::Severity::Warning;
-            problem.kind = CheckFinding::Kind::MapFile;
-            problem.text = m_mapProblem;
-            m_findings->insert(m_findings->begin(), problem);
+            inFront(CheckFinding::Severity::Warning, CheckFinding::Kind::MapFile, m_mapProblem);
         }
         if (!m_map.picture.isEmpty() && !QFileInfo::exists(m_map.picture)) {
-            CheckFinding missing;
-            missing.severity = CheckFinding::Severity::Warning;
-            missing.kind = CheckFinding::Kind::NoPicture;
-            missing.text = QStringLiteral(
-                               "the map's picture %1 is not there: the lines are shown without "
-                               "it, and Save keeps naming it")
-                               .arg(FrontLineFile::quotedName(m_map.picture));
-            m_findings->insert(m_findings->begin(), missing);
+            inFront(CheckFinding::Severity::Warning, CheckFinding::Kind::NoPicture,
+                    QStringLiteral("the map's picture %1 is not there: the lines are shown "
+                                   "without it, and Save keeps naming it")
+                        .arg(FrontLineFile::quotedName(m_map.picture)));
         }
         for (auto reference = m_map.references.rbegin(); reference != m_map.references.rend();
              ++reference) {
             if (!QFileInfo::exists(reference->path)) {
-                CheckFinding missing;
-                missing.severity = CheckFinding::Severity::Warning;
-                missing.kind = CheckFinding::Kind::NoReference;
-                missing.text = QStringLiteral(
-                                   "the reference scenario %1 is not there: the map shows the "
-                                   "lines without it, and Save keeps naming it")
-                                   .arg(FrontLineFile::quotedName(reference->path));
-                m_findings->insert(m_findings->begin(), missing);
+                inFront(CheckFinding::Severity::Warning, CheckFinding::Kind::NoReference,
+                        QStringLiteral("the reference scenario %1 is not there: the map shows "
+                                       "the lines without it, and Save keeps naming it")
+                            .arg(FrontLineFile::quotedName(reference->path)));
             }
         }
     }
