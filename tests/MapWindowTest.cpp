@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -1093,4 +1095,60 @@ TEST_F(Map, AReferenceScenarioIsDrawnUnderTheLinesUntilHiddenRemovedOrUndone) {
     EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const CheckFinding& f) {
         return f.kind == CheckFinding::Kind::NoReference && f.text.contains("SCEN09");
     }));
+}
+
+TEST_F(Map, TheLayersPanelShowsHidesFadesAndRemovesAReference) {
+    QTemporaryDir campaign;
+    ASSERT_TRUE(QDir().mkpath(campaign.filePath(QStringLiteral("SCEN01"))));
+    const QString other = campaign.filePath(QStringLiteral("SCEN01/FRNTLINE.DAT"));
+    FrontLineTable table;
+    table.at(0, 0) = {100, 100, 1};
+    table.at(0, 1) = {200, 150, 1};
+    writeFile(other, *FrontLineFormat::encode(table));
+    loadSample();
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    auto* layers = control<QTreeWidget>(map(), "mapLayers");
+    const auto drawnColour = [] {
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (item->type() == MapItems::kReference) {
+                return static_cast<const LinesItem*>(item)->lines().at(0).colour;
+            }
+        }
+        return QColor();
+    };
+    EXPECT_EQ(layers->topLevelItemCount(), 0);
+    EXPECT_FALSE(layers->isVisible());  // shown only while there are references
+    map()->addReference(other);
+    ASSERT_EQ(layers->topLevelItemCount(), 1);
+    EXPECT_TRUE(layers->isVisible());
+    QTreeWidgetItem* row = layers->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "SCEN01");
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    EXPECT_EQ(drawnColour().alpha(), 50 * 255 / 100);
+
+    // The tick: hidden, as a step, and shown again by its undo.
+    row->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(session().scenarioMap().references.at(0).shown);
+    EXPECT_FALSE(drawnColour().isValid());
+    EXPECT_EQ(session().history().undoText(), "Hide reference SCEN01");
+    session().history().undo();
+    EXPECT_EQ(layers->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(drawnColour().isValid());
+
+    // The opacity: typed into its box, one step however many keys.
+    auto* opacity = control<QSpinBox>(map(), "referenceOpacity(0)");
+    opacity->setValue(30);
+    opacity->setValue(20);
+    EXPECT_EQ(session().scenarioMap().references.at(0).opacity, 20);
+    EXPECT_EQ(drawnColour().alpha(), 20 * 255 / 100);
+    EXPECT_EQ(session().history().undoText(), "Reference SCEN01 opacity 20 %");
+    session().history().undo();
+    EXPECT_EQ(session().scenarioMap().references.at(0).opacity, 50);
+    EXPECT_EQ(control<QSpinBox>(map(), "referenceOpacity(0)")->value(), 50);
+
+    QTest::mouseClick(control<QToolButton>(map(), "removeReference(0)"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return layers->topLevelItemCount() == 0; }));
+    EXPECT_FALSE(layers->isVisible());
+    EXPECT_TRUE(session().scenarioMap().references.empty());
+    EXPECT_FALSE(drawnColour().isValid());
 }

@@ -1,5 +1,7 @@
 #include "map/MapWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
@@ -96,6 +98,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     addHistory();
     addActions();
     addFindings();
+    addLayers();
     MapMenuBar::build(
         {.window = this,
          .commands = m_commands.get(),
@@ -210,6 +213,21 @@ void MapWindow::addFindings() {
     m_findingsDock = dock;
 }
 
+void MapWindow::addLayers() {
+    m_layers = new LayersPanel(this);
+    connect(m_layers, &LayersPanel::shownChanged, this, &MapWindow::setReferenceShown);
+    connect(m_layers, &LayersPanel::opacityChanged, this, &MapWindow::setReferenceOpacity);
+    connect(m_layers, &LayersPanel::removeAsked, this, &MapWindow::removeReference);
+    auto* dock = new QDockWidget(QStringLiteral("Layers"), this);
+    dock->setObjectName(QStringLiteral("layersDock"));
+    dock->setWidget(m_layers);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    // Under the history, and only while the scenario has references: the map keeps its room.
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->hide();
+    m_layersDock = dock;
+}
+
 void MapWindow::choosePicture() {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Picture of the map"), QFileInfo(m_picture->path()).absolutePath(),
@@ -265,7 +283,25 @@ void MapWindow::setReferenceShown(int index, bool shown) {
                                       ReferenceLayer::nameOf(reference.path)));
 }
 
+void MapWindow::setReferenceOpacity(int index, int percent) {
+    ScenarioMap map = m_session.scenarioMap();
+    if (index < 0 || index >= int(map.references.size())) {
+        return;
+    }
+    ScenarioMap::Reference& reference = map.references[std::size_t(index)];
+    reference.opacity = std::clamp(percent, 0, 100);
+    // The steps of one spin of the box are one step.
+    constexpr int kOpacityMerge = 200;
+    m_session.changeMap(map,
+                        QStringLiteral("Reference %1 opacity %2 %")
+                            .arg(ReferenceLayer::nameOf(reference.path))
+                            .arg(reference.opacity),
+                        kOpacityMerge + index);
+}
+
 void MapWindow::followReferences() {
+    m_layers->showMap(m_session.scenarioMap());
+    m_layersDock->setVisible(!m_session.scenarioMap().references.empty());
     m_scene->setReferences(m_references.follow(m_session.scenarioMap()), m_picture->item());
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
 }

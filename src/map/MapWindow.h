@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "map/LayersPanel.h"
 #include "map/PictureLayer.h"
 #include "map/ReferenceLayer.h"
 #include "session/Session.h"
@@ -47,6 +48,7 @@ class MapWindow : public QMainWindow {
     void addReference(const QString& path);
     void removeReference(int index);
     void setReferenceShown(int index, bool shown);
+    void setReferenceOpacity(int index, int percent);
 
     // The chosen point's row, or -1.
     int selectedRow() const;
@@ -76,6 +78,7 @@ class MapWindow : public QMainWindow {
     void addHistory();
     void addActions();
     void addFindings();
+    void addLayers();
     void choosePicture();
     void chooseReference();
     // The references read again where their files changed, and drawn as the map has them.
@@ -105,6 +108,8 @@ class MapWindow : public QMainWindow {
     FindingsPanel* m_findings = nullptr;
     QDockWidget* m_findingsDock = nullptr;
     QDockWidget* m_historyDock = nullptr;
+    LayersPanel* m_layers = nullptr;
+    QDockWidget* m_layersDock = nullptr;
     std::function<QStringList()> m_recentFiles;
     MapStatusBar* m_status = nullptr;
     double m_drawnAtRatio = 1;  // the device pixel ratio the pens were made for
