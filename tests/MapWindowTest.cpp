@@ -1017,18 +1017,28 @@ TEST(MapItems, ASegmentsBoundsHoldItsStrokeAtAnyAngle) {
     }
 }
 
+namespace {
+
+// Another scenario of the campaign in `campaign`: SCEN01/FRNTLINE.DAT holding `table`.
+QString otherScenario(const QTemporaryDir& campaign, const FrontLineTable& table) {
+    const QString path = campaign.filePath(QStringLiteral("SCEN01/FRNTLINE.DAT"));
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeFile(path, *FrontLineFormat::encode(table));
+    return path;
+}
+
+}  // namespace
+
 TEST_F(Map, AReferenceScenarioIsDrawnUnderTheLinesUntilHiddenRemovedOrUndone) {
     // Another scenario's file: line 1 of two points and line 3 of three, one of them hidden.
     QTemporaryDir campaign;
-    ASSERT_TRUE(QDir().mkpath(campaign.filePath(QStringLiteral("SCEN01"))));
-    const QString other = campaign.filePath(QStringLiteral("SCEN01/FRNTLINE.DAT"));
     FrontLineTable table;
     table.at(0, 0) = {100, 100, 1};
     table.at(0, 1) = {200, 150, 1};
     table.at(2, 0) = {300, 50, 1};
     table.at(2, 1) = {320, 80, 0};
     table.at(2, 2) = {340, 90, 0};
-    writeFile(other, *FrontLineFormat::encode(table));
+    const QString other = otherScenario(campaign, table);
     loadSample();
     ASSERT_NO_FATAL_FAILURE(openMap());
     const auto references = [] {
@@ -1099,12 +1109,10 @@ TEST_F(Map, AReferenceScenarioIsDrawnUnderTheLinesUntilHiddenRemovedOrUndone) {
 
 TEST_F(Map, TheLayersPanelShowsHidesFadesAndRemovesAReference) {
     QTemporaryDir campaign;
-    ASSERT_TRUE(QDir().mkpath(campaign.filePath(QStringLiteral("SCEN01"))));
-    const QString other = campaign.filePath(QStringLiteral("SCEN01/FRNTLINE.DAT"));
     FrontLineTable table;
     table.at(0, 0) = {100, 100, 1};
     table.at(0, 1) = {200, 150, 1};
-    writeFile(other, *FrontLineFormat::encode(table));
+    const QString other = otherScenario(campaign, table);
     loadSample();
     ASSERT_NO_FATAL_FAILURE(openMap());
     auto* layers = control<QTreeWidget>(map(), "mapLayers");
