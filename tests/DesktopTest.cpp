@@ -45,16 +45,16 @@ class Desktop : public Map {
 };
 
 // A drop of `urls` as a file manager makes it: entering, then dropping; whether it was taken.
-bool dropOn(QWidget* target, const QList<QUrl>& urls) {
+bool dropOn(QWidget* target, const QList<QUrl>& urls, Qt::KeyboardModifiers modifiers = {}) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) {
         return false;
     }
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
@@ -207,6 +207,23 @@ TEST_F(Desktop, AFileNamedByARelativeNameIsStillTheFileASaveChecksAgainst) {
     QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
     EXPECT_EQ(keep.asked.size(), 1u);
     EXPECT_EQ(read("FRNTLINE.DAT"), encoded(second));
+}
+
+TEST_F(Desktop, AFrontLineFileDroppedOnTheMapWithShiftIsAReferenceNotALoad) {
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    Windows::showPreview();
+    const FrontLineTable before = module().table;
+    const QList<QUrl> other{QUrl::fromLocalFile(path("OTHER.DAT"))};
+    ASSERT_TRUE(dropOn(view()->viewport(), other, Qt::ShiftModifier));
+    ASSERT_TRUE(waitUntil([&] { return !session().scenarioMap().references.empty(); }));
+    EXPECT_EQ(session().scenarioMap().references.front().path, path("OTHER.DAT"));
+    EXPECT_EQ(module().table, before);
+    // With Shift elsewhere, it is loaded as any drop is, asking first: the reference is work.
+    UnsavedWorkAnswer discard("discard");
+    ASSERT_TRUE(dropOn(existingForm2(), other, Qt::ShiftModifier));
+    ASSERT_TRUE(waitUntil([&] { return module().table.at(3, 0) == (FrontPoint{500, 60, 1}); }));
+    EXPECT_EQ(discard.asked.size(), 1U);
+    EXPECT_TRUE(session().scenarioMap().references.empty());  // that scenario's map has none
 }
 
 TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPicture) {

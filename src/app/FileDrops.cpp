@@ -13,6 +13,7 @@
 namespace {
 
 const char* const kTakesDrops = "korvaneTakesFileDrops";
+const char* const kTakesReferences = "korvaneTakesReferences";
 
 // The first local file of the drop, by its bytes: a URL's percent-encoding names bytes, which
 // need not be UTF-8.
@@ -33,6 +34,11 @@ QString droppedFile(const QMimeData* data) {
 }
 
 }  // namespace
+
+void FileDrops::acceptReferencesOn(QWidget& window) {
+    acceptOn(window);
+    window.setProperty(kTakesReferences, true);
+}
 
 void FileDrops::acceptOn(QWidget& window) {
     window.setAcceptDrops(true);
@@ -61,12 +67,17 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
         // the program the file came from waits for the answer.
         // A picture, on any window, goes under the lines of the map, which opens for it.
         QPointer<QWidget> target(window);
-        QTimer::singleShot(0, this, [this, target, path] {
+        const bool asReference = (drop->modifiers() & Qt::ShiftModifier) != 0 &&
+                                 window->property(kTakesReferences).toBool();
+        QTimer::singleShot(0, this, [this, target, path, asReference] {
             if (!target) {
                 return;
             }
-            if (FileKinds::of(path) == FileKinds::Kind::Picture) {
+            const FileKinds::Kind kind = FileKinds::of(path);
+            if (kind == FileKinds::Kind::Picture) {
                 m_picture(path);
+            } else if (asReference && kind == FileKinds::Kind::FrontLines) {
+                m_reference(path);
             } else {
                 m_file(path);
             }

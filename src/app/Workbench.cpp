@@ -90,7 +90,12 @@ void Workbench::takeFileDrops(QWidget& window) {
     // Drops of files on any of the windows, watched once for the whole program.
     if (!m_drops) {
         m_drops = new FileDrops([this](const QString& path) { showMap(path); },
-                                [this](const QString& path) { openFile(path); });
+                                [this](const QString& path) { openFile(path); },
+                                [this](const QString& path) {
+                                    if (m_map) {
+                                        m_map->addReference(path);
+                                    }
+                                });
         qApp->installEventFilter(m_drops);
     }
     FileDrops::acceptOn(window);
@@ -246,6 +251,7 @@ void Workbench::showMap(const QString& picture) {
         m_map = new MapWindow(*m_session, picture);
         addMapShortcut(*m_map);
         takeFileDrops(*m_map);
+        FileDrops::acceptReferencesOn(*m_map);
         m_map->setRecentFiles([this] { return m_recent->existing(); });
         // Open asks first when work would be lost, as the editor's Open does.
         connect(m_map, &MapWindow::openAsked, this, [this] {
