@@ -29,6 +29,8 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
     full.gridShown = false;
     ScenarioMap onlyPicture;
     onlyPicture.picture = "/work/scenario/maps/earth.jpg";
+    ScenarioMap hiddenPicture = onlyPicture;
+    hiddenPicture.pictureShown = false;
     ScenarioMap withReferences;
     withReferences.references = {{"/work/SCEN01/FRNTLINE.DAT", true, 50},
                                  {"/work/scenario/old/FRNTLINE.DAT", false, 20}};
@@ -55,6 +57,11 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
          "{\"version\": 1, \"references\": [\"../SCEN01/FRNTLINE.DAT\", {\"path\": "
          "\"old/FRNTLINE.DAT\", \"shown\": false, \"opacity\": 20}]}",
          withReferences,
+         {}},
+        {"a hidden picture",
+         "{\"version\": 1, \"picture\": {\"path\": \"maps/earth.jpg\", "
+         "\"shown\": false}}",
+         hiddenPicture,
          {}},
         {"a reference without a path", "{\"version\": 1, \"references\": [{\"shown\": true}]}",
          std::nullopt, "FRNTLINE.DAT.korvane:1:31: a reference has no \"path\""},
@@ -152,6 +159,12 @@ TEST(MapFile, IsWrittenSortedOneValueALineWithThePictureFromTheScenariosFolder) 
     const Result<ScenarioMap> back = parsed(*written);
     ASSERT_TRUE(back) << back.error().toStdString();
     EXPECT_EQ(*back, map);
+    // A hidden picture says so; a shown one says nothing, as map files before it.
+    ScenarioMap hidden = map;
+    hidden.pictureShown = false;
+    const QByteArray hiddenText = *MapFile::format(hidden, kScenario);
+    EXPECT_TRUE(hiddenText.contains("    \"shown\": false\n")) << hiddenText.toStdString();
+    EXPECT_EQ(*parsed(hiddenText), hidden);
     // Every number of a place reads back as the very double it was.
     for (const WorldFile::Place& p :
          {WorldFile::Place{1e-11, 0, 0, -1e-11, 5e-12, 7e-12},

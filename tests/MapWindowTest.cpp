@@ -1160,3 +1160,43 @@ TEST_F(Map, TheLayersPanelShowsHidesFadesAndRemovesAReference) {
     EXPECT_TRUE(session().scenarioMap().references.empty());
     EXPECT_FALSE(drawnColour().isValid());
 }
+
+TEST_F(Map, TheLayersPanelHidesFadesAndRemovesThePicture) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("map.png")));
+    loadSample();
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    auto* layers = control<QTreeWidget>(map(), "mapLayers");
+    EXPECT_FALSE(layers->isVisible());
+    ASSERT_TRUE(showPicture(path("map.png")));
+    ASSERT_EQ(layers->topLevelItemCount(), 1);
+    EXPECT_TRUE(layers->isVisible());
+    EXPECT_EQ(layers->topLevelItem(0)->text(0), "Picture map.png");
+    const auto pictureOpacity = [] {
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+                return item->opacity();
+            }
+        }
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(pictureOpacity(), 0.6);
+
+    layers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(session().scenarioMap().pictureShown);
+    EXPECT_DOUBLE_EQ(pictureOpacity(), 0);
+    EXPECT_EQ(session().history().undoText(), "Hide the picture");
+    session().history().undo();
+    EXPECT_DOUBLE_EQ(pictureOpacity(), 0.6);
+
+    control<QSpinBox>(map(), "pictureLayerOpacity")->setValue(25);
+    EXPECT_EQ(session().scenarioMap().opacity, 25);
+    EXPECT_DOUBLE_EQ(pictureOpacity(), 0.25);
+
+    QTest::mouseClick(control<QToolButton>(map(), "removePicture"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return pictures() == 0; }));
+    EXPECT_TRUE(session().scenarioMap().picture.isEmpty());
+    EXPECT_EQ(session().history().undoText(), "Remove picture map.png");
+    EXPECT_FALSE(layers->isVisible());
+}

@@ -80,7 +80,8 @@ QString resolved(const QString& path, const QString& frontLineFile) {
 Result<void> picture(const JsonShape& shape, const Value& object, const QString& frontLineFile,
                      ScenarioMap& map) {
     const auto what = [] { return QStringLiteral("\"picture\""); };
-    if (const Result<void> ok = shape.keys(object, what, {"path"}, {"opacity", "place"}); !ok) {
+    if (const Result<void> ok = shape.keys(object, what, {"path"}, {"opacity", "place", "shown"});
+        !ok) {
         return failed(ok.error());
     }
     const Json::Member& path = *object.member(QStringLiteral("path"));
@@ -89,6 +90,13 @@ Result<void> picture(const JsonShape& shape, const Value& object, const QString&
                            QStringLiteral("the picture's \"path\" must name a picture"));
     }
     map.picture = resolved(path.value.string, frontLineFile);
+    if (const Json::Member* shown = object.member(QStringLiteral("shown"))) {
+        const Result<bool> on = boolean(shape, *shown, named("the picture's"));
+        if (!on) {
+            return failed(on.error());
+        }
+        map.pictureShown = *on;
+    }
     if (const Json::Member* opacity = object.member(QStringLiteral("opacity"))) {
         const Result<int> percent = shape.wholeNumber(
             *opacity, [] { return QStringLiteral("the picture's"); }, 0, 100);
@@ -267,6 +275,9 @@ Result<QByteArray> format(const ScenarioMap& map, const QString& frontLineFile) 
         }
         const QString path = asNamed(map.picture, frontLineFile);
         nlohmann::json picture = {{"opacity", map.opacity}, {"path", path.toStdString()}};
+        if (!map.pictureShown) {
+            picture["shown"] = false;  // left out while shown, as map files before it have it
+        }
         if (map.place) {
             const WorldFile::Place& p = *map.place;
             for (const double v : {p.a, p.d, p.b, p.e, p.c, p.f}) {

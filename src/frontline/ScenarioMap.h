@@ -18,7 +18,8 @@ struct ScenarioMap {
     // units; none: where its own world file says, else stretched over the map area.
     std::optional<WorldFile::Place> place;
     int opacity = kOpacity;
-    int snapStep = 1;  // 1, 5 or 10 grid units
+    bool pictureShown = true;  // hidden: kept, but not drawn
+    int snapStep = 1;          // 1, 5 or 10 grid units
     bool snapToPoints = false;
     bool gridShown = true;
     // Another scenario's front-line file shown under these lines, dimmed.

@@ -1,6 +1,6 @@
 #include "map/LayersPanel.h"
 
-#include <QHeaderView>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -10,57 +10,95 @@
 LayersPanel::LayersPanel(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("mapLayers"));
     setAccessibleName(QStringLiteral("Layers"));
-    setHeaderLabels({QStringLiteral("Reference scenario"), QStringLiteral("Opacity"), QString()});
+    setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Opacity"), QString()});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == 0) {
-            emit shownChanged(indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+        if (column != 0) {
+            return;
+        }
+        const bool on = item->checkState(0) == Qt::Checked;
+        const int index = indexOfTopLevelItem(item) - (m_picture ? 1 : 0);
+        if (index < 0) {
+            emit pictureShownChanged(on);
+        } else {
+            emit shownChanged(index, on);
         }
     });
 }
 
-void LayersPanel::showMap(const ScenarioMap& map) {
-    if (map.references == m_shown) {
-        return;
-    }
-    const QSignalBlocker quiet(this);
-    const bool sameRows = map.references.size() == m_shown.size() &&
-                          std::equal(map.references.begin(), map.references.end(), m_shown.begin(),
-                                     [](const auto& a, const auto& b) { return a.path == b.path; });
-    if (!sameRows) {
-        clear();
-        for (std::size_t i = 0; i < map.references.size(); ++i) {
-            const QString name = ReferenceLayer::nameOf(map.references[i].path);
-            auto* item = new QTreeWidgetItem(this, {name});
-            item->setToolTip(0, map.references[i].path);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            auto* opacity = new QSpinBox;
-            opacity->setObjectName(QStringLiteral("referenceOpacity(%1)").arg(i));
-            opacity->setAccessibleName(QStringLiteral("Opacity of %1").arg(name));
-            opacity->setRange(0, 100);
-            opacity->setSuffix(QStringLiteral(" %"));
-            setItemWidget(item, 1, opacity);
-            connect(opacity, &QSpinBox::valueChanged, this,
-                    [this, i](int percent) { emit opacityChanged(int(i), percent); });
-            auto* remove = new QToolButton;
-            remove->setObjectName(QStringLiteral("removeReference(%1)").arg(i));
-            remove->setText(QStringLiteral("Remove"));
-            remove->setAccessibleName(QStringLiteral("Remove %1").arg(name));
-            setItemWidget(item, 2, remove);
-            // Queued: the rows are made again, this button with them.
-            connect(remove, &QToolButton::clicked, this, [this, i] {
-                QMetaObject::invokeMethod(
-                    this, [this, i] { emit removeAsked(int(i)); }, Qt::QueuedConnection);
-            });
+void LayersPanel::addRow(const QString& name, const QString& path, int index) {
+    auto* item = new QTreeWidgetItem(this, {name});
+    item->setToolTip(0, path);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    auto* opacity = new QSpinBox;
+    opacity->setObjectName(index < 0 ? QStringLiteral("pictureLayerOpacity")
+                                     : QStringLiteral("referenceOpacity(%1)").arg(index));
+    opacity->setAccessibleName(QStringLiteral("Opacity of %1").arg(name));
+    opacity->setRange(0, 100);
+    opacity->setSuffix(QStringLiteral(" %"));
+    setItemWidget(item, 1, opacity);
+    connect(opacity, &QSpinBox::valueChanged, this, [this, index](int percent) {
+        if (index < 0) {
+            emit pictureOpacityChanged(percent);
+        } else {
+            emit opacityChanged(index, percent);
         }
+    });
+    auto* remove = new QToolButton;
+    remove->setObjectName(index < 0 ? QStringLiteral("removePicture")
+                                    : QStringLiteral("removeReference(%1)").arg(index));
+    remove->setText(QStringLiteral("Remove"));
+    remove->setAccessibleName(QStringLiteral("Remove %1").arg(name));
+    setItemWidget(item, 2, remove);
+    // Queued: the rows are made again, this button with them.
+    connect(remove, &QToolButton::clicked, this, [this, index] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, index] {
+                if (index < 0) {
+                    emit pictureRemoveAsked();
+                } else {
+                    emit removeAsked(index);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LayersPanel::showMap(const ScenarioMap& map) {
+    const QSignalBlocker quiet(this);
+    QStringList rows;
+    if (!map.picture.isEmpty()) {
+        rows << map.picture;
     }
-    for (std::size_t i = 0; i < map.references.size(); ++i) {
-        QTreeWidgetItem* item = topLevelItem(int(i));
-        item->setCheckState(0, map.references[i].shown ? Qt::Checked : Qt::Unchecked);
+    for (const ScenarioMap::Reference& reference : map.references) {
+        rows << reference.path;
+    }
+    if (rows != m_rows || m_picture != !map.picture.isEmpty()) {
+        clear();
+        m_picture = !map.picture.isEmpty();
+        if (m_picture) {
+            addRow(QStringLiteral("Picture %1").arg(QFileInfo(map.picture).fileName()), map.picture,
+                   -1);
+        }
+        for (std::size_t i = 0; i < map.references.size(); ++i) {
+            addRow(ReferenceLayer::nameOf(map.references[i].path), map.references[i].path, int(i));
+        }
+        m_rows = rows;
+    }
+    const auto show = [this](int row, bool shown, int percent) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        item->setCheckState(0, shown ? Qt::Checked : Qt::Unchecked);
         auto* opacity = static_cast<QSpinBox*>(itemWidget(item, 1));
         const QSignalBlocker still(opacity);
-        opacity->setValue(map.references[i].opacity);
+        opacity->setValue(percent);
+    };
+    int row = 0;
+    if (m_picture) {
+        show(row++, map.pictureShown, map.opacity);
     }
-    m_shown = map.references;
+    for (const ScenarioMap::Reference& reference : map.references) {
+        show(row++, reference.shown, reference.opacity);
+    }
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <vector>
-
+#include <QStringList>
 #include <QTreeWidget>
 
 #include "frontline/ScenarioMap.h"
 
-// The reference scenarios under the map's lines, a row each: a tick to show it, its opacity and
-// a button to take it away. What the user changes here is asked of the map window, which makes
-// it a step; the rows then show the scenario's map as it is.
+// What lies under the map's lines, a row each: the picture, then the reference scenarios; each
+// with a tick to show it, its opacity and a button to take it away. What the user changes here
+// is asked of the map window, which makes it a step; the rows then show the scenario's map as
+// it is.
 class LayersPanel : public QTreeWidget {
     Q_OBJECT
   public:
@@ -17,10 +17,17 @@ class LayersPanel : public QTreeWidget {
     void showMap(const ScenarioMap& map);
 
   signals:
+    void pictureShownChanged(bool shown);
+    void pictureOpacityChanged(int percent);
+    void pictureRemoveAsked();
     void shownChanged(int index, bool shown);
     void opacityChanged(int index, int percent);
     void removeAsked(int index);
 
   private:
-    std::vector<ScenarioMap::Reference> m_shown;
+    // A row with its tick, its opacity box and its Remove button; `index` -1 for the picture.
+    void addRow(const QString& name, const QString& path, int index);
+
+    QStringList m_rows;  // the paths the rows stand for, the picture's first when there is one
+    bool m_picture = false;
 };

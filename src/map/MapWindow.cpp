@@ -218,11 +218,26 @@ void MapWindow::addLayers() {
     connect(m_layers, &LayersPanel::shownChanged, this, &MapWindow::setReferenceShown);
     connect(m_layers, &LayersPanel::opacityChanged, this, &MapWindow::setReferenceOpacity);
     connect(m_layers, &LayersPanel::removeAsked, this, &MapWindow::removeReference);
+    connect(m_layers, &LayersPanel::pictureOpacityChanged, m_picture, &PictureLayer::setOpacity);
+    connect(m_layers, &LayersPanel::pictureShownChanged, this, [this](bool shown) {
+        ScenarioMap map = m_session.scenarioMap();
+        map.pictureShown = shown;
+        m_session.changeMap(
+            map, shown ? QStringLiteral("Show the picture") : QStringLiteral("Hide the picture"));
+    });
+    connect(m_layers, &LayersPanel::pictureRemoveAsked, this, [this] {
+        ScenarioMap map = m_session.scenarioMap();
+        const QString name = QFileInfo(map.picture).fileName();
+        map.picture.clear();
+        map.place.reset();
+        map.pictureShown = true;
+        m_session.changeMap(map, QStringLiteral("Remove picture %1").arg(name));
+    });
     auto* dock = new QDockWidget(QStringLiteral("Layers"), this);
     dock->setObjectName(QStringLiteral("layersDock"));
     dock->setWidget(m_layers);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    // Under the history, and only while the scenario has references: the map keeps its room.
+    // Under the history, and only while something lies under the lines: the map keeps its room.
     addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();
     m_layersDock = dock;
@@ -301,7 +316,8 @@ void MapWindow::setReferenceOpacity(int index, int percent) {
 
 void MapWindow::followReferences() {
     m_layers->showMap(m_session.scenarioMap());
-    m_layersDock->setVisible(!m_session.scenarioMap().references.empty());
+    m_layersDock->setVisible(!m_session.scenarioMap().references.empty() ||
+                             !m_session.scenarioMap().picture.isEmpty());
     m_scene->setReferences(m_references.follow(m_session.scenarioMap()), m_picture->item());
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
 }

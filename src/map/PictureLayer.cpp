@@ -121,6 +121,7 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
         ScenarioMap map = m_session.scenarioMap();
         map.picture = path;
         map.place.reset();  // where its world file says, else over the map area
+        map.pictureShown = true;
         m_session.changeMap(map, QStringLiteral("Picture %1").arg(nameOf(path)));
     }
     follow();
@@ -156,7 +157,7 @@ void PictureLayer::follow(bool afresh) {
     if (m_dragging) {
         return;  // the drag's place stays until it ends
     }
-    m_item->setOpacity(map.opacity / 100.0);
+    m_item->setOpacity(map.pictureShown ? map.opacity / 100.0 : 0);
     m_place = map.place ? *map.place : ownPlace();
     place();
 }
