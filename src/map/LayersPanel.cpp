@@ -1,6 +1,7 @@
 #include "map/LayersPanel.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -13,6 +14,11 @@ LayersPanel::LayersPanel(QWidget* parent) : QTreeWidget(parent) {
     setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Opacity"), QString()});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
+    // The name takes what the opacity box and the button leave.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column != 0) {
             return;

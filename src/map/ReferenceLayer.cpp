@@ -10,11 +10,11 @@
 
 namespace {
 
-// One colour a reference, none of them a line's own: greys and browns that stay apart from the
-// twenty lines' colours and from each other.
+// One colour a reference, dark enough to show through its opacity over a picture or the grey
+// map area, and apart from each other: near black, brown, purple, teal.
 QColor colourOf(std::size_t index, int opacity) {
-    static const std::array<QColor, 4> colours{QColor(70, 70, 90), QColor(120, 80, 40),
-                                               QColor(90, 60, 120), QColor(40, 100, 100)};
+    static const std::array<QColor, 4> colours{QColor(20, 20, 30), QColor(110, 55, 0),
+                                               QColor(90, 20, 130), QColor(0, 90, 90)};
     QColor colour = colours.at(index % colours.size());
     colour.setAlpha(std::clamp(opacity, 0, 100) * 255 / 100);
     return colour;
