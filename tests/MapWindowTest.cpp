@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,6 +41,7 @@
 #include "map/HaloText.h"
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
+#include "map/MapMenus.h"
 #include "map/MapScene.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
@@ -1199,4 +1201,57 @@ TEST_F(Map, TheLayersPanelHidesFadesAndRemovesThePicture) {
     EXPECT_TRUE(session().scenarioMap().picture.isEmpty());
     EXPECT_EQ(session().history().undoText(), "Remove picture map.png");
     EXPECT_FALSE(layers->isVisible());
+}
+
+TEST_F(Map, ALineTakenFromAReferenceIsOneStepAndItsUndoLeavesTheBytesAsTheyWere) {
+    QTemporaryDir campaign;
+    FrontLineTable table;
+    table.at(2, 0) = {300, 50, 1};
+    table.at(2, 1) = {320, 80, 0};
+    table.at(2, 2) = {340, 90, 1};
+    const QString other = otherScenario(campaign, table);
+    loadSample();
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    map()->addReference(other);
+    const QByteArray before = *FrontLineFormat::encode(module().table);
+    const auto takes = [](QPointF at) {
+        QMenu menu;
+        MapMenus::addTakes(menu, session(), at, *view());
+        QStringList texts;
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator()) {
+                texts << action->text();
+            }
+        }
+        return texts;
+    };
+    const auto take = [](QPointF at, const QString& text) {
+        QMenu menu;
+        MapMenus::addTakes(menu, session(), at, *view());
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_EQ(takes(QPointF(310, 65)),
+              (QStringList{"Take line 3 from SCEN01", "Take line 3 from SCEN01 into line 1"}));
+    EXPECT_TRUE(takes(QPointF(600, 300)).isEmpty());  // far from any of its lines
+
+    ASSERT_TRUE(take(QPointF(310, 65), "Take line 3 from SCEN01"));
+    for (int row = 0; row < PointGrid::kRows; ++row) {
+        EXPECT_EQ(module().table.at(2, row), table.at(2, row)) << row;
+    }
+    EXPECT_EQ(session().history().undoText(), "Take line 3 from SCEN01");
+    session().history().undo();
+    EXPECT_EQ(*FrontLineFormat::encode(module().table), before);
+
+    ASSERT_TRUE(take(QPointF(310, 65), "Take line 3 from SCEN01 into line 1"));
+    EXPECT_EQ(module().table.at(0, 0), (FrontPoint{300, 50, 1}));
+    EXPECT_EQ(module().table.at(0, 3), FrontPoint{});
+    EXPECT_EQ(form->row(0).x, "300");  // the grid shows what was taken
+    session().history().undo();
+    EXPECT_EQ(*FrontLineFormat::encode(module().table), before);
 }

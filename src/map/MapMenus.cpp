@@ -1,12 +1,48 @@
 #include "map/MapMenus.h"
 
+#include <array>
+
+#include <QGraphicsItem>
 #include <QMenu>
 
+#include "frontline/FrontLineFormat.h"
+#include "map/MapItems.h"
 #include "map/MapView.h"
 #include "map/PointCommands.h"
+#include "map/ReferenceLines.h"
 #include "session/Session.h"
 
 namespace MapMenus {
+
+void addTakes(QMenu& menu, Session& session, QPointF at, const MapView& view) {
+    // A reference's line within a few pixels of the click: taken as it is into the line of its
+    // number, or into the current line.
+    const double reach = 6 / view.pixelsPerUnit();
+    const int current = session.module().currentLine;
+    for (QGraphicsItem* item : view.scene()->items(Qt::DescendingOrder)) {
+        if (item->type() != MapItems::kReference) {  // drawn as the backdrop, hidden from the scene
+            continue;
+        }
+        const auto* reference = static_cast<const ReferenceLines*>(item);
+        const int n = reference->lineNear(at, reach);
+        if (n == 0) {
+            continue;
+        }
+        std::array<FrontPoint, PointGrid::kRows> points{};
+        for (int row = 0; row < PointGrid::kRows; ++row) {
+            points.at(std::size_t(row)) = reference->table().at(n - 1, row);
+        }
+        const QString take = QStringLiteral("Take line %1 from %2").arg(n).arg(reference->name());
+        menu.addAction(take, [&session, n, points, take] { session.takeLine(n, points, take); });
+        if (current >= 1 && current <= FrontLineFormat::kLines && current != n) {
+            const QString into = QStringLiteral("%1 into line %2").arg(take).arg(current);
+            menu.addAction(into, [&session, current, points, into] {
+                session.takeLine(current, points, into);
+            });
+        }
+        menu.addSeparator();
+    }
+}
 
 void forPoint(PointCommands& commands, int row, QPoint global, QWidget* parent) {
     Session& session = commands.session();
@@ -28,6 +64,7 @@ void forPoint(PointCommands& commands, int row, QPoint global, QWidget* parent) 
 void forMap(PointCommands& commands, QPointF at, QPoint global, MapView& view) {
     QMenu menu(&view);
     menu.setObjectName(QStringLiteral("mapMenu"));
+    addTakes(menu, commands.session(), at, view);
     menu.addAction(QStringLiteral("&Append here"), [&, at] { commands.append(at); });
     menu.addAction(QStringLiteral("&Paste"), [&] { commands.paste(); });
     menu.addAction(QStringLiteral("&Fit the map area"), [&] { view.fitMapArea(); });

@@ -282,6 +282,7 @@ void MapScene::makeReferences() {
         Module1 module;
         module.table = reference.table;
         std::vector<LinesItem::Line> lines;
+        std::vector<int> numbers;
         for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
             const MapPlan::Line line = MapPlan::of(TableLine(module, qint16(n)));
             LinesItem::Line drawn{reference.colour, {}, {}};
@@ -292,6 +293,7 @@ void MapScene::makeReferences() {
             }
             if (!line.segments.empty()) {
                 lines.push_back(std::move(drawn));
+                numbers.push_back(n);
                 // Its name and the line's number beside the line's first point, under the
                 // scenario's own labels.
                 auto* label = new HaloText(QStringLiteral("%1 %2").arg(reference.name).arg(n));
@@ -305,7 +307,8 @@ void MapScene::makeReferences() {
                 m_referenceItems.push_back(label);
             }
         }
-        auto* item = new ReferenceLines(std::move(lines));
+        auto* item = new ReferenceLines(std::move(lines), std::move(numbers), reference.name,
+                                        reference.table);
         item->setZValue(1.5);
         addItem(item);
         m_referenceItems.push_back(item);

@@ -370,6 +370,23 @@ void Session::changeMap(const ScenarioMap& map, const QString& name, int mergeKe
         mergeKey));
 }
 
+bool Session::takeLine(int n, const std::array<FrontPoint, PointGrid::kRows>& points,
+                       const QString& name) {
+    if (m_depth > 0 || n < 1 || n > FrontLineFormat::kLines) {
+        return false;
+    }
+    Verb verb(*this);
+    for (int row = 0; row < PointGrid::kRows; ++row) {
+        m_module.table.at(n - 1, row) = points.at(std::size_t(row));
+    }
+    if (n == m_module.currentLine) {
+        m_selection = 0;
+        m_module.ShowLine(qint16(n), m_rows);
+    }
+    record(verb.before(), name);
+    return true;
+}
+
 void Session::startNew(const QString& path) {
     if (m_depth > 0) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,6 +89,11 @@ class Session : public QObject {
     // The scenario's map changed, as one step of that name; steps of the same `mergeKey` (0 or
     // more) that follow each other are one.
     void changeMap(const ScenarioMap& map, const QString& name, int mergeKey = -1);
+    // Table line n (1..20) made the 29 points given, as one step named `name`; the grid shows
+    // them when n is the current line (rows typed there go, and the step's undo brings them
+    // back).
+    bool takeLine(int n, const std::array<FrontPoint, PointGrid::kRows>& points,
+                  const QString& name);
     const ScenarioMap& scenarioMap() const { return m_map; }
     // A new scenario under a name that no file has yet (`korvane NEW.DAT`): the table as it is
     // becomes the work, and `path` the file its Save writes.

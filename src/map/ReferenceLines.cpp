@@ -1,0 +1,47 @@
+#include "map/ReferenceLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QLineF>
+
+namespace {
+
+double distance(QPointF p, QLineF segment) {
+    const QPointF d = segment.p2() - segment.p1();
+    const double length = QPointF::dotProduct(d, d);
+    const double t =
+        length == 0 ? 0 : std::clamp(QPointF::dotProduct(p - segment.p1(), d) / length, 0.0, 1.0);
+    const QPointF nearest = segment.p1() + t * d;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+// The segments of a path made of moves and lines.
+double distance(QPointF p, const QPainterPath& path) {
+    double best = std::numeric_limits<double>::infinity();
+    QPointF from;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isLineTo()) {
+            best = std::min(best, distance(p, QLineF(from, QPointF(e.x, e.y))));
+        }
+        from = QPointF(e.x, e.y);
+    }
+    return best;
+}
+
+}  // namespace
+
+int ReferenceLines::lineNear(QPointF at, double reach) const {
+    int nearest = 0;
+    double best = reach;
+    for (std::size_t i = 0; i < lines().size() && i < m_numbers.size(); ++i) {
+        const double d = std::min(distance(at, lines()[i].solid), distance(at, lines()[i].dashed));
+        if (d <= best) {
+            best = d;
+            nearest = m_numbers[i];
+        }
+    }
+    return nearest;
+}
