@@ -1107,6 +1107,17 @@ TEST_F(Map, AReferenceScenarioIsDrawnUnderTheLinesUntilHiddenRemovedOrUndone) {
     EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const CheckFinding& f) {
         return f.kind == CheckFinding::Kind::NoReference && f.text.contains("SCEN09");
     }));
+
+    // Nor one that is no front-line file.
+    const QString notes = campaign.filePath(QStringLiteral("NOTES.DAT"));
+    writeFile(notes, "notes, not front lines\n");
+    map()->addReference(notes);
+    EXPECT_EQ(references(), none);
+    const std::vector<CheckFinding>& again = session().findings();
+    EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const CheckFinding& f) {
+        return f.kind == CheckFinding::Kind::NoReference && f.text.contains("NOTES.DAT") &&
+               f.text.contains("not a front-line file");
+    }));
 }
 
 TEST_F(Map, TheLayersPanelShowsHidesFadesAndRemovesAReference) {

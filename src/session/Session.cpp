@@ -517,10 +517,24 @@ const std::vector<CheckFinding>& Session::findings() const {
                         QStringLiteral("the reference scenario %1 is not there: the map shows "
                                        "the lines without it, and Save keeps naming it")
                             .arg(FrontLineFile::quotedName(reference->path)));
+            } else if (!referenceReads(reference->path)) {
+                inFront(CheckFinding::Severity::Warning, CheckFinding::Kind::NoReference,
+                        QStringLiteral("the reference scenario %1 is not a front-line file that "
+                                       "can be read: the map shows the lines without it")
+                            .arg(FrontLineFile::quotedName(reference->path)));
             }
         }
     }
     return *m_findings;
+}
+
+bool Session::referenceReads(const QString& path) const {
+    const QFileInfo info(path);
+    ReferenceRead& read = m_referencesRead[path];
+    if (read.size != info.size() || read.modified != info.lastModified()) {
+        read = {info.size(), info.lastModified(), FrontLineFile::isFrontLineFile(path)};
+    }
+    return read.frontLines;
 }
 
 void Session::checkFileOnDisk() {

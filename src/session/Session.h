@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
@@ -170,6 +172,15 @@ class Session : public QObject {
     bool m_mapFromSettings = false;  // taken over from an earlier version's settings, unsaved
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     mutable std::optional<std::pair<FrontLineTable, std::vector<CheckFinding>>> m_tableFindings;
+    // Whether each reference scenario reads as front lines, as its file was when last looked
+    // at (its size and time): looked at again only when they change.
+    struct ReferenceRead {
+        qint64 size = -1;
+        QDateTime modified;
+        bool frontLines = false;
+    };
+    mutable std::map<QString, ReferenceRead> m_referencesRead;
+    bool referenceReads(const QString& path) const;
     int m_depth = 0;
     Changes m_pending;
     quint32 m_pendingRows = 0;  // rows typed before the verb that announces them began
