@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include <QPainterPath>
 #include <QPen>
@@ -29,6 +30,17 @@ QColor colourOf(int line, bool current) {
         colour.setAlpha(170);
     }
     return colour;
+}
+
+// A planned line as one item draws it: its segments solid where drawn, dashed where not.
+LinesItem::Line pathsOf(const MapPlan::Line& line, const QColor& colour) {
+    LinesItem::Line drawn{colour, {}, {}};
+    for (const MapPlan::Segment& s : line.segments) {
+        QPainterPath& path = s.visible ? drawn.solid : drawn.dashed;
+        path.moveTo(s.from);
+        path.lineTo(s.to);
+    }
+    return drawn;
 }
 
 }  // namespace
@@ -73,10 +85,14 @@ void MapScene::place(QGraphicsItem* item, QPointF at) {
         item->setPos(at);  // a label: it keeps its own drawing, on whole pixels
         return;
     }
-    // Moved, it is drawn afresh: a cached drawing moved by a fraction of a pixel would be drawn
-    // otherwise than the item at its new place.
+    afresh(item, [item, at] { item->setPos(at); });
+}
+
+void MapScene::afresh(QGraphicsItem* item, const std::function<void()>& change) {
+    // Moved or turned, it is drawn afresh: a cached drawing moved by a fraction of a pixel
+    // would be drawn otherwise than the item at its new place.
     item->setCacheMode(QGraphicsItem::NoCache);
-    item->setPos(at);
+    change();
     item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
@@ -151,13 +167,7 @@ MapScene::Others MapScene::othersOf(const Session& session) const {
             continue;
         }
         const MapPlan::Line line = MapPlan::of(TableLine(module, qint16(n)));
-        LinesItem::Line drawn{colourOf(n, false), {}, {}};
-        for (const MapPlan::Segment& s : line.segments) {
-            QPainterPath& path = s.visible ? drawn.solid : drawn.dashed;
-            path.moveTo(s.from);
-            path.lineTo(s.to);
-        }
-        others.lines.push_back(std::move(drawn));
+        others.lines.push_back(pathsOf(line, colourOf(n, false)));
         if (!line.points.empty()) {
             others.labels.emplace_back(n, line.points.front().at);
         }
@@ -285,14 +295,8 @@ void MapScene::makeReferences() {
         std::vector<int> numbers;
         for (int n = 1; n <= FrontLineFormat::kLines; ++n) {
             const MapPlan::Line line = MapPlan::of(TableLine(module, qint16(n)));
-            LinesItem::Line drawn{reference.colour, {}, {}};
-            for (const MapPlan::Segment& s : line.segments) {
-                QPainterPath& path = s.visible ? drawn.solid : drawn.dashed;
-                path.moveTo(s.from);
-                path.lineTo(s.to);
-            }
             if (!line.segments.empty()) {
-                lines.push_back(std::move(drawn));
+                lines.push_back(pathsOf(line, reference.colour));
                 numbers.push_back(n);
                 // Its name and the line's number beside the line's first point, under the
                 // scenario's own labels.
@@ -500,9 +504,7 @@ void MapScene::makeCurrent(const Session& session) {
         m_arrow->setBrush(colour);
     }
     if (m_arrow->rotation() != -along.angle()) {
-        m_arrow->setCacheMode(QGraphicsItem::NoCache);
-        m_arrow->setRotation(-along.angle());
-        m_arrow->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        afresh(m_arrow, [arrow = m_arrow, angle = -along.angle()] { arrow->setRotation(angle); });
     }
     place(m_arrow, along.pointAt(0.5));
 }

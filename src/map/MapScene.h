@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,7 @@ class MapScene : public QGraphicsScene {
     void addLabel(int line, QPointF first, std::vector<QGraphicsItem*>& group);
     // An item kept from before put where it now is.
     static void place(QGraphicsItem* item, QPointF at);
+    static void afresh(QGraphicsItem* item, const std::function<void()>& change);
     template <typename Item>
     void dropItem(Item*& item);
     void dropCurrent();

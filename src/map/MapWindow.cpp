@@ -318,7 +318,7 @@ void MapWindow::followReferences() {
     m_layers->showMap(m_session.scenarioMap());
     m_layersDock->setVisible(!m_session.scenarioMap().references.empty() ||
                              !m_session.scenarioMap().picture.isEmpty());
-    m_scene->setReferences(m_references.follow(m_session.scenarioMap()), m_picture->item());
+    m_scene->setReferences(ReferenceLayer::shownOf(m_session), m_picture->item());
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
 }
 

@@ -101,7 +101,6 @@ class MapWindow : public QMainWindow {
     MapScene* m_scene = nullptr;
     MapView* m_view = nullptr;
     PictureLayer* m_picture = nullptr;
-    ReferenceLayer m_references;
     std::unique_ptr<PictureTool> m_pictureTool;
     std::unique_ptr<PointCommands> m_commands;
     std::unique_ptr<PointTool> m_points;

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "frontline/FrontLineFile.h"
+#include "session/Session.h"
+
+namespace ReferenceLayer {
 
 namespace {
 
@@ -22,34 +24,25 @@ QColor colourOf(std::size_t index, int opacity) {
 
 }  // namespace
 
-QString ReferenceLayer::nameOf(const QString& path) {
+QString nameOf(const QString& path) {
     const QFileInfo info(path);
     const QString folder = info.absoluteDir().dirName();
     return folder.isEmpty() ? info.fileName() : folder;
 }
 
-std::vector<ReferenceLayer::Shown> ReferenceLayer::follow(const ScenarioMap& map) {
+std::vector<Shown> shownOf(const Session& session) {
+    const std::vector<ScenarioMap::Reference>& references = session.scenarioMap().references;
     std::vector<Shown> shown;
-    std::map<QString, Read> kept;
-    for (std::size_t i = 0; i < map.references.size(); ++i) {
-        const ScenarioMap::Reference& reference = map.references[i];
-        const QFileInfo info(reference.path);
-        Read read;
-        if (const auto before = m_read.find(reference.path); before != m_read.end()) {
-            read = before->second;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        const ScenarioMap::Reference& reference = references[i];
+        if (!reference.shown) {
+            continue;
         }
-        if (info.exists() && (read.size != info.size() || read.modified != info.lastModified())) {
-            const Result<FrontLineFile::Loaded> loaded = FrontLineFile::read(reference.path);
-            read = {info.lastModified(), info.size(),
-                    loaded ? std::optional(loaded->table) : std::nullopt};
-        } else if (!info.exists()) {
-            read = {};  // a finding says so
-        }
-        kept[reference.path] = read;
-        if (reference.shown && read.table) {
-            shown.push_back({nameOf(reference.path), colourOf(i, reference.opacity), *read.table});
+        if (const std::optional<FrontLineTable> table = session.referenceLines(reference.path)) {
+            shown.push_back({nameOf(reference.path), colourOf(i, reference.opacity), *table});
         }
     }
-    m_read = std::move(kept);
     return shown;
 }
+
+}  // namespace ReferenceLayer

@@ -517,7 +517,7 @@ const std::vector<CheckFinding>& Session::findings() const {
                         QStringLiteral("the reference scenario %1 is not there: the map shows "
                                        "the lines without it, and Save keeps naming it")
                             .arg(FrontLineFile::quotedName(reference->path)));
-            } else if (!referenceReads(reference->path)) {
+            } else if (!referenceLines(reference->path)) {
                 inFront(CheckFinding::Severity::Warning, CheckFinding::Kind::NoReference,
                         QStringLiteral("the reference scenario %1 is not a front-line file that "
                                        "can be read: the map shows the lines without it")
@@ -528,13 +528,22 @@ const std::vector<CheckFinding>& Session::findings() const {
     return *m_findings;
 }
 
-bool Session::referenceReads(const QString& path) const {
+std::optional<FrontLineTable> Session::referenceLines(const QString& path) const {
     const QFileInfo info(path);
     ReferenceRead& read = m_referencesRead[path];
     if (read.size != info.size() || read.modified != info.lastModified()) {
-        read = {info.size(), info.lastModified(), FrontLineFile::isFrontLineFile(path)};
+        read = {info.size(), info.lastModified(), std::nullopt};
+        // Read as front lines only when the reader's rule takes its bytes as such.
+        if (info.exists()) {
+            const Result<FrontLineFile::RawArea> raw = FrontLineFile::readRecordArea(path);
+            if (raw && !FrontLineFormat::whyNotAFrontLineFile(raw->area)) {
+                if (const Result<FrontLineTable> table = FrontLineFormat::decode(raw->area)) {
+                    read.table = *table;
+                }
+            }
+        }
     }
-    return read.frontLines;
+    return read.table;
 }
 
 void Session::checkFileOnDisk() {

@@ -97,6 +97,10 @@ class Session : public QObject {
     bool takeLine(int n, const std::array<FrontPoint, PointGrid::kRows>& points,
                   const QString& name);
     const ScenarioMap& scenarioMap() const { return m_map; }
+    // A reference scenario's lines as its file holds them, read again only when the file's size
+    // or time changed; none when it is not there or is no front-line file. The map draws these,
+    // and the findings say which are missing.
+    std::optional<FrontLineTable> referenceLines(const QString& path) const;
     // A new scenario under a name that no file has yet (`korvane NEW.DAT`): the table as it is
     // becomes the work, and `path` the file its Save writes.
     void startNew(const QString& path);
@@ -172,15 +176,13 @@ class Session : public QObject {
     bool m_mapFromSettings = false;  // taken over from an earlier version's settings, unsaved
     mutable std::optional<std::vector<CheckFinding>> m_findings;
     mutable std::optional<std::pair<FrontLineTable, std::vector<CheckFinding>>> m_tableFindings;
-    // Whether each reference scenario reads as front lines, as its file was when last looked
-    // at (its size and time): looked at again only when they change.
+    // Each reference scenario's lines as its file was when last read (its size and time).
     struct ReferenceRead {
         qint64 size = -1;
         QDateTime modified;
-        bool frontLines = false;
+        std::optional<FrontLineTable> table;
     };
     mutable std::map<QString, ReferenceRead> m_referencesRead;
-    bool referenceReads(const QString& path) const;
     int m_depth = 0;
     Changes m_pending;
     quint32 m_pendingRows = 0;  // rows typed before the verb that announces them began
