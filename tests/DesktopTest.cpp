@@ -338,7 +338,7 @@ TEST_F(Desktop, TheMapsMenusActOnTheSameCommandsAsTheEditorAndTheView) {
     for (QAction* menu : map()->menuBar()->actions()) {
         titles << menu->text();
     }
-    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Picture", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Go", "&Picture", "&Help"}));
 }
 
 TEST_F(Desktop, TheRecentFilesAreTheLastLoadedOrSavedNewestFirstWithoutTheMissingOnes) {

@@ -232,8 +232,15 @@ bool Workbench::saveWork(QWidget& over, const std::function<void(int)>& progress
 }
 
 void Workbench::openFile(const QString& path) {
-    const auto load = [this, path] {
-        if (LoadFrontLineFileNamed(&Form1(), *m_session, path)) {
+    open(path, {});
+}
+
+void Workbench::open(const QString& path, const QString& leaving) {
+    const auto load = [this, path, leaving] {
+        m_session->stepFrom(leaving);
+        const bool loaded = LoadFrontLineFileNamed(&Form1(), *m_session, path);
+        m_session->stepFrom({});  // also when it did not load
+        if (loaded) {
             // The keyboard goes to the editor's selector: a preview being mapped would take it
             // from there once the window manager shows it.
             showPreview(false);
@@ -270,6 +277,9 @@ void Workbench::showMap(const QString& picture) {
         });
         connect(m_map, &MapWindow::saveAsAsked, this, [this] { showSaveDialog(); });
         connect(m_map, &MapWindow::openFileAsked, this, &Workbench::openFile);
+        // A step through the campaign: the scenario left shows under the one loaded.
+        connect(m_map, &MapWindow::stepAsked, this,
+                [this](const QString& path) { open(path, m_session->lastFile()); });
         // Beside the editor the first time, and whenever the place it was left at would cover
         // the editor's; else where the user left it.
         const bool kept = WindowPlaces::restore(*m_map, QStringLiteral("map"));

@@ -59,6 +59,8 @@ class Workbench : public QObject, private EditorActions {
     bool saveWork(QWidget& over, const std::function<void(int)>& progress);
 
   private:
+    // As openFile; a step through the campaign from the scenario at `leaving` when it is given.
+    void open(const QString& path, const QString& leaving);
     void follow();
     void addMapShortcut(QWidget& window);
     void addRecentShortcut(::Form1& editor);

@@ -85,6 +85,12 @@ bool naturalLess(QStringView a, QStringView b) {
     return order != 0 ? order < 0 : a < b;
 }
 
+QString nameOf(const QString& file) {
+    const QFileInfo info(file);
+    const QString folder = info.absoluteDir().dirName();
+    return folder.isEmpty() ? info.fileName() : folder;
+}
+
 std::vector<QString> of(const QString& file) {
     const QFileInfo info(file);
     const QDir folder = info.absoluteDir();

@@ -27,4 +27,8 @@ bool naturalLess(QStringView a, QStringView b);
 // down. `file` is always among them; only `file` when nothing else is found.
 std::vector<QString> of(const QString& file);
 
+// A scenario's short name, as the map, the history and the findings name it: the folder its
+// file lies in ("SCEN01"), or the file's name where it lies at the top.
+QString nameOf(const QString& file);
+
 }  // namespace Campaign

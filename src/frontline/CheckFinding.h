@@ -27,6 +27,7 @@ struct CheckFinding {
         NoPicture,      // the map's picture is not there
         NoReference,    // a reference scenario the map names is not there
         NotFrontLines,  // the file loaded does not look like a front-line file
+        MovedFront,     // a line lies far from where the scenario before had it
     };
 
     Severity severity = Severity::Note;

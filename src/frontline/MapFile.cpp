@@ -24,6 +24,8 @@ using Json::Value;
 using Kind = Value::Kind;
 
 constexpr int kVersion = 1;
+// The longest move that a note can start from: across the whole map area.
+constexpr int kLongestMove = 720;
 
 QString named(const char* what) {
     return QString::fromLatin1(what);
@@ -211,8 +213,9 @@ Result<ScenarioMap> parse(const QByteArray& text, const QString& frontLineFile,
     if (!document) {
         return shape.error(document.error().at, document.error().message);
     }
-    if (const Result<void> ok = shape.keys(*document, [] { return QStringLiteral("the map file"); },
-                                           {"version"}, {"grid", "picture", "references", "snap"});
+    if (const Result<void> ok =
+            shape.keys(*document, [] { return QStringLiteral("the map file"); }, {"version"},
+                       {"grid", "movesNoted", "picture", "references", "snap"});
         !ok) {
         return failed(ok.error());
     }
@@ -230,6 +233,14 @@ Result<ScenarioMap> parse(const QByteArray& text, const QString& frontLineFile,
             return failed(shown.error());
         }
         map.gridShown = *shown;
+    }
+    if (const Json::Member* moves = document->member(QStringLiteral("movesNoted"))) {
+        const Result<int> from = shape.wholeNumber(
+            *moves, [] { return QStringLiteral("the map file's"); }, 1, kLongestMove);
+        if (!from) {
+            return failed(from.error());
+        }
+        map.movesNotedFrom = *from;
     }
     if (const Json::Member* p = document->member(QStringLiteral("picture"))) {
         if (const Result<void> ok = picture(shape, p->value, frontLineFile, map); !ok) {
@@ -257,6 +268,9 @@ Result<QByteArray> format(const ScenarioMap& map, const QString& frontLineFile) 
         {"snap", {{"step", map.snapStep}, {"toPoints", map.snapToPoints}}},
         {"version", kVersion},
     };
+    if (map.movesNotedFrom != ScenarioMap{}.movesNotedFrom) {
+        document["movesNoted"] = map.movesNotedFrom;  // left out as it starts, as before it
+    }
     for (const ScenarioMap::Reference& reference : map.references) {
         if (FileName::hasKeptBytes(reference.path)) {
             return failed(QStringLiteral("the name %1 is not UTF-8, which a map file cannot hold")

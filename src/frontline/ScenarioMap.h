@@ -22,6 +22,9 @@ struct ScenarioMap {
     int snapStep = 1;          // 1, 5 or 10 grid units
     bool snapToPoints = false;
     bool gridShown = true;
+    // A line that lies farther than this from where the campaign's scenario before has it is
+    // noted, in grid units.
+    int movesNotedFrom = 20;
     // Another scenario's front-line file shown under these lines, dimmed.
     struct Reference {
         static constexpr int kOpacity = 50;  // percent

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "frontline/Campaign.h"
 #include "map/ReferenceLayer.h"
 
 LayersPanel::LayersPanel(QWidget* parent) : QTreeWidget(parent) {
@@ -24,13 +25,25 @@ LayersPanel::LayersPanel(QWidget* parent) : QTreeWidget(parent) {
             return;
         }
         const bool on = item->checkState(0) == Qt::Checked;
-        const int index = indexOfTopLevelItem(item) - (m_picture ? 1 : 0);
-        if (index < 0) {
+        const int index = indexOf(indexOfTopLevelItem(item));
+        if (index == kPicture) {
             emit pictureShownChanged(on);
+        } else if (index == kOnionSkin) {
+            emit onionSkinShownChanged(on);
         } else {
             emit shownChanged(index, on);
         }
     });
+}
+
+int LayersPanel::indexOf(int row) const {
+    if (m_picture && row-- == 0) {
+        return kPicture;
+    }
+    if (m_onionSkin && row-- == 0) {
+        return kOnionSkin;
+    }
+    return row;
 }
 
 void LayersPanel::addRow(const QString& name, const QString& path, int index) {
@@ -38,22 +51,27 @@ void LayersPanel::addRow(const QString& name, const QString& path, int index) {
     item->setToolTip(0, path);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     auto* opacity = new QSpinBox;
-    opacity->setObjectName(index < 0 ? QStringLiteral("pictureLayerOpacity")
-                                     : QStringLiteral("referenceOpacity(%1)").arg(index));
+    opacity->setObjectName(index == kPicture ? QStringLiteral("pictureLayerOpacity")
+                           : index == kOnionSkin
+                               ? QStringLiteral("onionSkinOpacity")
+                               : QStringLiteral("referenceOpacity(%1)").arg(index));
     opacity->setAccessibleName(QStringLiteral("Opacity of %1").arg(name));
     opacity->setRange(0, 100);
     opacity->setSuffix(QStringLiteral(" %"));
     setItemWidget(item, 1, opacity);
     connect(opacity, &QSpinBox::valueChanged, this, [this, index](int percent) {
-        if (index < 0) {
+        if (index == kPicture) {
             emit pictureOpacityChanged(percent);
+        } else if (index == kOnionSkin) {
+            emit onionSkinOpacityChanged(percent);
         } else {
             emit opacityChanged(index, percent);
         }
     });
     auto* remove = new QToolButton;
-    remove->setObjectName(index < 0 ? QStringLiteral("removePicture")
-                                    : QStringLiteral("removeReference(%1)").arg(index));
+    remove->setObjectName(index == kPicture     ? QStringLiteral("removePicture")
+                          : index == kOnionSkin ? QStringLiteral("removeOnionSkin")
+                                                : QStringLiteral("removeReference(%1)").arg(index));
     remove->setText(QStringLiteral("Remove"));
     remove->setAccessibleName(QStringLiteral("Remove %1").arg(name));
     setItemWidget(item, 2, remove);
@@ -62,8 +80,10 @@ void LayersPanel::addRow(const QString& name, const QString& path, int index) {
         QMetaObject::invokeMethod(
             this,
             [this, index] {
-                if (index < 0) {
+                if (index == kPicture) {
                     emit pictureRemoveAsked();
+                } else if (index == kOnionSkin) {
+                    emit onionSkinRemoveAsked();
                 } else {
                     emit removeAsked(index);
                 }
@@ -72,11 +92,15 @@ void LayersPanel::addRow(const QString& name, const QString& path, int index) {
     });
 }
 
-void LayersPanel::showMap(const ScenarioMap& map) {
+void LayersPanel::showMap(const ScenarioMap& map,
+                          const std::optional<ScenarioMap::Reference>& onionSkin) {
     const QSignalBlocker quiet(this);
     QStringList rows;
     if (!map.picture.isEmpty()) {
         rows << map.picture;
+    }
+    if (onionSkin) {
+        rows << QStringLiteral("left:") + onionSkin->path;
     }
     for (const ScenarioMap::Reference& reference : map.references) {
         rows << reference.path;
@@ -84,12 +108,17 @@ void LayersPanel::showMap(const ScenarioMap& map) {
     if (rows != m_rows || m_picture != !map.picture.isEmpty()) {
         clear();
         m_picture = !map.picture.isEmpty();
+        m_onionSkin = onionSkin.has_value();
         if (m_picture) {
             addRow(QStringLiteral("Picture %1").arg(QFileInfo(map.picture).fileName()), map.picture,
-                   -1);
+                   kPicture);
+        }
+        if (m_onionSkin) {
+            addRow(QStringLiteral("%1, the scenario left").arg(Campaign::nameOf(onionSkin->path)),
+                   onionSkin->path, kOnionSkin);
         }
         for (std::size_t i = 0; i < map.references.size(); ++i) {
-            addRow(ReferenceLayer::nameOf(map.references[i].path), map.references[i].path, int(i));
+            addRow(Campaign::nameOf(map.references[i].path), map.references[i].path, int(i));
         }
         m_rows = rows;
     }
@@ -103,6 +132,9 @@ void LayersPanel::showMap(const ScenarioMap& map) {
     int row = 0;
     if (m_picture) {
         show(row++, map.pictureShown, map.opacity);
+    }
+    if (m_onionSkin) {
+        show(row++, onionSkin->shown, onionSkin->opacity);
     }
     for (const ScenarioMap::Reference& reference : map.references) {
         show(row++, reference.shown, reference.opacity);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include <QStringList>
 #include <QTreeWidget>
 
 #include "frontline/ScenarioMap.h"
 
-// What lies under the map's lines, a row each: the picture, then the reference scenarios; each
+// What lies under the map's lines, a row each: the picture, the scenario a step left (the onion
+// skin), then the reference scenarios; each
 // with a tick to show it, its opacity and a button to take it away. What the user changes here
 // is asked of the map window, which makes it a step; the rows then show the scenario's map as
 // it is.
@@ -14,7 +17,8 @@ class LayersPanel : public QTreeWidget {
   public:
     explicit LayersPanel(QWidget* parent);
 
-    void showMap(const ScenarioMap& map);
+    void showMap(const ScenarioMap& map,
+                 const std::optional<ScenarioMap::Reference>& onionSkin = std::nullopt);
 
   signals:
     void pictureShownChanged(bool shown);
@@ -23,11 +27,21 @@ class LayersPanel : public QTreeWidget {
     void shownChanged(int index, bool shown);
     void opacityChanged(int index, int percent);
     void removeAsked(int index);
+    void onionSkinShownChanged(bool shown);
+    void onionSkinOpacityChanged(int percent);
+    void onionSkinRemoveAsked();
 
   private:
-    // A row with its tick, its opacity box and its Remove button; `index` -1 for the picture.
+    // The rows that are no reference of the map's.
+    static constexpr int kPicture = -1;
+    static constexpr int kOnionSkin = -2;
+    // A row with its tick, its opacity box and its Remove button; `index` kPicture, kOnionSkin or
+    // the reference's.
     void addRow(const QString& name, const QString& path, int index);
+    // Which the top-level row `row` stands for.
+    int indexOf(int row) const;
 
     QStringList m_rows;  // the paths the rows stand for, the picture's first when there is one
     bool m_picture = false;
+    bool m_onionSkin = false;
 };

@@ -123,6 +123,22 @@ void addView(QMenuBar* bar, const Parts& parts) {
     dockAction(parts.history, QStringLiteral("Undo &history"), "showHistory");
 }
 
+void addGo(QMenuBar* bar, const Parts& parts) {
+    QMenu* go = bar->addMenu(QStringLiteral("&Go"));
+    go->setObjectName(QStringLiteral("goMenu"));
+    QAction* next = add(go, parts, "nextScenario", QStringLiteral("&Next scenario"),
+                        QKeySequence(Qt::Key_PageDown), [step = parts.step] { step(1); });
+    QAction* previous = add(go, parts, "previousScenario", QStringLiteral("&Previous scenario"),
+                            QKeySequence(Qt::Key_PageUp), [step = parts.step] { step(-1); });
+    // The lists beside the map page through their rows with these keys: the steps' only while
+    // the map has the keyboard.
+    for (QAction* onTheMap : {next, previous}) {
+        parts.window->removeAction(onTheMap);
+        parts.view->addAction(onTheMap);
+        onTheMap->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+}
+
 void addPicture(QMenuBar* bar, const Parts& parts) {
     QMenu* picture = bar->addMenu(QStringLiteral("&Picture"));
     picture->setObjectName(QStringLiteral("pictureMenu"));
@@ -166,6 +182,7 @@ void build(const Parts& parts) {
     addFile(bar, parts);
     addEdit(bar, parts);
     addView(bar, parts);
+    addGo(bar, parts);
     addPicture(bar, parts);
     addHelp(bar, parts);
 }

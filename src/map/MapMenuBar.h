@@ -11,7 +11,7 @@ class PointCommands;
 class QDockWidget;
 class QMainWindow;
 
-// The map window's menu bar, as a Qt program has one: File, Edit, View, Picture and Help, each
+// The map window's menu bar, as a Qt program has one: File, Edit, View, Go, Picture and Help, each
 // entry with its standard key where there is one. Entries that the window already has as
 // actions (undo, redo, copy, paste, the picture mode, the list of keys) are those actions, so
 // that each key has one owner.
@@ -31,6 +31,7 @@ struct Parts {
     std::function<void(const QString&)> openFile;  // one of them
     std::function<void()> choosePicture;
     std::function<void()> chooseReference;
+    std::function<void(int)> step;  // through the campaign: 1 on, -1 back
     std::function<void()> writeWorldFile;
     std::function<void(bool)> showGrid;
 };

@@ -11,6 +11,7 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include "frontline/Campaign.h"
 #include "frontline/FileName.h"
 #include "frontline/TableCheck.h"
 #include "frontline/TypedPath.h"
@@ -113,6 +114,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
          .openFile = [this](const QString& path) { emit openFileAsked(path); },
          .choosePicture = [this] { choosePicture(); },
          .chooseReference = [this] { chooseReference(); },
+         .step = [this](int by) { step(by); },
          .writeWorldFile = [this] { m_picture->writeWorldFile(); },
          .showGrid =
              [this](bool on) {
@@ -233,6 +235,22 @@ void MapWindow::addLayers() {
         map.pictureShown = true;
         m_session.changeMap(map, QStringLiteral("Remove picture %1").arg(name));
     });
+    // The onion skin is no part of the scenario: shown, faded or dropped without a step.
+    const auto changeSkin = [this](const auto& change) {
+        std::optional<ScenarioMap::Reference> skin = m_session.onionSkin();
+        if (skin) {
+            change(*skin);
+            m_session.changeOnionSkin(skin);
+        }
+    };
+    connect(m_layers, &LayersPanel::onionSkinShownChanged, this, [changeSkin](bool shown) {
+        changeSkin([shown](ScenarioMap::Reference& skin) { skin.shown = shown; });
+    });
+    connect(m_layers, &LayersPanel::onionSkinOpacityChanged, this, [changeSkin](int percent) {
+        changeSkin([percent](ScenarioMap::Reference& skin) { skin.opacity = percent; });
+    });
+    connect(m_layers, &LayersPanel::onionSkinRemoveAsked, this,
+            [this] { m_session.changeOnionSkin(std::nullopt); });
     auto* dock = new QDockWidget(QStringLiteral("Layers"), this);
     dock->setObjectName(QStringLiteral("layersDock"));
     dock->setWidget(m_layers);
@@ -272,8 +290,7 @@ void MapWindow::addReference(const QString& path) {
         }
     }
     map.references.push_back({absolute});
-    m_session.changeMap(map,
-                        QStringLiteral("Add reference %1").arg(ReferenceLayer::nameOf(absolute)));
+    m_session.changeMap(map, QStringLiteral("Add reference %1").arg(Campaign::nameOf(absolute)));
 }
 
 void MapWindow::removeReference(int index) {
@@ -281,7 +298,7 @@ void MapWindow::removeReference(int index) {
     if (index < 0 || index >= int(map.references.size())) {
         return;
     }
-    const QString name = ReferenceLayer::nameOf(map.references[std::size_t(index)].path);
+    const QString name = Campaign::nameOf(map.references[std::size_t(index)].path);
     map.references.erase(map.references.begin() + index);
     m_session.changeMap(map, QStringLiteral("Remove reference %1").arg(name));
 }
@@ -295,7 +312,7 @@ void MapWindow::setReferenceShown(int index, bool shown) {
     reference.shown = shown;
     m_session.changeMap(map, QStringLiteral("%1 reference %2")
                                  .arg(shown ? QStringLiteral("Show") : QStringLiteral("Hide"),
-                                      ReferenceLayer::nameOf(reference.path)));
+                                      Campaign::nameOf(reference.path)));
 }
 
 void MapWindow::setReferenceOpacity(int index, int percent) {
@@ -309,14 +326,15 @@ void MapWindow::setReferenceOpacity(int index, int percent) {
     constexpr int kOpacityMerge = 200;
     m_session.changeMap(map,
                         QStringLiteral("Reference %1 opacity %2 %")
-                            .arg(ReferenceLayer::nameOf(reference.path))
+                            .arg(Campaign::nameOf(reference.path))
                             .arg(reference.opacity),
                         kOpacityMerge + index);
 }
 
 void MapWindow::followReferences() {
-    m_layers->showMap(m_session.scenarioMap());
-    m_layersDock->setVisible(!m_session.scenarioMap().references.empty() ||
+    const std::optional<ScenarioMap::Reference> skin = ReferenceLayer::onionSkinOf(m_session);
+    m_layers->showMap(m_session.scenarioMap(), skin);
+    m_layersDock->setVisible(skin || !m_session.scenarioMap().references.empty() ||
                              !m_session.scenarioMap().picture.isEmpty());
     m_scene->setReferences(ReferenceLayer::shownOf(m_session), m_picture->item());
     m_view->setBackdrop(m_scene->backdrop(), m_scene->backdropChanged());
@@ -401,13 +419,41 @@ QString MapWindow::fileAndFolder() const {
 }
 
 void MapWindow::showCaption() {
-    // The file last loaded or saved and its folder, with * while the table differs from it.
-    setWindowTitle(m_session.lastFile().isEmpty()
-                       ? QStringLiteral("Map")
-                       : QStringLiteral("Map – %1%2")
-                             .arg(fileAndFolder(), m_session.differsFromLastFile()
-                                                       ? QStringLiteral(" *")
-                                                       : QString()));
+    // The file last loaded or saved and its folder, with * while the table differs from it;
+    // in front, the scenario's place once its campaign is known.
+    const int place = m_session.placeInCampaign();
+    const QString scenario = place < 0
+                                 ? QString()
+                                 : QStringLiteral("%1 – %2 of %3 – ")
+                                       .arg(FileName::shown(Campaign::nameOf(m_session.lastFile())))
+                                       .arg(place + 1)
+                                       .arg(m_session.campaign().size());
+    setWindowTitle(
+        m_session.lastFile().isEmpty()
+            ? QStringLiteral("Map")
+            : QStringLiteral("Map – %1%2%3")
+                  .arg(scenario, fileAndFolder(),
+                       m_session.differsFromLastFile() ? QStringLiteral(" *") : QString()));
+}
+
+void MapWindow::step(int by) {
+    m_session.findCampaign();
+    const int place = m_session.placeInCampaign();
+    const std::vector<QString>& campaign = m_session.campaign();
+    if (place < 0) {
+        m_status->showText(
+            QStringLiteral("Load a scenario first: its campaign is the folders "
+                           "beside its own"));
+        return;
+    }
+    const int to = place + by;
+    if (to < 0 || to >= int(campaign.size())) {
+        m_status->showText(QStringLiteral("%1 is the %2 scenario of the campaign")
+                               .arg(FileName::shown(Campaign::nameOf(m_session.lastFile())),
+                                    by > 0 ? QStringLiteral("last") : QStringLiteral("first")));
+        return;
+    }
+    emit stepAsked(campaign[std::size_t(to)]);
 }
 
 void MapWindow::showSaveProgress(int value) {

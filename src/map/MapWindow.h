@@ -69,6 +69,9 @@ class MapWindow : public QMainWindow {
     void saveAsked();
     void saveAsAsked();
     void openFileAsked(const QString& path);
+    // Go > Next or Previous scenario: the campaign's scenario at `path`, loaded as a step from
+    // the one being worked on.
+    void stepAsked(const QString& path);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +99,8 @@ class MapWindow : public QMainWindow {
     // "FRNTLINE.DAT – ~/repo" for the file last loaded or saved.
     QString fileAndFolder() const;
     void goToFinding(int line, int row);
+    // To the campaign's scenario `by` places on (1 the next, -1 the one before).
+    void step(int by);
 
     Session& m_session;
     MapScene* m_scene = nullptr;

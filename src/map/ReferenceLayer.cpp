@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "frontline/Campaign.h"
 #include "session/Session.h"
 
 namespace ReferenceLayer {
@@ -24,22 +25,40 @@ QColor colourOf(std::size_t index, int opacity) {
 
 }  // namespace
 
-QString nameOf(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.absoluteDir().dirName();
-    return folder.isEmpty() ? info.fileName() : folder;
+std::optional<ScenarioMap::Reference> onionSkinOf(const Session& session) {
+    const std::optional<ScenarioMap::Reference>& skin = session.onionSkin();
+    if (!skin) {
+        return std::nullopt;
+    }
+    // Kept as the map's reference too: that one is drawn, once.
+    for (const ScenarioMap::Reference& reference : session.scenarioMap().references) {
+        if (reference.path == skin->path) {
+            return std::nullopt;
+        }
+    }
+    return skin;
 }
 
 std::vector<Shown> shownOf(const Session& session) {
     const std::vector<ScenarioMap::Reference>& references = session.scenarioMap().references;
     std::vector<Shown> shown;
+    // The scenario just left lies lowest, in a blue of its own.
+    if (const std::optional<ScenarioMap::Reference> skin = onionSkinOf(session);
+        skin && skin->shown) {
+        if (const std::optional<FrontLineTable> table = session.referenceLines(skin->path)) {
+            QColor blue(0, 50, 140);
+            blue.setAlpha(std::clamp(skin->opacity, 0, 100) * 255 / 100);
+            shown.push_back({Campaign::nameOf(skin->path), blue, *table});
+        }
+    }
     for (std::size_t i = 0; i < references.size(); ++i) {
         const ScenarioMap::Reference& reference = references[i];
         if (!reference.shown) {
             continue;
         }
         if (const std::optional<FrontLineTable> table = session.referenceLines(reference.path)) {
-            shown.push_back({nameOf(reference.path), colourOf(i, reference.opacity), *table});
+            shown.push_back(
+                {Campaign::nameOf(reference.path), colourOf(i, reference.opacity), *table});
         }
     }
     return shown;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QColor>
 #include <QString>
 
 #include "frontline/FrontLineTable.h"
+#include "frontline/ScenarioMap.h"
 
 class Session;
 
@@ -19,10 +21,11 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-// The references of the scenario's map that are shown and can be read, in the map's order.
-std::vector<Shown> shownOf(const Session& session);
+// The scenario that the last step left, as the map shows it: none when there is none, or when
+// the map keeps it as a reference of its own.
+std::optional<ScenarioMap::Reference> onionSkinOf(const Session& session);
 
-// A reference's short name, as the map and the history name it.
-QString nameOf(const QString& path);
+// The onion skin, then the references of the scenario's map, that are shown and can be read.
+std::vector<Shown> shownOf(const Session& session);
 
 }  // namespace ReferenceLayer

@@ -40,6 +40,7 @@ constexpr Entry kEntries[] = {
     {"Ctrl+Shift+S", "save as: the save dialog, in the folder of that file"},
     {"Ctrl+W", "close the map window"},
     {"Ctrl+N", "make the first empty line current"},
+    {"PgDown, PgUp", "load the campaign's next, previous scenario; the one left shows under it"},
     {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y", "undo, redo"},
     {"P", "the picture mode: a drag moves the picture, Shift+drag scales it"},
     {"Alt+drag, Alt+Shift+drag", "move, scale the picture in any mode"},

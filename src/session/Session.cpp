@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include <QDir>
 #include <QFileInfo>
 
+#include "frontline/Campaign.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/FrontMoves.h"
 #include "frontline/MapFile.h"
 #include "frontline/SafeSave.h"
 #include "frontline/TableCheck.h"
@@ -261,10 +264,51 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
                               .arg(FrontLineFile::quotedName(path.mid(path.lastIndexOf(u'/') + 1)),
                                    FrontLineFormat::oddRecordsText(shapes));
     }
+    // The scenario a step came from shows under this one's; any other load ends that.
+    const QString left = std::exchange(m_stepFrom, {});
+    if (left.isEmpty()) {
+        m_onionSkin.reset();
+    } else {
+        m_onionSkin = ScenarioMap::Reference{QDir::cleanPath(TypedPath::absolute(left))};
+    }
+    if (placeInCampaign() < 0) {
+        m_campaign.clear();
+    }
     m_module.currentLine = 1;
     m_selection = 0;
     m_module.ShowLine(1, m_rows);
     record(verb.before(), QStringLiteral("Load %1").arg(QFileInfo(path).fileName()));
+}
+
+void Session::findCampaign() {
+    if (m_depth > 0 || m_lastFile.isEmpty() || m_lastFileIsNew) {
+        return;
+    }
+    Verb verb(*this);
+    std::vector<QString> found = Campaign::of(QDir::cleanPath(TypedPath::absolute(m_lastFile)));
+    if (found != m_campaign) {
+        m_campaign = std::move(found);
+        m_findings.reset();
+        m_pending |= Change::Map;
+    }
+}
+
+int Session::placeInCampaign() const {
+    if (m_campaign.empty() || m_lastFile.isEmpty()) {
+        return -1;
+    }
+    const auto at = std::find(m_campaign.begin(), m_campaign.end(),
+                              QDir::cleanPath(TypedPath::absolute(m_lastFile)));
+    return at == m_campaign.end() ? -1 : int(at - m_campaign.begin());
+}
+
+void Session::changeOnionSkin(const std::optional<ScenarioMap::Reference>& skin) {
+    if (m_depth > 0 || skin == m_onionSkin) {
+        return;
+    }
+    Verb verb(*this);
+    m_onionSkin = skin;
+    m_pending |= Change::Map;
 }
 
 void Session::showFirstLine() {
@@ -476,6 +520,7 @@ const std::vector<CheckFinding>& Session::findings() const {
         }
         m_findings = TableCheck::withGrid(m_tableFindings->second, m_rows, m_module.table,
                                           m_module.currentLine);
+        addMoves();
         if (m_changedOnDisk) {
             CheckFinding changed;
             changed.severity = CheckFinding::Severity::Warning;
@@ -526,6 +571,32 @@ const std::vector<CheckFinding>& Session::findings() const {
         }
     }
     return *m_findings;
+}
+
+void Session::addMoves() const {
+    const int place = placeInCampaign();
+    if (place <= 0) {
+        return;
+    }
+    const QString& before = m_campaign[std::size_t(place - 1)];
+    const std::optional<FrontLineTable> lines = referenceLines(before);
+    if (!lines) {
+        return;
+    }
+    if (!m_moves || m_moves->before != *lines || m_moves->now != m_module.table ||
+        m_moves->from != m_map.movesNotedFrom) {
+        m_moves = MovesFound{
+            *lines, m_module.table, m_map.movesNotedFrom,
+            FrontMoves::of(*lines, m_module.table, m_map.movesNotedFrom, Campaign::nameOf(before))};
+    }
+    // Each in its place among the others: by line, then row.
+    for (const CheckFinding& note : m_moves->notes) {
+        const auto after =
+            std::find_if(m_findings->begin(), m_findings->end(), [&note](const CheckFinding& f) {
+                return f.line > note.line || (f.line == note.line && f.row > note.row);
+            });
+        m_findings->insert(after, note);
+    }
 }
 
 std::optional<FrontLineTable> Session::referenceLines(const QString& path) const {

@@ -101,6 +101,21 @@ class Session : public QObject {
     // or time changed; none when it is not there or is no front-line file. The map draws these,
     // and the findings say which are missing.
     std::optional<FrontLineTable> referenceLines(const QString& path) const;
+    // The campaign that the last file belongs to (Campaign::of), looked for when asked: a
+    // folder tree is read only when the user steps through it. It stays while the files loaded
+    // are among its scenarios; announced as a change of the map when it turns.
+    void findCampaign();
+    const std::vector<QString>& campaign() const { return m_campaign; }
+    // The last file's place among them, or -1 when no campaign is known.
+    int placeInCampaign() const;
+    // The next load is a step through the campaign from the scenario at `left`: that one is
+    // then shown under the new one's lines, the onion skin, until another file is loaded.
+    // Empty: the next load is no step.
+    void stepFrom(const QString& left) { m_stepFrom = left; }
+    // The scenario left by the last step, as the map shows it; hidden or faded by the user for
+    // as long as it is shown, which is no step of the history (nothing of it is saved).
+    const std::optional<ScenarioMap::Reference>& onionSkin() const { return m_onionSkin; }
+    void changeOnionSkin(const std::optional<ScenarioMap::Reference>& skin);
     // A new scenario under a name that no file has yet (`korvane NEW.DAT`): the table as it is
     // becomes the work, and `path` the file its Save writes.
     void startNew(const QString& path);
@@ -157,6 +172,8 @@ class Session : public QObject {
     Result<void, CommitError> store(const WorkState& before, const QString& name);
     QString stepOfSwitch(const WorkState& before) const;
     void readMapFile(const QString& path);
+    // The notes of how the fronts moved from the campaign's scenario before, into the findings.
+    void addMoves() const;
     void writeMapFile(const QString& path);
 
     Module1 m_module;
@@ -183,6 +200,17 @@ class Session : public QObject {
         std::optional<FrontLineTable> table;
     };
     mutable std::map<QString, ReferenceRead> m_referencesRead;
+    std::vector<QString> m_campaign;
+    QString m_stepFrom;
+    std::optional<ScenarioMap::Reference> m_onionSkin;
+    // The notes of how the fronts moved from the scenario before, while neither table changed.
+    struct MovesFound {
+        FrontLineTable before;
+        FrontLineTable now;
+        int from = 0;
+        std::vector<CheckFinding> notes;
+    };
+    mutable std::optional<MovesFound> m_moves;
     int m_depth = 0;
     Changes m_pending;
     quint32 m_pendingRows = 0;  // rows typed before the verb that announces them began
