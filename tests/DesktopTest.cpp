@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSettings>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include "MapTestSupport.h"
@@ -19,6 +21,8 @@
 #include "app/FileKinds.h"
 #include "app/StartOptions.h"
 #include "frontline/FileName.h"
+#include "map/ElidedLabel.h"
+#include "map/HaloText.h"
 #include "session/RecentFiles.h"
 
 namespace {
@@ -224,6 +228,110 @@ TEST_F(Desktop, AFrontLineFileDroppedOnTheMapWithShiftIsAReferenceNotALoad) {
     ASSERT_TRUE(waitUntil([&] { return module().table.at(3, 0) == (FrontPoint{500, 60, 1}); }));
     EXPECT_EQ(discard.asked.size(), 1U);
     EXPECT_TRUE(session().scenarioMap().references.empty());  // that scenario's map has none
+}
+
+TEST_F(Desktop, PageDownAndUpStepThroughTheCampaignWithTheScenarioLeftUnderTheLines) {
+    // Three scenarios, written out of their natural order; line 1 moves 10 units east from the
+    // first to the second, then 40 to the third.
+    const QStringList campaign{"SCEN1", "SCEN2", "SCEN10"};
+    const int east[] = {100, 110, 150};
+    for (int i : {2, 0, 1}) {
+        FrontLineTable table;
+        table.at(0, 0) = {qint16(east[i]), 100, 1};
+        table.at(0, 1) = {qint16(east[i]), 200, 1};
+        ASSERT_TRUE(QDir(home).mkpath(campaign[i]));
+        write(campaign[i] + "/FRNTLINE.DAT", encoded(table));
+    }
+    FileOpening::open(path("SCEN1/FRNTLINE.DAT"));
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    ASSERT_TRUE(makeActive(map()));
+    view()->setFocus();
+    const auto skinLabels = [] {
+        QStringList labels;
+        for (QGraphicsItem* item : view()->scene()->items(Qt::AscendingOrder)) {
+            if (const auto* text = dynamic_cast<HaloText*>(item); text && item->zValue() < 2) {
+                labels << text->text();
+            }
+        }
+        return labels;
+    };
+    const auto moves = [] {
+        QStringList texts;
+        for (const CheckFinding& f : session().findings()) {
+            if (f.kind == CheckFinding::Kind::MovedFront) {
+                texts << QStringLiteral("%1 %2: %3").arg(f.line).arg(f.row).arg(f.text);
+            }
+        }
+        return texts;
+    };
+    const auto status = [] { return control<ElidedLabel>(map(), "mapPlace")->fullText(); };
+    const auto layerNames = [] {
+        QStringList names;
+        auto* layers = control<QTreeWidget>(map(), "mapLayers");
+        for (int i = 0; i < layers->topLevelItemCount(); ++i) {
+            names << layers->topLevelItem(i)->text(0);
+        }
+        return names;
+    };
+
+    key(Qt::Key_PageDown);
+    ASSERT_TRUE(waitUntil([&] { return session().lastFile() == path("SCEN2/FRNTLINE.DAT"); }));
+    EXPECT_TRUE(map()->windowTitle().startsWith("Map – SCEN2 – 2 of 3 – FRNTLINE.DAT"))
+        << map()->windowTitle().toStdString();
+    EXPECT_EQ(skinLabels(), QStringList{"SCEN1 1"});
+    EXPECT_EQ(layerNames(), QStringList{"SCEN1, the scenario left"});
+    EXPECT_EQ(moves(), QStringList{});  // 10 units: less than the 20 noted from
+
+    key(Qt::Key_PageDown);
+    ASSERT_TRUE(waitUntil([&] { return session().lastFile() == path("SCEN10/FRNTLINE.DAT"); }));
+    EXPECT_TRUE(map()->windowTitle().startsWith("Map – SCEN10 – 3 of 3"));
+    EXPECT_EQ(skinLabels(), QStringList{"SCEN2 1"});
+    EXPECT_EQ(moves(), QStringList{"1 0: the front moved up to 40.0 grid units from where SCEN2 "
+                                   "has it, the most near this point (noted from 20 units on)"});
+    key(Qt::Key_PageDown);  // the last: nothing loaded, and said
+    EXPECT_EQ(session().lastFile(), path("SCEN10/FRNTLINE.DAT"));
+    EXPECT_EQ(status(), "SCEN10 is the last scenario of the campaign");
+
+    // The skin faded and hidden from the Layers panel, no step of the history.
+    const int steps = session().history().count();
+    control<QSpinBox>(map(), "onionSkinOpacity")->setValue(20);
+    EXPECT_EQ(session().onionSkin()->opacity, 20);
+    control<QTreeWidget>(map(), "mapLayers")->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(skinLabels(), QStringList{});
+    EXPECT_EQ(session().history().count(), steps);
+
+    // Unsaved work is asked about first: Cancel stays, Discard steps back.
+    session().changeMap(
+        [] {
+            ScenarioMap changed = session().scenarioMap();
+            changed.gridShown = false;
+            return changed;
+        }(),
+        "Hide the grid");
+    {
+        UnsavedWorkAnswer cancel("cancel");
+        key(Qt::Key_PageUp);
+        ASSERT_TRUE(waitUntil([&] { return !cancel.asked.empty(); }));
+    }
+    EXPECT_EQ(session().lastFile(), path("SCEN10/FRNTLINE.DAT"));
+    EXPECT_FALSE(session().scenarioMap().gridShown);
+    ASSERT_TRUE(makeActive(map()));
+    view()->setFocus();
+    {
+        UnsavedWorkAnswer discard("discard");
+        key(Qt::Key_PageUp);
+        ASSERT_TRUE(waitUntil([&] { return session().lastFile() == path("SCEN2/FRNTLINE.DAT"); }));
+    }
+    EXPECT_EQ(skinLabels(), QStringList{"SCEN10 1"});  // the one left, shown again
+    EXPECT_EQ(session().onionSkin()->opacity, ScenarioMap::Reference::kOpacity);
+
+    // Another file loaded: no step, no skin, and no place in a campaign.
+    FileOpening::open(path("OTHER.DAT"));
+    ASSERT_TRUE(waitUntil([&] { return session().lastFile() == path("OTHER.DAT"); }));
+    EXPECT_EQ(skinLabels(), QStringList{});
+    EXPECT_FALSE(session().onionSkin().has_value());
+    EXPECT_TRUE(map()->windowTitle().startsWith("Map – OTHER.DAT"));
+    EXPECT_TRUE(session().campaign().empty());
 }
 
 TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPicture) {

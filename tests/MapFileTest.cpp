@@ -27,6 +27,7 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
     full.snapStep = 5;
     full.snapToPoints = true;
     full.gridShown = false;
+    full.movesNotedFrom = 35;
     ScenarioMap onlyPicture;
     onlyPicture.picture = "/work/scenario/maps/earth.jpg";
     ScenarioMap hiddenPicture = onlyPicture;
@@ -43,7 +44,8 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
         QString error;
     } cases[] = {
         {"all of it",
-         "{\"grid\": false, \"picture\": {\"opacity\": 35, \"path\": \"../maps/earth.jpg\", "
+         "{\"grid\": false, \"movesNoted\": 35, \"picture\": {\"opacity\": 35, \"path\": "
+         "\"../maps/earth.jpg\", "
          "\"place\": [0.3125, 0, 0, 0.3125, 0.15625, 0.15625]}, \"references\": [], \"snap\": "
          "{\"step\": 5, \"toPoints\": true}, \"version\": 1}",
          full,
@@ -92,6 +94,9 @@ TEST(MapFile, ReadsWhatItHoldsAndRefusesWhatItCannotWithTheLineAndColumn) {
          "{\"version\": 1, \"picture\": {\"path\": \"a.png\", \"opacity\": 101}}", std::nullopt,
          "FRNTLINE.DAT.korvane:1:56: the picture's \"opacity\" must be a whole number from 0 to "
          "100"},
+        {"moves noted from nothing", "{\"version\": 1, \"movesNoted\": 0}", std::nullopt,
+         "FRNTLINE.DAT.korvane:1:30: the map file's \"movesNoted\" must be a whole number from 1 "
+         "to 720"},
         {"a snap the map does not offer", "{\"version\": 1, \"snap\": {\"step\": 3}}", std::nullopt,
          "FRNTLINE.DAT.korvane:1:33: the snap's \"step\" must be 1, 5 or 10"},
         {"an empty picture path", "{\"version\": 1, \"picture\": {\"path\": \"\"}}", std::nullopt,
@@ -165,6 +170,12 @@ TEST(MapFile, IsWrittenSortedOneValueALineWithThePictureFromTheScenariosFolder) 
     const QByteArray hiddenText = *MapFile::format(hidden, kScenario);
     EXPECT_TRUE(hiddenText.contains("    \"shown\": false\n")) << hiddenText.toStdString();
     EXPECT_EQ(*parsed(hiddenText), hidden);
+    // So does a distance of the moves' notes other than the first.
+    ScenarioMap noted = map;
+    noted.movesNotedFrom = 5;
+    const QByteArray notedText = *MapFile::format(noted, kScenario);
+    EXPECT_TRUE(notedText.contains("\n  \"movesNoted\": 5,\n")) << notedText.toStdString();
+    EXPECT_EQ(*parsed(notedText), noted);
     // Every number of a place reads back as the very double it was.
     for (const WorldFile::Place& p :
          {WorldFile::Place{1e-11, 0, 0, -1e-11, 5e-12, 7e-12},

@@ -67,7 +67,8 @@ class Session::Verb {
         what.setFlag(Change::Line, after.currentLine != m_before.currentLine);
         what.setFlag(Change::Typing, what.testFlag(Change::Typing) || event.rows != 0);
         what.setFlag(Change::Selection, after.selection != m_before.selection);
-        what.setFlag(Change::Map, after.map != m_before.map);
+        // Or announced without a change of the scenario's map: of what is shown with it.
+        what.setFlag(Change::Map, what.testFlag(Change::Map) || after.map != m_before.map);
         if (what) {
             m_session.m_findings.reset();
             emit m_session.changed(event);
