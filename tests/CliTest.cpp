@@ -1,6 +1,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <webp/demux.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -392,6 +393,101 @@ TEST_F(Frntline, RenderDrawsTheLinesAtTheirPlaces) {
     EXPECT_EQ(read("f.dat"), area(t));
 }
 
+namespace {
+
+// The frames of an animated WebP as libwebp decodes them, each with the time it ends at.
+std::vector<std::pair<QImage, int>> webpFrames(const QByteArray& bytes) {
+    WebPData data{reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    std::vector<std::pair<QImage, int>> frames;
+    if (!decoder) {
+        return frames;
+    }
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* pixels = nullptr;
+        int ends = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &pixels, &ends)) {
+            break;
+        }
+        const QImage frame(pixels, int(info.canvas_width), int(info.canvas_height),
+                           int(info.canvas_width) * 4, QImage::Format_RGBA8888);
+        frames.emplace_back(frame.convertToFormat(QImage::Format_RGB32), ends);
+    }
+    WebPAnimDecoderDelete(decoder);
+    return frames;
+}
+
+// Whether two pictures of one size are the same outside the top `margin` rows, and differ in
+// them.
+bool sameButTheTop(const QImage& a, const QImage& b, int margin) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    bool topDiffers = false;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool same = a.pixel(x, y) == b.pixel(x, y);
+            if (y < margin) {
+                topDiffers = topDiffers || !same;
+            } else if (!same) {
+                return false;
+            }
+        }
+    }
+    return topDiffers;
+}
+
+}  // namespace
+
+TEST_F(Frntline, RenderAnimateDrawsEachFileAsAFrameOfAnAnimatedWebP) {
+    // Three scenarios of a campaign, line 1 moving east, named in the order of the frames.
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        FrontLineTable t;
+        t.at(0, 0) = {qint16(100 + 100 * i), 100, 1};
+        t.at(0, 1) = {qint16(150 + 100 * i), 250, 1};
+        const QString name = QString("SCEN%1").arg(3 - i);  // the order given, not the names'
+        ASSERT_TRUE(QDir(temp.path()).mkdir(name));
+        write(name + "/FRNTLINE.DAT", area(t));
+        files << path(name + "/FRNTLINE.DAT");
+    }
+    const Outcome made = run(QStringList{"render", "--animate", "--delay", "250"} + files +
+                             QStringList{"-o", path("f.webp")});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const auto frames = webpFrames(read("f.webp"));
+    ASSERT_EQ(frames.size(), 3U);
+    ASSERT_EQ(
+        run(QStringList{"render", "--animate"} + files + QStringList{"--frames", path("frames")})
+            .status,
+        0);
+    EXPECT_EQ(QDir(path("frames")).entryList(QDir::Files),
+              (QStringList{"01.png", "02.png", "03.png"}));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[std::size_t(i)].second, 250 * (i + 1));
+        // The frame is render's picture of that file, with the scenario's name in the margin.
+        ASSERT_EQ(run({"render", files[i], path("one.png")}).status, 0);
+        const QImage alone = QImage(path("one.png")).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(sameButTheTop(frames[std::size_t(i)].first, alone, 20));
+        const QImage png = QImage(path(QString("frames/%1.png").arg(i + 1, 2, 10, QChar('0'))))
+                               .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(png, frames[std::size_t(i)].first);
+    }
+    EXPECT_NE(frames[0].first, frames[1].first);
+
+    // A file among them that cannot be read: nothing written.
+    write("broken.dat", "short");
+    const Outcome broken =
+        run({"render", "--animate", files[0], path("broken.dat"), "-o", path("g.webp")});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_FALSE(QFile::exists(path("g.webp")));
+}
+
 TEST_F(Frntline, HelpAndUsageErrors) {
     const QString bugs =
         "Report bugs as the section \"Reporting bugs\" of Korvane's README says.\n";
@@ -444,6 +540,13 @@ TEST_F(Frntline, HelpAndUsageErrors) {
         {{"check", "-x", "a.dat"}, "invalid option -- 'x'"},
         {{"render", "a.dat", "b.gif"}, "OUT must end in .png or .svg"},
         {{"render", "--compare", "a.dat", "b.png"}, "render --compare takes OLD, NEW and OUT"},
+        {{"render", "--animate", "a.dat"},
+         "render --animate takes FILE... and -o OUT or --frames DIR"},
+        {{"render", "--animate", "a.dat", "-o", "a.gif"}, "-o OUT must end in .webp"},
+        {{"render", "--animate", "--delay", "0", "a.dat", "-o", "a.webp"},
+         "--delay takes the milliseconds a frame shows, from 1 to 60000"},
+        {{"render", "--delay", "5", "a.dat", "b.png"},
+         "-o, --delay and --frames are for --animate"},
         {{"dump", "--compact", "a.dat"}, "dump takes FILE..., and --compact only with --json"},
         {{"diff", "-", "-"}, "A and B cannot both be standard input"},
         {{"diff", "--bytes", "--json", "a.dat", "b.dat"}, "--bytes is for the text form"},

@@ -156,7 +156,8 @@ const std::vector<Command>& table() {
          "when a file cannot be read or written."},
         {"render",
          "[--line N] [--background IMAGE | --no-map-file] [--scale N] [--format png|svg] "
-         "[--compare OLD NEW | FILE] OUT",
+         "([--compare OLD NEW | FILE] OUT | --animate [--delay MS] FILE... (-o OUT | "
+         "--frames DIR))",
          "draw the lines over the 640 x 320 map area",
          {paragraph("Draws the lines of FILE over the 640 x 320 map area (a margin of 20 pixels "
                     "around it): each line in its own colour, the map window's, labelled with "
@@ -177,7 +178,14 @@ const std::vector<Command>& table() {
                     "cannot be written. --compare draws two versions over each other: OLD in "
                     "red under NEW in blue, each point that moved ringed and joined from its old "
                     "place to its new one by a thin black line, and a legend of the three in the "
-                    "top margin.")},
+                    "top margin."),
+          paragraph("--animate draws each FILE, in the order given, as one frame of an "
+                    "animated WebP OUT (lossless, played in a loop), over the picture of the "
+                    "first FILE's map file (or --background's, or none), the scenario's name "
+                    "(the folder FILE lies in) in the top margin; each frame shows for "
+                    "--delay MS milliseconds (1000 by default). --frames DIR writes the frames "
+                    "as PNG files instead, 01.png, 02.png and on, making DIR when it is not "
+                    "there. Every FILE is read before anything is written.")},
          "Exit status 0, or 2 on a usage error or when a file cannot be read or written."},
     };
     return commands;

@@ -1,11 +1,17 @@
-// frntline render: the lines drawn over the map area, as PNG or SVG.
+// frntline render: the lines drawn over the map area, as PNG or SVG; files as the frames of an
+// animated WebP.
+#include <algorithm>
+
 #include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include "cli/CliIo.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "frontline/Campaign.h"
 #include "frontline/MapFile.h"
 #include "frontline/PicturePlace.h"
 #include "frontline/RuntimeFolder.h"
@@ -14,6 +20,7 @@
 #include "frontline/WorldFile.h"
 #include "picture/PictureReader.h"
 #include "render/LineRenderer.h"
+#include "render/WebPAnimation.h"
 
 namespace Commands {
 
@@ -21,6 +28,9 @@ namespace {
 
 // Beyond eight pixels a grid unit a picture passes 50 MB.
 constexpr int kLargestScale = 8;
+// The scenario's name in an animation's frame: in the top margin, from its left.
+constexpr int kNameHeight = 14;
+constexpr int kNameInset = 4;
 
 // A picture read for the background, at the place its six world-file numbers give; the numbers
 // count the picture's own pixels, perhaps more than were read.
@@ -61,6 +71,88 @@ std::optional<LineDrawing::Background> fromMapFile(const QString& file) {
     return LineDrawing::Background{picture.image, placeOf(picture, *place)};
 }
 
+// Beyond a minute a frame, an animation is a slide show.
+constexpr int kLongestDelay = 60000;
+
+// What --animate was asked for: the files a frame each, and the WebP file or the frames' folder.
+struct Animation {
+    QStringList files;
+    QString target;  // OUT, or empty for --frames
+    QString frames;  // DIR
+    int delay = 1000;
+};
+
+int written(const QByteArray& bytes, const QString& target) {
+    if (target == CliIo::kStandard) {
+        CliIo::out(QByteArrayView(bytes));
+        return CliIo::finish(0);
+    }
+    // Saved as every file is saved: whole, or not at all.
+    const SafeSave::Outcome saved = SafeSave::write(bytes, target, SafeSave::Tail::Drop);
+    if (!saved) {
+        return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
+    }
+    return CliIo::finish(0);
+}
+
+// A file's frame: its lines as render draws them, its scenario's name in the top margin.
+QImage frameOf(const QString& file, const LineDump::ReadLines& lines,
+               const LineRenderer::Options& options) {
+    QImage frame = LineRenderer::png(lines, options);
+    QPainter painter(&frame);
+    QFont font = painter.font();
+    font.setPixelSize(kNameHeight);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(kNameInset, 0, frame.width() - 2 * kNameInset, LineDrawing::kMargin),
+                     Qt::AlignLeft | Qt::AlignVCenter, Campaign::nameOf(TypedPath::absolute(file)));
+    return frame;
+}
+
+int drawAnimation(const Animation& animation, const LineRenderer::Options& options) {
+    const QSize size(LineDrawing::width(options.scale), LineDrawing::height(options.scale));
+    WebPAnimation webp(size, animation.delay);
+    if (!animation.frames.isEmpty() && !QDir().mkpath(animation.frames)) {
+        return CliIo::fail(CliIo::kUnusable, QStringLiteral("the folder %1 cannot be made")
+                                                 .arg(FrontLineFile::quotedName(animation.frames)));
+    }
+    // Frames named in their order, with as many digits as the last needs.
+    const int digits = std::max(2, int(QString::number(animation.files.size()).size()));
+    for (qsizetype i = 0; i < animation.files.size(); ++i) {
+        const QString& file = animation.files[i];
+        const Result<LineDump::ReadLines> lines = CliIo::readLines(file);
+        if (!lines) {
+            return CliIo::fail(CliIo::kUnusable, lines.error());  // changed since it was read
+        }
+        const QImage frame = frameOf(file, *lines, options);
+        if (animation.frames.isEmpty()) {
+            if (const Result<void> added = webp.add(frame); !added) {
+                return CliIo::fail(CliIo::kUnusable, added.error());
+            }
+            continue;
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "PNG");
+        const QString path =
+            QDir(animation.frames)
+                .filePath(QStringLiteral("%1.png").arg(qlonglong(i + 1), digits, 10, QChar(u'0')));
+        const SafeSave::Outcome saved = SafeSave::write(bytes, path, SafeSave::Tail::Drop);
+        if (!saved) {
+            return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), path));
+        }
+    }
+    if (!animation.frames.isEmpty()) {
+        return CliIo::finish(0);
+    }
+    const Result<QByteArray> bytes = webp.finish();
+    if (!bytes) {
+        return CliIo::fail(CliIo::kUnusable, bytes.error());
+    }
+    return written(*bytes, animation.target);
+}
+
 }  // namespace
 
 int render(int argc, char** argv, const QStringList& args) {
@@ -71,20 +163,63 @@ int render(int argc, char** argv, const QStringList& args) {
     const QCommandLineOption compareOption(QStringLiteral("compare"));
     const QCommandLineOption scaleOption(QStringLiteral("scale"), {}, QStringLiteral("N"));
     const QCommandLineOption noMapFileOption(QStringLiteral("no-map-file"));
+    const QCommandLineOption animateOption(QStringLiteral("animate"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")}, {},
+                                          QStringLiteral("OUT"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"), {}, QStringLiteral("MS"));
+    const QCommandLineOption framesOption(QStringLiteral("frames"), {}, QStringLiteral("DIR"));
     const CommandLine line(
         *CommandHelp::find(QStringLiteral("render")), args,
-        {lineOption, backgroundOption, formatOption, compareOption, scaleOption, noMapFileOption});
+        {lineOption, backgroundOption, formatOption, compareOption, scaleOption, noMapFileOption,
+         animateOption, outputOption, delayOption, framesOption});
     if (line.stop()) {
         return *line.stop();
     }
     const bool compare = line.isSet(compareOption);
+    const bool animate = line.isSet(animateOption);
     const QStringList operands = line.operands();
-    if (operands.size() != (compare ? 3 : 2)) {
-        return line.usageError(compare ? QStringLiteral("render --compare takes OLD, NEW and OUT")
+    Animation animation;
+    if (animate) {
+        if (compare || line.isSet(formatOption)) {
+            return line.usageError(
+                QStringLiteral("--animate draws WebP or PNG frames, not with "
+                               "--compare or --format"));
+        }
+        if (operands.isEmpty() || line.isSet(outputOption) == line.isSet(framesOption)) {
+            return line.usageError(
+                QStringLiteral("render --animate takes FILE... and -o OUT or --frames DIR"));
+        }
+        if (operands.contains(CliIo::kStandard)) {
+            return line.usageError(QStringLiteral("--animate reads its FILEs by name, not '-'"));
+        }
+        animation.files = operands;
+        animation.target = line.value(outputOption);
+        animation.frames = line.value(framesOption);
+        if (!animation.target.isEmpty() && animation.target != CliIo::kStandard &&
+            !animation.target.endsWith(QStringLiteral(".webp"), Qt::CaseInsensitive)) {
+            return line.usageError(QStringLiteral("-o OUT must end in .webp"));
+        }
+        if (line.isSet(delayOption)) {
+            bool ok = false;
+            animation.delay = line.value(delayOption).toInt(&ok);
+            if (!ok || animation.delay < 1 || animation.delay > kLongestDelay) {
+                return line.usageError(
+                    QStringLiteral("--delay takes the milliseconds a frame shows, from 1 to %1")
+                        .arg(kLongestDelay));
+            }
+        }
+    } else {
+        if (line.isSet(outputOption) || line.isSet(delayOption) || line.isSet(framesOption)) {
+            return line.usageError(QStringLiteral("-o, --delay and --frames are for --animate"));
+        }
+        if (operands.size() != (compare ? 3 : 2)) {
+            return line.usageError(compare
+                                       ? QStringLiteral("render --compare takes OLD, NEW and OUT")
                                        : QStringLiteral("render takes FILE and OUT"));
-    }
-    if (compare && operands[0] == CliIo::kStandard && operands[1] == CliIo::kStandard) {
-        return line.usageError(QStringLiteral("OLD and NEW cannot both be standard input"));
+        }
+        if (compare && operands[0] == CliIo::kStandard && operands[1] == CliIo::kStandard) {
+            return line.usageError(QStringLiteral("OLD and NEW cannot both be standard input"));
+        }
     }
     LineRenderer::Options options;
     if (line.isSet(lineOption)) {
@@ -105,31 +240,37 @@ int render(int argc, char** argv, const QStringList& args) {
                                        .arg(kLargestScale));
         }
     }
-    const QStringList inputs = operands.mid(0, operands.size() - 1);
-    const QString& target = operands.last();
+    const QStringList inputs = animate ? operands : operands.mid(0, operands.size() - 1);
+    const QString target = animate ? animation.target : operands.last();
     QString format = line.value(formatOption).toLower();
-    if (format.isEmpty() && target != CliIo::kStandard) {
-        format = target.section(u'.', -1).toLower();
-    }
-    if (format != u"png" && format != u"svg") {
-        return line.usageError(
-            QStringLiteral("OUT must end in .png or .svg, or --format must say png or svg"));
+    if (!animate) {
+        if (format.isEmpty() && target != CliIo::kStandard) {
+            format = target.section(u'.', -1).toLower();
+        }
+        if (format != u"png" && format != u"svg") {
+            return line.usageError(
+                QStringLiteral("OUT must end in .png or .svg, or --format must say png or svg"));
+        }
     }
     const QString background = line.value(backgroundOption);
     for (const QString& input : inputs + QStringList{background}) {
-        if (!input.isEmpty() && CliIo::sameFile(input, target)) {
+        if (!input.isEmpty() && !target.isEmpty() && CliIo::sameFile(input, target)) {
             return CliIo::fail(CliIo::kUnusable,
                                QStringLiteral("%1 is an input of the picture; nothing was written")
                                    .arg(FrontLineFile::quotedName(target)));
         }
     }
+    // Every file read before anything is drawn: one that cannot be read writes nothing. An
+    // animation's files are read again, one a frame, so that it holds one file at a time.
     std::vector<LineDump::ReadLines> versions;
     for (const QString& input : inputs) {
         Result<LineDump::ReadLines> lines = CliIo::readLines(input);
         if (!lines) {
             return CliIo::fail(CliIo::kUnusable, lines.error());
         }
-        versions.push_back(*std::move(lines));
+        if (!animate) {
+            versions.push_back(*std::move(lines));
+        }
     }
     // Text and pictures need Qt's font and image machinery; no window is ever shown.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -160,11 +301,17 @@ int render(int argc, char** argv, const QStringList& args) {
                 options.background.place = placeOf(picture, **place);
             }
         }
-    } else if (!line.isSet(noMapFileOption) && inputs.last() != CliIo::kStandard) {
-        // The scenario's own picture, as the map window shows it (of NEW, for a comparison).
-        if (std::optional<LineDrawing::Background> own = fromMapFile(inputs.last())) {
+    } else if (!line.isSet(noMapFileOption) &&
+               (animate ? inputs.first() : inputs.last()) != CliIo::kStandard) {
+        // The scenario's own picture, as the map window shows it (of NEW, for a comparison; of
+        // the first, for an animation).
+        if (std::optional<LineDrawing::Background> own =
+                fromMapFile(animate ? inputs.first() : inputs.last())) {
             options.background = *std::move(own);
         }
+    }
+    if (animate) {
+        return drawAnimation(animation, options);
     }
     QByteArray bytes;
     if (format == u"svg") {
@@ -178,16 +325,7 @@ int render(int argc, char** argv, const QStringList& args) {
                  : LineRenderer::png(versions[0], options))
             .save(&buffer, "PNG");
     }
-    if (target == CliIo::kStandard) {
-        CliIo::out(QByteArrayView(bytes));
-        return CliIo::finish(0);
-    }
-    // Saved as every file is saved: whole, or not at all.
-    const SafeSave::Outcome saved = SafeSave::write(bytes, target, SafeSave::Tail::Drop);
-    if (!saved) {
-        return CliIo::fail(CliIo::kUnusable, FrontLineFile::saveMessage(saved.error(), target));
-    }
-    return CliIo::finish(0);
+    return written(bytes, target);
 }
 
 }  // namespace Commands
