@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -1263,6 +1264,36 @@ TEST_F(Map, ALineTakenFromAReferenceIsOneStepAndItsUndoLeavesTheBytesAsTheyWere)
     EXPECT_EQ(module().table.at(0, 0), (FrontPoint{300, 50, 1}));
     EXPECT_EQ(module().table.at(0, 3), FrontPoint{});
     EXPECT_EQ(form->row(0).x, "300");  // the grid shows what was taken
+    session().history().undo();
+    EXPECT_EQ(*FrontLineFormat::encode(module().table), before);
+
+    // A band drawn over points 02 and 03 of the reference: the map's next menu takes them into
+    // the same rows of line 1, as one step; the band is for that menu only.
+    const auto menuAt = [](QPointF at, const QString& choose) {
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                entries << action->text();
+                if (action->text() == choose) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        rightClick(view()->mapFromScene(at));
+        return entries;
+    };
+    drag(view()->mapFromScene(315, 75), view()->mapFromScene(345, 95));
+    const QString stretch = "Take points 02 to 03 of line 3 from SCEN01 into line 1";
+    EXPECT_TRUE(menuAt(QPointF(310, 65), stretch).contains(stretch));
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {320, 80, 0}, {340, 90, 1}}));
+    EXPECT_EQ(session().history().undoText(), stretch);
+    EXPECT_FALSE(
+        menuAt(QPointF(310, 65), {}).contains("Take points 02 to 03 of line 3 from SCEN01"));
     session().history().undo();
     EXPECT_EQ(*FrontLineFormat::encode(module().table), before);
 }

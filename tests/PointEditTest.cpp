@@ -269,6 +269,36 @@ TEST(PointEdit, StoredAsRefreshStoresThemEveryEditDoesWhatItDoesToAListOfPoints)
     }
 }
 
+TEST(PointEdit, AStretchTakenLandsInTheSameRowsOrAfterTheLinesLastPoint) {
+    const auto line = [](std::vector<FrontPoint> points) {
+        PointEdit::LinePoints out{};
+        std::copy(points.begin(), points.end(), out.begin());
+        return out;
+    };
+    const PointEdit::LinePoints from =
+        line({{1, 1, 1}, {2, 2, 0}, {3, 3, 1}, {4, 4, 1}, {5, 5, 0}});
+    const PointEdit::LinePoints three = line({{10, 10, 1}, {20, 20, 1}, {30, 30, 1}});
+    const struct {
+        const char* what;
+        PointEdit::LinePoints into;
+        int first, last;
+        PointEdit::LinePoints made;
+    } cases[] = {
+        {"into the same rows, the rest kept", three, 1, 1,
+         line({{10, 10, 1}, {2, 2, 0}, {30, 30, 1}})},
+        {"on past the line's end", three, 2, 4,
+         line({{10, 10, 1}, {20, 20, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 0}})},
+        {"after a line that ends before it", three, 4, 4,
+         line({{10, 10, 1}, {20, 20, 1}, {30, 30, 1}, {5, 5, 0}})},
+        {"into an empty line", line({}), 3, 4, line({{4, 4, 1}, {5, 5, 0}})},
+        {"the whole line", line({}), 0, 4, from},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PointEdit::withStretch(c.into, from, c.first, c.last), c.made);
+    }
+}
+
 TEST(MapSnap, ANudgeStepsFromOneMultipleOfTheStepToTheNext) {
     const struct {
         int value, steps, step, expected;

@@ -229,6 +229,21 @@ int firstEmptyLine(const FrontLineTable& table) {
     return 0;
 }
 
+LinePoints withStretch(const LinePoints& line, const LinePoints& from, int first, int last) {
+    LinePoints out = line;
+    first = std::clamp(first, 0, kRows - 1);
+    last = std::clamp(last, first, kRows - 1);
+    int end = 0;  // where the line's points end
+    while (end < kRows && !line.at(std::size_t(end)).isEmpty()) {
+        ++end;
+    }
+    const int start = std::min(first, end);
+    for (int i = first; i <= last; ++i) {
+        out.at(std::size_t(start + i - first)) = from.at(std::size_t(i));
+    }
+    return out;
+}
+
 std::vector<int> pointsOf(const PointGrid& grid) {
     std::vector<int> rows;
     for (int i = 0; i < kRows; ++i) {

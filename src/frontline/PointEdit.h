@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -47,6 +48,11 @@ Result<Edit> moveAll(const PointGrid& grid, int line, const std::vector<int>& ro
 Result<Edit> removeAll(const PointGrid& grid, int line, const std::vector<int>& rows);
 // Several points shown, or hidden when all of them are shown already.
 Result<Edit> toggleAll(const PointGrid& grid, int line, const std::vector<int>& rows);
+// A line's 29 points with points `first` to `last` of `from` in place of the same rows; where
+// the line ends before `first`, they follow its last point instead, so that none lies behind
+// its end. The line's other points stay.
+using LinePoints = std::array<FrontPoint, PointGrid::kRows>;
+LinePoints withStretch(const LinePoints& line, const LinePoints& from, int first, int last);
 // The rows that hold a point, and of those the ones in `rows`.
 std::vector<int> pointsOf(const PointGrid& grid);
 std::vector<int> pointsAmong(const PointGrid& grid, const std::vector<int>& rows);

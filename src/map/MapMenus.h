@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 
 class MapView;
 class PointCommands;
@@ -15,9 +16,14 @@ class QWidget;
 namespace MapMenus {
 
 void forPoint(PointCommands& commands, int row, QPoint global, QWidget* parent);
-void forMap(PointCommands& commands, QPointF at, QPoint global, MapView& view);
+// `band`: the last band drawn over the map (grid units), whose stretch of a reference line the
+// menu offers to take.
+void forMap(PointCommands& commands, QPointF at, QPoint global, MapView& view,
+            const QRectF& band = {});
 // On the map's menu: "Take line N from SCEN01", and into the current line, for each reference
-// line near `at`.
-void addTakes(QMenu& menu, Session& session, QPointF at, const MapView& view);
+// line near `at`; with points of that line in `band`, "Take points 03 to 07 of line N from
+// SCEN01" too, into the same rows of the line of its number or of the current line.
+void addTakes(QMenu& menu, Session& session, QPointF at, const MapView& view,
+              const QRectF& band = {});
 
 }  // namespace MapMenus

@@ -1,6 +1,7 @@
 #include "map/PointTool.h"
 
 #include <set>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -226,6 +227,7 @@ void PointTool::selectInBand(bool adding) {
     Session& session = m_commands.session();
     std::vector<int> rows = adding ? session.selectedRows() : std::vector<int>{};
     const QRect band = m_band->geometry();
+    m_lastBand = m_view.mapToScene(band).boundingRect();
     for (QGraphicsItem* item : m_view.scene()->items()) {
         if (auto* handle = qgraphicsitem_cast<PointHandle*>(item);
             handle && band.contains(m_view.mapFromScene(handle->pos()))) {
@@ -243,5 +245,6 @@ void PointTool::showMenu(QMouseEvent* event, QPointF at) {
             return;
         }
     }
-    MapMenus::forMap(m_commands, at, global, m_view);
+    // The band is for this menu only.
+    MapMenus::forMap(m_commands, at, global, m_view, std::exchange(m_lastBand, {}));
 }

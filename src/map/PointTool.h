@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 
 #include "map/MapTool.h"
 
@@ -57,5 +58,6 @@ class PointTool : public MapTool {
     QRubberBand* m_band = nullptr;
     QPoint m_bandFrom;
     bool m_banding = false;
+    QRectF m_lastBand;  // grid units: what the map's next menu may take from a reference
     std::function<void()> m_dragEnded;
 };

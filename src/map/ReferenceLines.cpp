@@ -45,3 +45,17 @@ int ReferenceLines::lineNear(QPointF at, double reach) const {
     }
     return nearest;
 }
+
+std::optional<std::pair<int, int>> ReferenceLines::pointsIn(int n, const QRectF& area) const {
+    if (n < 1 || n > 20) {
+        return std::nullopt;
+    }
+    std::optional<std::pair<int, int>> rows;
+    for (int row = 0; row < 29 && !m_table.at(n - 1, row).isEmpty(); ++row) {
+        const FrontPoint& p = m_table.at(n - 1, row);
+        if (area.contains(QPointF(p.x, p.y))) {
+            rows = rows ? std::pair(rows->first, row) : std::pair(row, row);
+        }
+    }
+    return rows;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include <QRectF>
 #include <QString>
 
 #include "frontline/FrontLineTable.h"
@@ -30,6 +32,9 @@ class ReferenceLines : public LinesItem {
     const FrontLineTable& table() const { return m_table; }
     // The line drawn nearest to `at`, if one lies within `reach` (both in grid units), else 0.
     int lineNear(QPointF at, double reach) const;
+    // The first and the last of line n's points (rows, as the target reads the line) that lie
+    // in `area` (grid units), or none.
+    std::optional<std::pair<int, int>> pointsIn(int n, const QRectF& area) const;
 
   private:
     std::vector<int> m_numbers;
