@@ -60,6 +60,7 @@
 #include "frontline/Module1.h"
 #include "frontline/PreviewPlan.h"
 #include "frontline/TableCheck.h"
+#include "frontline/TableLine.h"
 #include "map/FindingsPanel.h"
 #include "map/MapScene.h"
 #include "map/MapView.h"
@@ -979,7 +980,200 @@ FIGURES(MapEditing) {
     Windows::reset();
 }
 
-// ---- 3c. the checks, as the map window runs them at every keystroke
+// ---- 3c. a step through a campaign of twelve scenarios: Page Down from the first to the last
+// and back, each scenario shown with the one left under its lines
+
+FIGURES(CampaignStep) {
+    Windows::reset();
+    // Twelve full tables, each line a little east of where the scenario before has it.
+    constexpr int kScenarios = 12;
+    const QDir campaign(scratch().filePath(QStringLiteral("campaign")));
+    std::vector<QString> files;
+    std::vector<PlainFindings::Table> tables(kScenarios);
+    for (int i = 0; i < kScenarios; ++i) {
+        FrontLineTable table = fullTable();
+        for (int line = 0; line < FrontLineFormat::kLines; ++line) {
+            for (int row = 0; row < PointGrid::kRows; ++row) {
+                table.at(line, row).x = qint16(table.at(line, row).x + 3 * i);
+                tables[std::size_t(i)][std::size_t(line)][std::size_t(row)] =
+                    QPointF(table.at(line, row).x, table.at(line, row).y);
+            }
+        }
+        const QString folder = QStringLiteral("SCEN%1").arg(i + 1, 2, 10, QChar(u'0'));
+        campaign.mkpath(folder);
+        files.push_back(campaign.filePath(folder + QStringLiteral("/FRNTLINE.DAT")));
+        QFile out(files.back());
+        out.open(QIODevice::WriteOnly);
+        out.write(*FrontLineFormat::encode(table));
+    }
+    Form1& form = Windows::Form1();
+    form.show();
+    Windows::bench().openFile(files[0]);
+    Form2& preview = Windows::Form2();
+    Windows::showMap();
+    MapWindow* map = Windows::bench().map();
+    map->resize(1100, 700);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    auto* next = map->findChild<QAction*>(QStringLiteral("nextScenario"));
+    auto* previous = map->findChild<QAction*>(QStringLiteral("previousScenario"));
+    int place = 0;
+    int way = 1;
+    const auto stepOurs = [&] {
+        if (place + way < 0 || place + way >= kScenarios) {
+            way = -way;
+        }
+        (way > 0 ? next : previous)->trigger();
+        place += way;
+        map->repaint();
+        form.repaint();
+        preview.repaint();
+    };
+
+    // The floor: the two files read (the new one and the one left), the new one's line 1 in the
+    // editor's fields with their signals blocked and in the preview, its findings checked and
+    // listed in a plain tree, and in a plain view its 20 lines, the 20 left under them dimmed,
+    // a label at each and the handles and numbers of line 1, all repainted.
+    std::vector<QByteArray> names;
+    std::vector<std::vector<PreviewPlan::Segment>> segments;
+    std::vector<std::vector<GridRow>> rows;
+    for (int i = 0; i < kScenarios; ++i) {
+        names.push_back(QFile::encodeName(files[std::size_t(i)]));
+        QFile in(files[std::size_t(i)]);
+        in.open(QIODevice::ReadOnly);
+        Module1 module;
+        module.table = *FrontLineFormat::decode(in.readAll());
+        segments.push_back(PreviewPlan::segments(TableLine(module, 1), false));
+        std::vector<GridRow> line;
+        for (int r = 0; r < PointGrid::kRows; ++r) {
+            line.push_back(module.shownRow(1, r));
+        }
+        rows.push_back(std::move(line));
+    }
+    QList<QLineEdit*> xs, ys;
+    QList<QCheckBox*> boxes;
+    for (int i = 0; i < PointGrid::kRows; ++i) {
+        xs << form.findChild<QLineEdit*>(QStringLiteral("x(%1)").arg(i));
+        ys << form.findChild<QLineEdit*>(QStringLiteral("y(%1)").arg(i));
+        boxes << form.findChild<QCheckBox*>(QStringLiteral("paint(%1)").arg(i));
+    }
+    auto* ourView = map->findChild<MapView*>();
+    QGraphicsScene plainScene(-20, -20, 680, 360);
+    QGraphicsView plain(&plainScene);
+    plain.resize(ourView->size());
+    plain.setTransform(ourView->transform());
+    std::vector<QGraphicsPathItem*> lines, left;
+    std::vector<QGraphicsSimpleTextItem*> labels;
+    for (int line = 0; line < FrontLineFormat::kLines; ++line) {
+        QColor dim(0, 50, 140, 128);
+        left.push_back(plainScene.addPath({}, QPen(dim, 0)));
+        lines.push_back(plainScene.addPath({}, QPen(Qt::darkRed, 0)));
+        for (const QString& text :
+             {QString::number(line + 1), QStringLiteral("SCEN %1").arg(line + 1)}) {
+            labels.push_back(plainScene.addSimpleText(text));
+            labels.back()->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        }
+    }
+    std::vector<QGraphicsItem*> handles;
+    for (int r = 0; r < PointGrid::kRows; ++r) {
+        handles.push_back(
+            plainScene.addEllipse(QRectF(-5, -5, 10, 10), QPen(Qt::black), QBrush(Qt::red)));
+        handles.push_back(plainScene.addSimpleText(QString::number(r + 1).rightJustified(2, u'0')));
+        for (QGraphicsItem* item : {handles[handles.size() - 2], handles.back()}) {
+            item->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        }
+    }
+    plain.show();
+    QTreeWidget plainTree;
+    plainTree.setColumnCount(3);
+    plainTree.resize(map->findChild<FindingsPanel*>()->size());
+    plainTree.show();
+    PlainFindings plainChecks(plainTree);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int plainPlace = 0;
+    int plainWay = 1;
+    const auto pathOf = [](const std::array<QPointF, PointGrid::kRows>& points) {
+        QPainterPath path(points[0]);
+        for (std::size_t r = 1; r < points.size(); ++r) {
+            path.lineTo(points[r]);
+        }
+        return path;
+    };
+    const auto stepPlain = [&] {
+        if (plainPlace + plainWay < 0 || plainPlace + plainWay >= kScenarios) {
+            plainWay = -plainWay;
+        }
+        const int from = plainPlace;
+        plainPlace += plainWay;
+        FrontLineTable read[2];
+        for (int k = 0; k < 2; ++k) {
+            char buffer[FrontLineFormat::kAreaBytes];
+            const int fd = ::open(names[std::size_t(k == 0 ? plainPlace : from)].constData(),
+                                  O_RDONLY | O_CLOEXEC);
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            ::close(fd);
+            benchmark::DoNotOptimize(got);
+            read[k] = *FrontLineFormat::decode(QByteArrayView(buffer, sizeof buffer));
+        }
+        PlainFindings::Table now, before;
+        for (std::size_t line = 0; line < now.size(); ++line) {
+            for (std::size_t r = 0; r < now[line].size(); ++r) {
+                const FrontPoint& p = read[0].at(int(line), int(r));
+                const FrontPoint& q = read[1].at(int(line), int(r));
+                now[line][r] = QPointF(p.x, p.y);
+                before[line][r] = QPointF(q.x, q.y);
+            }
+        }
+        const std::vector<GridRow>& shown = rows[std::size_t(plainPlace)];
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            const QSignalBlocker x(xs[i]), y(ys[i]), box(boxes[i]);
+            xs[i]->setText(shown[std::size_t(i)].x);
+            ys[i]->setText(shown[std::size_t(i)].y);
+            boxes[i]->setChecked(shown[std::size_t(i)].visible);
+        }
+        preview.fillBox(QPoint(1, 1), QPoint(427, 214), QColor(192, 192, 192));
+        for (const PreviewPlan::Segment& s : segments[std::size_t(plainPlace)]) {
+            preview.drawLine(QPoint(s.x1 / 15, s.y1 / 15), QPoint(s.x2 / 15, s.y2 / 15),
+                             QColor(128, 128, 0));
+        }
+        plainChecks.checkAll(now);
+        plainChecks.list();
+        for (std::size_t line = 0; line < now.size(); ++line) {
+            lines[line]->setPath(pathOf(now[line]));
+            left[line]->setPath(pathOf(before[line]));
+            labels[2 * line]->setPos(now[line][0]);
+            labels[2 * line + 1]->setPos(before[line][0]);
+        }
+        for (std::size_t r = 0; r < now[0].size(); ++r) {
+            handles[2 * r]->setPos(now[0][r]);
+            handles[2 * r + 1]->setPos(now[0][r]);
+        }
+        form.repaint();
+        preview.repaint();
+        plain.viewport()->repaint();
+        plainTree.viewport()->repaint();
+    };
+    paired({"a step through a campaign of 12 full scenarios (Page Down, and Page Up back), the "
+            "one left drawn under the lines; the editor, preview and map shown",
+            "the new file and the one left read, line 1 set in the editor's fields with their "
+            "signals blocked and drawn in the preview, the findings checked and listed in a "
+            "plain tree, both files' lines, a label at each and line 1's handles and numbers "
+            "set in a plain view, all repainted",
+            1.3},
+           g_quick ? 6 : 22, stepOurs, stepPlain);
+    // The step went where it was asked to, each time.
+    if (Windows::session().lastFile() != files[std::size_t(place)] ||
+        !Windows::session().onionSkin()) {
+        std::fprintf(stderr, "the campaign's steps did not load the scenarios\n");
+        std::exit(1);
+    }
+    Windows::reset();
+}
+
+// ---- 3d. the checks, as the map window runs them at every keystroke
 
 class ShownGrid : public PointGrid {
   public:
