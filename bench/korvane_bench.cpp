@@ -337,6 +337,40 @@ FIGURES(SaveInAFullFolder) {
 
 // ---- 3. a line switch as the user sees it: both windows repainted
 
+// The editor's 29 rows of fields, set as any window filling its own fields sets them: with
+// their signals blocked, so that no slot of ours runs.
+class EditorFields {
+  public:
+    explicit EditorFields(Form1& form) {
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            m_xs << form.findChild<QLineEdit*>(QStringLiteral("x(%1)").arg(i));
+            m_ys << form.findChild<QLineEdit*>(QStringLiteral("y(%1)").arg(i));
+            m_boxes << form.findChild<QCheckBox*>(QStringLiteral("paint(%1)").arg(i));
+        }
+    }
+    void show(const std::vector<GridRow>& rows) const {
+        for (int i = 0; i < PointGrid::kRows; ++i) {
+            const QSignalBlocker x(m_xs[i]), y(m_ys[i]), box(m_boxes[i]);
+            m_xs[i]->setText(rows[std::size_t(i)].x);
+            m_ys[i]->setText(rows[std::size_t(i)].y);
+            m_boxes[i]->setChecked(rows[std::size_t(i)].visible);
+        }
+    }
+
+  private:
+    QList<QLineEdit*> m_xs, m_ys;
+    QList<QCheckBox*> m_boxes;
+};
+
+// A line's segments drawn in the preview as it draws them, over its grey box.
+void drawPlainly(Form2& preview, const std::vector<PreviewPlan::Segment>& segments) {
+    preview.fillBox(QPoint(1, 1), QPoint(427, 214), QColor(192, 192, 192));
+    for (const PreviewPlan::Segment& s : segments) {
+        preview.drawLine(QPoint(s.x1 / 15, s.y1 / 15), QPoint(s.x2 / 15, s.y2 / 15),
+                         QColor(128, 128, 0));
+    }
+}
+
 FIGURES(LineSwitch) {
     Windows::reset();
     Windows::session().module().table = fullTable();
@@ -358,13 +392,7 @@ FIGURES(LineSwitch) {
         }
         segments[which] = PreviewPlan::segments(Windows::session().grid(), form.showAllLines());
     }
-    QList<QLineEdit*> xs, ys;
-    QList<QCheckBox*> boxes;
-    for (int i = 0; i < PointGrid::kRows; ++i) {
-        xs << form.findChild<QLineEdit*>(QStringLiteral("x(%1)").arg(i));
-        ys << form.findChild<QLineEdit*>(QStringLiteral("y(%1)").arg(i));
-        boxes << form.findChild<QCheckBox*>(QStringLiteral("paint(%1)").arg(i));
-    }
+    const EditorFields fields(form);
     int line = 0;
     const auto ours = [&] {
         line = 1 - line;
@@ -378,20 +406,9 @@ FIGURES(LineSwitch) {
         shown = 1 - shown;
         // The line shown agrees with the texts set, so that no field is tinted as uncommitted:
         // the switch itself never leaves one tinted either.
-        // The editor's signals blocked, as any window filling its own fields blocks them: no
-        // slot of ours runs.
         Windows::session().module().currentLine = qint16(shown + 1);
-        for (int i = 0; i < PointGrid::kRows; ++i) {
-            const QSignalBlocker x(xs[i]), y(ys[i]), box(boxes[i]);
-            xs[i]->setText(rows[shown][i].x);
-            ys[i]->setText(rows[shown][i].y);
-            boxes[i]->setChecked(rows[shown][i].visible);
-        }
-        preview.fillBox(QPoint(1, 1), QPoint(427, 214), QColor(192, 192, 192));
-        for (const PreviewPlan::Segment& s : segments[shown]) {
-            preview.drawLine(QPoint(s.x1 / 15, s.y1 / 15), QPoint(s.x2 / 15, s.y2 / 15),
-                             QColor(128, 128, 0));
-        }
+        fields.show(rows[shown]);
+        drawPlainly(preview, segments[shown]);
         form.repaint();
         preview.repaint();
     };
@@ -1051,13 +1068,7 @@ FIGURES(CampaignStep) {
         }
         rows.push_back(std::move(line));
     }
-    QList<QLineEdit*> xs, ys;
-    QList<QCheckBox*> boxes;
-    for (int i = 0; i < PointGrid::kRows; ++i) {
-        xs << form.findChild<QLineEdit*>(QStringLiteral("x(%1)").arg(i));
-        ys << form.findChild<QLineEdit*>(QStringLiteral("y(%1)").arg(i));
-        boxes << form.findChild<QCheckBox*>(QStringLiteral("paint(%1)").arg(i));
-    }
+    const EditorFields fields(form);
     auto* ourView = map->findChild<MapView*>();
     QGraphicsScene plainScene(-20, -20, 680, 360);
     QGraphicsView plain(&plainScene);
@@ -1127,18 +1138,8 @@ FIGURES(CampaignStep) {
                 before[line][r] = QPointF(q.x, q.y);
             }
         }
-        const std::vector<GridRow>& shown = rows[std::size_t(plainPlace)];
-        for (int i = 0; i < PointGrid::kRows; ++i) {
-            const QSignalBlocker x(xs[i]), y(ys[i]), box(boxes[i]);
-            xs[i]->setText(shown[std::size_t(i)].x);
-            ys[i]->setText(shown[std::size_t(i)].y);
-            boxes[i]->setChecked(shown[std::size_t(i)].visible);
-        }
-        preview.fillBox(QPoint(1, 1), QPoint(427, 214), QColor(192, 192, 192));
-        for (const PreviewPlan::Segment& s : segments[std::size_t(plainPlace)]) {
-            preview.drawLine(QPoint(s.x1 / 15, s.y1 / 15), QPoint(s.x2 / 15, s.y2 / 15),
-                             QColor(128, 128, 0));
-        }
+        fields.show(rows[std::size_t(plainPlace)]);
+        drawPlainly(preview, segments[std::size_t(plainPlace)]);
         plainChecks.checkAll(now);
         plainChecks.list();
         for (std::size_t line = 0; line < now.size(); ++line) {
