@@ -50,7 +50,8 @@ void addTakes(QMenu& menu, Session& session, QPointF at, const MapView& view, co
             });
         }
         if (const std::optional<std::pair<int, int>> rows = reference->pointsIn(n, band)) {
-            const auto [first, last] = *rows;
+            const int first = rows->first;
+            const int last = rows->second;
             const QString stretch = QStringLiteral("Take points %1 to %2 of line %3 from %4")
                                         .arg(first + 1, 2, 10, QChar(u'0'))
                                         .arg(last + 1, 2, 10, QChar(u'0'))
