@@ -165,3 +165,56 @@ TEST(LineMerge, DifferentChangesToTheSameOrTouchingStretchesClash) {
         EXPECT_EQ(out.clashes[0], c.clash);
     }
 }
+
+TEST(LineMerge, TheChangesFromOneLineToAnotherAreTheStretchesThatWereEdited) {
+    const Point a{1, 1, true}, b{2, 2, true}, c{3, 3, true}, d{4, 4, true}, x{9, 9, false};
+    const Point hiddenB{2, 2, false};
+    using Changes = std::vector<LineMerge::Change>;
+    const struct {
+        const char* what;
+        Line from, to;
+        Changes changes;
+    } cases[] = {
+        {"the same line", {a, b, c}, {a, b, c}, {}},
+        {"a point put in", {a, b, c}, {a, x, b, c}, {{1, 1, 1, 2}}},
+        {"a point taken out", {a, b, c}, {a, c}, {{1, 2, 1, 1}}},
+        {"one put in, another taken out", {a, b, c, d}, {a, x, b, d}, {{1, 1, 1, 2}, {2, 3, 3, 3}}},
+        {"a point hidden", {a, b, c}, {a, hiddenB, c}, {{1, 2, 1, 2}}},
+        {"from nothing", {}, {a, b}, {{0, 0, 0, 2}}},
+        {"to nothing", {a, b}, {}, {{0, 2, 0, 0}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(LineMerge::changes(k.from, k.to), k.changes);
+    }
+    // Over random edits of two stretches apart: exactly those two, where the edit put them.
+    for (unsigned round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        Points points(round);
+        const Line base = points.fresh(points.number(1, 24));
+        const int n = int(base.size());
+        const int firstFrom = points.number(0, n - 1);
+        const int firstTo = points.number(firstFrom, n - 1);
+        if (firstTo + 1 > n) {
+            continue;
+        }
+        const int secondFrom = points.number(firstTo + 1, n);
+        const int secondTo = points.number(secondFrom, n);
+        const Stretch first = points.edit(base, firstFrom, firstTo);
+        const Stretch second = points.edit(base, secondFrom, secondTo);
+        const Line edited = applied(base, {first, second});
+        const int grown = int(first.with.size()) - (firstTo - firstFrom);
+        const Changes expected{{firstFrom, firstTo, firstFrom, firstFrom + int(first.with.size())},
+                               {secondFrom, secondTo, secondFrom + grown,
+                                secondFrom + grown + int(second.with.size())}};
+        const Changes found = LineMerge::changes(base, edited);
+        ASSERT_EQ(found, expected);
+        // Undone stretch by stretch, they give back the line they came from.
+        std::vector<Stretch> back;
+        for (const LineMerge::Change& change : found) {
+            back.push_back({change.bFrom, change.bTo,
+                            Line(base.begin() + change.aFrom, base.begin() + change.aTo)});
+        }
+        EXPECT_EQ(applied(edited, back), base);
+    }
+}
