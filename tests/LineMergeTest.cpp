@@ -4,6 +4,7 @@
 // taken once; different changes to one stretch clash.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -81,6 +82,22 @@ class Points {
         return s;
     }
 
+    // Edits of two stretches with at least one base point between them that neither touches,
+    // or none when the first stretch drawn leaves no room for that.
+    std::optional<std::pair<Stretch, Stretch>> twoApart(const Line& base) {
+        const int n = int(base.size());
+        const int firstFrom = number(0, n - 1);
+        const int firstTo = number(firstFrom, n - 1);
+        if (firstTo + 1 > n) {
+            return std::nullopt;
+        }
+        const int secondFrom = number(firstTo + 1, n);
+        const int secondTo = number(secondFrom, n);
+        Stretch first = edit(base, firstFrom, firstTo);
+        Stretch second = edit(base, secondFrom, secondTo);
+        return std::pair(std::move(first), std::move(second));
+    }
+
   private:
     std::mt19937 m_random;
     std::set<std::tuple<int, int, bool>> m_used;
@@ -93,17 +110,13 @@ TEST(LineMerge, ChangesToStretchesThatDoNotMeetAlwaysMergeToBothChanges) {
         SCOPED_TRACE(round);
         Points points(round);
         const Line base = points.fresh(points.number(1, 24));
-        const int n = int(base.size());
-        // Two stretches with at least one base point between them that neither touches.
-        const int firstFrom = points.number(0, n - 1);
-        const int firstTo = points.number(firstFrom, n - 1);
-        if (firstTo + 1 > n) {
+        const auto edits = points.twoApart(base);
+        if (!edits) {
             continue;
         }
-        const int secondFrom = points.number(firstTo + 1, n);
-        const int secondTo = points.number(secondFrom, n);
-        const Stretch first = points.edit(base, firstFrom, firstTo);
-        const Stretch second = points.edit(base, secondFrom, secondTo);
+        const auto& [first, second] = *edits;
+        const int firstFrom = first.from, firstTo = first.to;
+        const int secondFrom = second.from, secondTo = second.to;
         const Line ours = applied(base, {first});
         const Line theirs = applied(base, {second});
         const Line both = applied(base, {first, second});
@@ -192,16 +205,13 @@ TEST(LineMerge, TheChangesFromOneLineToAnotherAreTheStretchesThatWereEdited) {
         SCOPED_TRACE(round);
         Points points(round);
         const Line base = points.fresh(points.number(1, 24));
-        const int n = int(base.size());
-        const int firstFrom = points.number(0, n - 1);
-        const int firstTo = points.number(firstFrom, n - 1);
-        if (firstTo + 1 > n) {
+        const auto edits = points.twoApart(base);
+        if (!edits) {
             continue;
         }
-        const int secondFrom = points.number(firstTo + 1, n);
-        const int secondTo = points.number(secondFrom, n);
-        const Stretch first = points.edit(base, firstFrom, firstTo);
-        const Stretch second = points.edit(base, secondFrom, secondTo);
+        const auto& [first, second] = *edits;
+        const int firstFrom = first.from, firstTo = first.to;
+        const int secondFrom = second.from, secondTo = second.to;
         const Line edited = applied(base, {first, second});
         const int grown = int(first.with.size()) - (firstTo - firstFrom);
         const Changes expected{{firstFrom, firstTo, firstFrom, firstFrom + int(first.with.size())},

@@ -48,8 +48,9 @@ QStringList differences(const QByteArray& before, const QByteArray& after, bool 
                 const int i = c.aFrom + k;
                 const int j = c.bFrom + k;
                 out << place(j) +
-                           (i != j ? QStringLiteral(" (point %1 before)").arg(PointGrid::rowLabel(i))
-                                   : QString()) +
+                           (i != j
+                                ? QStringLiteral(" (point %1 before)").arg(PointGrid::rowLabel(i))
+                                : QString()) +
                            QStringLiteral(": ") + shown(a.table.at(line, i)) +
                            QStringLiteral(" -> ") + shown(b.table.at(line, j));
                 reported.insert(i);
