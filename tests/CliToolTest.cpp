@@ -474,10 +474,10 @@ TEST_F(FrntlineTool, DiffComparesWhatAReaderTakes) {
     write("ignored.dat", ignored);
     FrontLineTable longer;
     FrontLineTable shifted;
-    const std::vector<FrontPoint> before{{10, 10, 1}, {20, 20, 0}, {30, 30, 0}, {40, 40, 1},
-                                         {50, 50, 0}};
-    const std::vector<FrontPoint> after{{10, 10, 1}, {15, 15, 1}, {20, 20, 0}, {31, 30, 0},
-                                        {40, 40, 1}};
+    const std::vector<FrontPoint> before{
+        {10, 10, 1}, {20, 20, 0}, {30, 30, 0}, {40, 40, 1}, {50, 50, 0}};
+    const std::vector<FrontPoint> after{
+        {10, 10, 1}, {15, 15, 1}, {20, 20, 0}, {31, 30, 0}, {40, 40, 1}};
     for (std::size_t k = 0; k < before.size(); ++k) {
         longer.at(3, int(k)) = before[k];
         shifted.at(3, int(k)) = after[k];

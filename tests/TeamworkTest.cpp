@@ -465,8 +465,8 @@ TEST_F(Teamwork, RenderCompareDrawsBothVersionsRingsWhatMovedAndSaysWhichIsWhich
     EXPECT_TRUE(marks.out.contains(">inserted</text>") && marks.out.contains(">deleted</text>"));
     ASSERT_EQ(run({"render", "--compare", "old.dat", "shifted.dat", "marks.png"}).status, 0);
     const QImage marked(path("marks.png"));
-    EXPECT_EQ(marked.pixel(at(200, 50) + QPoint(6, 0)), qRgb(0, 0, 0));   // the square's side
-    EXPECT_LT(qGray(marked.pixel(at(400, 250) + QPoint(5, -5))), 100);  // the cross's arm
+    EXPECT_EQ(marked.pixel(at(200, 50) + QPoint(6, 0)), qRgb(0, 0, 0));  // the square's side
+    EXPECT_LT(qGray(marked.pixel(at(400, 250) + QPoint(5, -5))), 100);   // the cross's arm
 }
 
 TEST_F(Teamwork, RenderPlacesAPictureByItsWorldFile) {
