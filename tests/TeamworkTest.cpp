@@ -671,7 +671,7 @@ TEST_F(Teamwork, BashCompletesCommandsOptionsAndFilesOfBothPrograms) {
         {"frntline check FR", "FRNTLINE.DAT"},
         {"frntline diff -- --", ""},
         {"frntline help me", "merge"},
-        {"korvane --m", "--map"},
+        {"korvane --m", "--map --merge"},
         {"korvane FR", "FRNTLINE.DAT"},
         {"korvane --map m", "map.png"},
     };

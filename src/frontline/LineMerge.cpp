@@ -63,6 +63,11 @@ std::vector<Change> changes(const Line& a, const Line& b) {
 }
 
 Outcome merge(const Line& base, const Line& ours, const Line& theirs) {
+    return merge(base, ours, theirs, [](const Clash& clash) { return clash.ours; });
+}
+
+Outcome merge(const Line& base, const Line& ours, const Line& theirs,
+              const std::function<Line(const Clash&)>& resolve) {
     const std::vector<int> inOurs = matched(base, ours);
     const std::vector<int> inTheirs = matched(base, theirs);
     const int n = int(base.size());
@@ -98,7 +103,8 @@ Outcome merge(const Line& base, const Line& ours, const Line& theirs) {
             out.merged.insert(out.merged.end(), taken->begin(), taken->end());
         } else {
             out.clashes.push_back({o, next, was, mine, yours});
-            out.merged.insert(out.merged.end(), mine.begin(), mine.end());
+            const Line resolved = resolve(out.clashes.back());
+            out.merged.insert(out.merged.end(), resolved.begin(), resolved.end());
         }
         o = next;
         a = nextOurs;
