@@ -394,6 +394,8 @@ TEST_F(Desktop, TheMergeWindowResolvesEachConflictAsOneStepSavesAndEndsWithItsSt
     };
     const FrontPoint p1{100, 140, 1}, p2{150, 100, 1}, p4{250, 100, 1}, p5{300, 100, 1};
     EXPECT_EQ(line2(), (std::vector<FrontPoint>{p1, p2, {200, 130, 1}, p4, p5, {90, 90, 1}}));
+    EXPECT_TRUE(session().differsFromLastFile());  // the file holds ours until it is saved
+    EXPECT_TRUE(map()->windowTitle().endsWith(" *"));
     const auto press = [](const char* button) {
         auto* b = control<QPushButton>(map(), button);
         EXPECT_TRUE(b->isEnabled()) << button;

@@ -166,8 +166,11 @@ FileDialog& Workbench::fileDialog(QPointer<FileDialog>& window, bool open) {
             };
         } else {
             window->okAction = [this](FileDialog& d) {
-                if (SaveFrontLineFile(d, *m_session) == SaveOutcome::Reloaded) {
+                const SaveOutcome saved = SaveFrontLineFile(d, *m_session);
+                if (saved == SaveOutcome::Reloaded) {
                     Form1().showLoadedFile();
+                } else if (saved == SaveOutcome::Merging) {
+                    QTimer::singleShot(0, this, [this] { showMap(); });  // after the dialog
                 }
             };
         }
@@ -233,8 +236,12 @@ bool Workbench::saveWork(QWidget& over, const std::function<void(int)>& progress
         showSaveDialog();
         return false;
     }
-    return SaveFrontLinesTo(&over, *m_session, m_session->lastFile(), progress) ==
-           SaveOutcome::Saved;
+    const SaveOutcome saved = SaveFrontLinesTo(&over, *m_session, m_session->lastFile(), progress);
+    if (saved == SaveOutcome::Merging) {
+        // The merge is worked on in the map window; nothing is written until it is saved.
+        QTimer::singleShot(0, this, [this] { showMap(); });
+    }
+    return saved == SaveOutcome::Saved;
 }
 
 void Workbench::openFile(const QString& path) {

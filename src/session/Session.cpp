@@ -252,7 +252,8 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     Verb verb(*this);
     FrontLineFormat::replaceFileLines(m_module.table, lines);
     m_lastFile = path;
-    m_lastFileTable = m_module.table;
+    // A merge's lines are not what its file holds until they are saved.
+    m_lastFileTable = m_startingMerge ? m_mergeFileHolds : m_module.table;
     m_lastFileArea = area;
     m_changedOnDisk = false;
     m_lastFileIsNew = false;
@@ -321,7 +322,10 @@ Result<void> Session::startMerge(const QString& target, const MergeVersions& ver
     }
     m_merge = std::move(work);
     m_choices.assign(choosable().size(), FileMerge::Choice::Open);
-    m_history.clear();  // the merge starts the work afresh
+    m_mergeFileHolds = FrontLineTable();
+    if (const Result<FrontLineTable> holds = FrontLineFormat::decode(area); holds) {
+        m_mergeFileHolds = *holds;
+    }
     m_startingMerge = true;
     load(target, *lines, area);
     m_startingMerge = false;
@@ -353,11 +357,16 @@ int Session::conflictsLeft() const {
 }
 
 bool Session::choose(int k, FileMerge::Choice choice, const QString& name) {
-    if (m_depth > 0 || !m_merge || k < 0 || k >= int(m_choices.size())) {
+    // (Undone to before the merge began, there is nothing to choose.)
+    if (m_depth > 0 || !m_merge || k < 0 || k >= int(m_choices.size()) ||
+        m_choices.size() != choosable().size()) {
         return false;
     }
     const FileMerge::Conflict& conflict =
         m_merge->conflicts.at(std::size_t(choosable().at(std::size_t(k))));
+    if (choice == FileMerge::Choice::Both && !FileMerge::bothCanBeTaken(conflict.clash)) {
+        return false;  // both sides replaced the same points: one of them, or by hand
+    }
     std::vector<FileMerge::Choice> choices = m_choices;
     choices.at(std::size_t(k)) = choice;
     const MergeVersions& v = m_merge->versions;

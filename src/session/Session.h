@@ -135,7 +135,8 @@ class Session : public QObject {
     const std::vector<FileMerge::Choice>& choices() const { return m_choices; }
     int conflictsLeft() const;
     // The choice for conflict of points `k`, its line made again with it, as one step named
-    // `name`; false when it is not one.
+    // `name`; false when it is not one, or when both are asked for where both sides replaced
+    // the base's points.
     bool choose(int k, FileMerge::Choice choice, const QString& name);
     // The three versions' lines, to draw them: 0 the base, 1 ours, 2 theirs.
     const FrontLineTable& mergeVersion(int which) const {
@@ -233,6 +234,7 @@ class Session : public QObject {
     std::optional<MergeWork> m_merge;
     std::vector<FileMerge::Choice> m_choices;
     bool m_startingMerge = false;
+    FrontLineTable m_mergeFileHolds;  // what the merge's file holds as it starts
     std::vector<QString> m_campaign;
     QString m_stepFrom;
     std::optional<ScenarioMap::Reference> m_onionSkin;
