@@ -436,6 +436,19 @@ TEST_F(Desktop, TheMergeWindowResolvesEachConflictAsOneStepSavesAndEndsWithItsSt
     session().history().undo();
     session().history().undo();
     ASSERT_EQ(session().conflictsLeft(), 1);
+    // By hand: point 06 moved on the map, then marked done; the line stays as edited.
+    choose(1);
+    session().select(5);
+    view()->setFocus();
+    key(Qt::Key_Right);
+    ASSERT_EQ(line2()[5], (FrontPoint{91, 90, 1}));
+    press("doneByHand");
+    EXPECT_EQ(rows()[1], "line 2, after point 05 | done by hand");
+    EXPECT_EQ(session().conflictsLeft(), 0);
+    EXPECT_EQ(line2()[5], (FrontPoint{91, 90, 1}));
+    session().history().undo();  // the mark alone
+    EXPECT_EQ(line2()[5], (FrontPoint{91, 90, 1}));
+    ASSERT_EQ(session().conflictsLeft(), 1);
     QSignalSpy ended(&Windows::bench(), &Workbench::mergeEnded);
     {
         UnsavedWorkAnswer cancel("cancel", "conflictsLeft");

@@ -50,7 +50,8 @@ std::vector<Shown> shownOf(const Session& session) {
             std::pair("theirs", QColor(170, 60, 150, 170))};
         for (int i = 0; i < 3; ++i) {
             shown.push_back({QString::fromLatin1(versions.at(std::size_t(i)).first),
-                             versions.at(std::size_t(i)).second, session.mergeVersion(i)});
+                             versions.at(std::size_t(i)).second, session.mergeVersion(i),
+                             i == 0 ? 1.0 : 2.0});  // the base thin
         }
     }
     // The scenario just left lies lowest, in a blue of its own.
