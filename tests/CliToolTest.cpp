@@ -472,6 +472,18 @@ TEST_F(FrntlineTool, DiffComparesWhatAReaderTakes) {
     QByteArray ignored = area(sample());
     ignored[20 * 1 + 8] = 0x11;  // a fixed field of record 1: a reader never looks there
     write("ignored.dat", ignored);
+    FrontLineTable longer;
+    FrontLineTable shifted;
+    const std::vector<FrontPoint> before{
+        {10, 10, 1}, {20, 20, 0}, {30, 30, 0}, {40, 40, 1}, {50, 50, 0}};
+    const std::vector<FrontPoint> after{
+        {10, 10, 1}, {15, 15, 1}, {20, 20, 0}, {31, 30, 0}, {40, 40, 1}};
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        longer.at(3, int(k)) = before[k];
+        shifted.at(3, int(k)) = after[k];
+    }
+    write("long.dat", area(longer));
+    write("shifted.dat", area(shifted));
 
     const struct {
         QStringList args;
@@ -483,8 +495,15 @@ TEST_F(FrntlineTool, DiffComparesWhatAReaderTakes) {
          1,
          "line 1, point 01: (10, 20) visible -> (10, 21) visible\n"
          "line 1, point 02: (-5, 300) -> (-5, 300) visible\n"
-         "line 1, point 03: added (30, 30)\n"
-         "line 3, point 01: removed (640, 320) visible\n"},
+         "line 1, point 03: inserted (30, 30)\n"
+         "line 3, point 01: deleted (640, 320) visible\n"},
+        // A point put in and another taken out: one insertion and one deletion, the points
+        // between them the same although their numbers moved on.
+        {{"diff", "long.dat", "shifted.dat"},
+         1,
+         "line 4, point 02: inserted (15, 15) visible\n"
+         "line 4, point 04 (point 03 before): (30, 30) -> (31, 30)\n"
+         "line 4, point 05: deleted (50, 50)\n"},
         {{"diff", "a.dat", "ignored.dat"}, 0, ""},
         {{"diff", "--bytes", "a.dat", "ignored.dat"},
          1,

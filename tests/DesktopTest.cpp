@@ -10,7 +10,9 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QUrl>
@@ -85,6 +87,8 @@ TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
         std::vector<QByteArray> args;
         bool map;
         QString picture, file, error;
+        QStringList merge = {};
+        QString output = {};
     } cases[] = {
         {{}, false, "", "", ""},
         {{"FRNTLINE.DAT"}, false, "", "FRNTLINE.DAT", ""},
@@ -102,6 +106,19 @@ TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
         {{"--map", "A.DAT", "B.DAT"}, true, "", "", "one FILE at a time: 'A.DAT' and 'B.DAT'"},
         {{"--mpa"}, false, "", "", "unrecognized option '--mpa'"},
         {{"-x"}, false, "", "", "invalid option -- 'x'"},
+        {{"--merge", "B", "O", "T"}, false, "", "", "", {"B", "O", "T"}},
+        {{"--merge", "B", "O", "T", "-o", "M"}, false, "", "", "", {"B", "O", "T"}, "M"},
+        {{"--merge", "B", "O"}, false, "", "", "--merge takes BASE, OURS and THEIRS"},
+        {{"-o", "M", "A.DAT"},
+         false,
+         "",
+         "",
+         "-o names where --merge saves; it is for --merge only"},
+        {{"--merge", "B", "O", "T", "A.DAT"},
+         false,
+         "",
+         "",
+         "--merge opens its own three versions: no FILE or --map beside it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args.front().constData());
@@ -115,6 +132,8 @@ TEST(StartOptions, ReadTheMapThePictureAndTheFileAsBytes) {
         EXPECT_EQ(read->map, c.map);
         EXPECT_EQ(read->picture, c.picture);
         EXPECT_EQ(read->file, c.file);
+        EXPECT_EQ(read->merge, c.merge);
+        EXPECT_EQ(read->output, c.output);
     }
     EXPECT_EQ(FileName::encode(StartOptions::parse({notUtf8})->file), notUtf8);
 }
@@ -332,6 +351,119 @@ TEST_F(Desktop, PageDownAndUpStepThroughTheCampaignWithTheScenarioLeftUnderTheLi
     EXPECT_FALSE(session().onionSkin().has_value());
     EXPECT_TRUE(map()->windowTitle().startsWith("Map – OTHER.DAT"));
     EXPECT_TRUE(session().campaign().empty());
+}
+
+TEST_F(Desktop, TheMergeWindowResolvesEachConflictAsOneStepSavesAndEndsWithItsStatus) {
+    // Line 2 of five points. Ours moves point 03 and puts (90, 90) in after point 05; theirs
+    // moves point 03 elsewhere, point 01 too, and puts (95, 95) in after point 05.
+    FrontLineTable base;
+    for (int k = 0; k < 5; ++k) {
+        base.at(1, k) = {qint16(100 + 50 * k), 100, 1};
+    }
+    FrontLineTable ours = base;
+    ours.at(1, 2) = {200, 130, 1};
+    ours.at(1, 5) = {90, 90, 1};
+    FrontLineTable theirs = base;
+    theirs.at(1, 2) = {200, 70, 1};
+    theirs.at(1, 0) = {100, 140, 1};
+    theirs.at(1, 5) = {95, 95, 1};
+    write("base.dat", encoded(base));
+    write("ours.dat", encoded(ours));
+    write("theirs.dat", encoded(theirs));
+    write("merged.dat", encoded(ours));  // as git leaves it: our side whole
+    ASSERT_TRUE(Windows::bench().startMerge(path("base.dat"), path("ours.dat"), path("theirs.dat"),
+                                            path("merged.dat")));
+    ASSERT_NE(map(), nullptr);
+    auto* list = control<QTreeWidget>(map(), "mergeConflicts");
+    ASSERT_TRUE(control<QDockWidget>(map(), "mergeDock")->isVisible());
+    const auto rows = [list] {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            texts << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(2);
+        }
+        return texts;
+    };
+    EXPECT_EQ(rows(), (QStringList{"line 2, point 03 | open", "line 2, after point 05 | open"}));
+    // The merge as the work: ours at the conflicts, theirs' move of point 01 taken.
+    const auto line2 = [] {
+        std::vector<FrontPoint> points;
+        for (int k = 0; k < 29 && !module().table.at(1, k).isEmpty(); ++k) {
+            points.push_back(module().table.at(1, k));
+        }
+        return points;
+    };
+    const FrontPoint p1{100, 140, 1}, p2{150, 100, 1}, p4{250, 100, 1}, p5{300, 100, 1};
+    EXPECT_EQ(line2(), (std::vector<FrontPoint>{p1, p2, {200, 130, 1}, p4, p5, {90, 90, 1}}));
+    EXPECT_TRUE(session().differsFromLastFile());  // the file holds ours until it is saved
+    EXPECT_TRUE(map()->windowTitle().endsWith(" *"));
+    const auto press = [](const char* button) {
+        auto* b = control<QPushButton>(map(), button);
+        EXPECT_TRUE(b->isEnabled()) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const auto choose = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    };
+    choose(0);
+    EXPECT_EQ(module().currentLine, 2);                                  // chosen: its line current
+    EXPECT_FALSE(control<QPushButton>(map(), "takeBoth")->isEnabled());  // both moved point 03
+    press("takeTheirs");
+    EXPECT_EQ(line2(), (std::vector<FrontPoint>{p1, p2, {200, 70, 1}, p4, p5, {90, 90, 1}}));
+    EXPECT_EQ(session().history().undoText(), "Take theirs for line 2, point 03");
+    EXPECT_EQ(session().conflictsLeft(), 1);
+    session().history().undo();
+    EXPECT_EQ(line2()[2], (FrontPoint{200, 130, 1}));
+    EXPECT_EQ(rows()[0], "line 2, point 03 | open");
+    session().history().redo();
+    EXPECT_EQ(rows()[0], "line 2, point 03 | theirs taken");
+    choose(1);
+    press("takeBoth");
+    EXPECT_EQ(line2(),
+              (std::vector<FrontPoint>{p1, p2, {200, 70, 1}, p4, p5, {90, 90, 1}, {95, 95, 1}}));
+    EXPECT_EQ(session().conflictsLeft(), 0);
+    // Saved where the merge was asked to save, through the safe save.
+    action("saveFile")->trigger();
+    const Result<FrontLineTable> saved = FrontLineFormat::decode(read("merged.dat"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, module().table);
+    EXPECT_EQ(read("ours.dat"), encoded(ours));
+
+    // Closing with a conflict left asks, Cancel stays; Close ends with 1, so git keeps it.
+    choose(0);
+    press("takeOurs");
+    EXPECT_EQ(session().conflictsLeft(), 0);
+    session().history().undo();
+    session().history().undo();
+    ASSERT_EQ(session().conflictsLeft(), 1);
+    // By hand: point 06 moved on the map, then marked done; the line stays as edited.
+    choose(1);
+    session().select(5);
+    view()->setFocus();
+    key(Qt::Key_Right);
+    ASSERT_EQ(line2()[5], (FrontPoint{91, 90, 1}));
+    press("doneByHand");
+    EXPECT_EQ(rows()[1], "line 2, after point 05 | done by hand");
+    EXPECT_EQ(session().conflictsLeft(), 0);
+    EXPECT_EQ(line2()[5], (FrontPoint{91, 90, 1}));
+    session().history().undo();  // the mark alone
+    EXPECT_EQ(line2()[5], (FrontPoint{91, 90, 1}));
+    ASSERT_EQ(session().conflictsLeft(), 1);
+    QSignalSpy ended(&Windows::bench(), &Workbench::mergeEnded);
+    {
+        UnsavedWorkAnswer cancel("cancel", "conflictsLeft");
+        map()->close();
+        ASSERT_TRUE(waitUntil([&] { return !cancel.asked.empty(); }));
+    }
+    EXPECT_TRUE(map()->isVisible());
+    EXPECT_TRUE(ended.isEmpty());
+    {
+        UnsavedWorkAnswer close("close", "conflictsLeft");
+        UnsavedWorkAnswer discard("discard");
+        map()->close();
+        ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+    }
+    EXPECT_EQ(ended.first().first().toInt(), 1);
 }
 
 TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPicture) {

@@ -4,6 +4,7 @@
 // taken once; different changes to one stretch clash.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -81,6 +82,22 @@ class Points {
         return s;
     }
 
+    // Edits of two stretches with at least one base point between them that neither touches,
+    // or none when the first stretch drawn leaves no room for that.
+    std::optional<std::pair<Stretch, Stretch>> twoApart(const Line& base) {
+        const int n = int(base.size());
+        const int firstFrom = number(0, n - 1);
+        const int firstTo = number(firstFrom, n - 1);
+        if (firstTo + 1 > n) {
+            return std::nullopt;
+        }
+        const int secondFrom = number(firstTo + 1, n);
+        const int secondTo = number(secondFrom, n);
+        Stretch first = edit(base, firstFrom, firstTo);
+        Stretch second = edit(base, secondFrom, secondTo);
+        return std::pair(std::move(first), std::move(second));
+    }
+
   private:
     std::mt19937 m_random;
     std::set<std::tuple<int, int, bool>> m_used;
@@ -93,17 +110,13 @@ TEST(LineMerge, ChangesToStretchesThatDoNotMeetAlwaysMergeToBothChanges) {
         SCOPED_TRACE(round);
         Points points(round);
         const Line base = points.fresh(points.number(1, 24));
-        const int n = int(base.size());
-        // Two stretches with at least one base point between them that neither touches.
-        const int firstFrom = points.number(0, n - 1);
-        const int firstTo = points.number(firstFrom, n - 1);
-        if (firstTo + 1 > n) {
+        const auto edits = points.twoApart(base);
+        if (!edits) {
             continue;
         }
-        const int secondFrom = points.number(firstTo + 1, n);
-        const int secondTo = points.number(secondFrom, n);
-        const Stretch first = points.edit(base, firstFrom, firstTo);
-        const Stretch second = points.edit(base, secondFrom, secondTo);
+        const auto& [first, second] = *edits;
+        const int firstFrom = first.from, firstTo = first.to;
+        const int secondFrom = second.from, secondTo = second.to;
         const Line ours = applied(base, {first});
         const Line theirs = applied(base, {second});
         const Line both = applied(base, {first, second});
@@ -163,5 +176,55 @@ TEST(LineMerge, DifferentChangesToTheSameOrTouchingStretchesClash) {
         const LineMerge::Outcome out = LineMerge::merge(base, c.ours, c.theirs);
         ASSERT_EQ(out.clashes.size(), 1u);
         EXPECT_EQ(out.clashes[0], c.clash);
+    }
+}
+
+TEST(LineMerge, TheChangesFromOneLineToAnotherAreTheStretchesThatWereEdited) {
+    const Point a{1, 1, true}, b{2, 2, true}, c{3, 3, true}, d{4, 4, true}, x{9, 9, false};
+    const Point hiddenB{2, 2, false};
+    using Changes = std::vector<LineMerge::Change>;
+    const struct {
+        const char* what;
+        Line from, to;
+        Changes changes;
+    } cases[] = {
+        {"the same line", {a, b, c}, {a, b, c}, {}},
+        {"a point put in", {a, b, c}, {a, x, b, c}, {{1, 1, 1, 2}}},
+        {"a point taken out", {a, b, c}, {a, c}, {{1, 2, 1, 1}}},
+        {"one put in, another taken out", {a, b, c, d}, {a, x, b, d}, {{1, 1, 1, 2}, {2, 3, 3, 3}}},
+        {"a point hidden", {a, b, c}, {a, hiddenB, c}, {{1, 2, 1, 2}}},
+        {"from nothing", {}, {a, b}, {{0, 0, 0, 2}}},
+        {"to nothing", {a, b}, {}, {{0, 2, 0, 0}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(LineMerge::changes(k.from, k.to), k.changes);
+    }
+    // Over random edits of two stretches apart: exactly those two, where the edit put them.
+    for (unsigned round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        Points points(round);
+        const Line base = points.fresh(points.number(1, 24));
+        const auto edits = points.twoApart(base);
+        if (!edits) {
+            continue;
+        }
+        const auto& [first, second] = *edits;
+        const int firstFrom = first.from, firstTo = first.to;
+        const int secondFrom = second.from, secondTo = second.to;
+        const Line edited = applied(base, {first, second});
+        const int grown = int(first.with.size()) - (firstTo - firstFrom);
+        const Changes expected{{firstFrom, firstTo, firstFrom, firstFrom + int(first.with.size())},
+                               {secondFrom, secondTo, secondFrom + grown,
+                                secondFrom + grown + int(second.with.size())}};
+        const Changes found = LineMerge::changes(base, edited);
+        ASSERT_EQ(found, expected);
+        // Undone stretch by stretch, they give back the line they came from.
+        std::vector<Stretch> back;
+        for (const LineMerge::Change& change : found) {
+            back.push_back({change.bFrom, change.bTo,
+                            Line(base.begin() + change.aFrom, base.begin() + change.aTo)});
+        }
+        EXPECT_EQ(applied(edited, back), base);
     }
 }

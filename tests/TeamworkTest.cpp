@@ -440,6 +440,33 @@ TEST_F(Teamwork, RenderCompareDrawsBothVersionsRingsWhatMovedAndSaysWhichIsWhich
     EXPECT_EQ(run({"render", "--compare", "old.dat", "both.svg"}).status, 2);
     EXPECT_EQ(run({"render", "--compare", "-", "-", "both.svg"}).status, 2);
     EXPECT_EQ(run({"render", "--scale", "9", "old.dat", "big.png"}).status, 2);
+
+    // A point put in and another taken out: a square round the new one, a cross over the one
+    // gone, and no ring round the points that only moved on in the line.
+    FrontLineTable shifted;
+    shifted.at(0, 0) = {100, 100, 1};
+    shifted.at(0, 1) = {200, 50, 1};  // inserted
+    shifted.at(0, 2) = {300, 100, 1};
+    write("shifted.dat", encoded(shifted));  // and (400, 250) deleted
+    const Outcome marks =
+        run({"render", "--compare", "--format", "svg", "old.dat", "shifted.dat", "-"});
+    ASSERT_EQ(marks.status, 0) << marks.err.toStdString();
+    EXPECT_FALSE(marks.out.contains("<g id=\"moved\"")) << marks.out.toStdString();
+    EXPECT_TRUE(
+        marks.out.contains("<g id=\"inserted\" stroke=\"#000000\" stroke-width=\"1\" "
+                           "fill=\"none\">\n<rect x=\"414\" y=\"114\" width=\"12\" "
+                           "height=\"12\"/>\n</g>\n"))
+        << marks.out.toStdString();
+    EXPECT_TRUE(
+        marks.out.contains("<g id=\"deleted\" stroke=\"#000000\" stroke-width=\"1\" "
+                           "fill=\"none\">\n<path d=\"M 814 514 L 826 526 M 814 526 L "
+                           "826 514\"/>\n</g>\n"))
+        << marks.out.toStdString();
+    EXPECT_TRUE(marks.out.contains(">inserted</text>") && marks.out.contains(">deleted</text>"));
+    ASSERT_EQ(run({"render", "--compare", "old.dat", "shifted.dat", "marks.png"}).status, 0);
+    const QImage marked(path("marks.png"));
+    EXPECT_EQ(marked.pixel(at(200, 50) + QPoint(6, 0)), qRgb(0, 0, 0));  // the square's side
+    EXPECT_LT(qGray(marked.pixel(at(400, 250) + QPoint(5, -5))), 100);   // the cross's arm
 }
 
 TEST_F(Teamwork, RenderPlacesAPictureByItsWorldFile) {
@@ -644,7 +671,7 @@ TEST_F(Teamwork, BashCompletesCommandsOptionsAndFilesOfBothPrograms) {
         {"frntline check FR", "FRNTLINE.DAT"},
         {"frntline diff -- --", ""},
         {"frntline help me", "merge"},
-        {"korvane --m", "--map"},
+        {"korvane --m", "--map --merge"},
         {"korvane FR", "FRNTLINE.DAT"},
         {"korvane --map m", "map.png"},
     };

@@ -205,6 +205,7 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
         {"cancel", {31, 41, 0}, {}},
         {"overwrite", {30, 40, 0}, {5, 6, 0}},
         {"reload", {31, 41, 0}, {}},
+        {"merge", {31, 41, 0}, {}},  // nothing written until the merge is saved
     };
     for (const auto& a : answers) {
         SCOPED_TRACE(a.answer);
@@ -264,6 +265,22 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
             EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
         } else if (QLatin1String(a.answer) == QLatin1String("cancel")) {
             EXPECT_NE(existingDialog1(), nullptr);  // to try again
+        } else if (QLatin1String(a.answer) == QLatin1String("merge")) {
+            // The file as loaded, the work here and the file now, merged in the map: theirs
+            // moved point 02 where ours put a point in after it, a conflict to choose for.
+            ASSERT_TRUE(session().merging());
+            ASSERT_EQ(session().mergeConflicts().size(), 1u);
+            EXPECT_EQ(session().mergeConflicts()[0].text().section(u':', 0, 0), "line 1, point 02");
+            EXPECT_EQ(session().mergeVersion(2).at(0, 1), (FrontPoint{31, 41, 0}));
+            EXPECT_EQ(session().mergeVersion(1).at(0, 2), (FrontPoint{5, 6, 0}));
+            EXPECT_TRUE(session().hasUnsavedWork());  // the work here is kept, as ours
+            ASSERT_TRUE(waitUntil([] {
+                auto* map = existingWindow<QWidget>("Map");
+                return map && map->isVisible() && control<QWidget>(map, "mergeDock")->isVisible();
+            }));
+            EXPECT_FALSE(session().choose(0, FileMerge::Choice::Both, "Take both"));
+            ASSERT_TRUE(session().choose(0, FileMerge::Choice::Theirs, "Take theirs"));
+            EXPECT_EQ(session().module().table.at(0, 1), (FrontPoint{31, 41, 0}));
         }
         Windows::reset();
         form = &Windows::Form1();

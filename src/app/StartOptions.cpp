@@ -42,6 +42,19 @@ Result<StartOptions> StartOptions::parse(
             } else {
                 taken = takeFile(name);
             }
+        } else if (!optionsEnd && arg == "--merge") {
+            if (args.size() - i - 1 < 3) {
+                return failed(QStringLiteral("--merge takes BASE, OURS and THEIRS"));
+            }
+            for (int k = 0; k < 3; ++k) {
+                options.merge << FileName::decode(args[++i]);
+            }
+        } else if (!optionsEnd && (arg == "-o" || arg == "--output")) {
+            if (i + 1 >= args.size()) {
+                return failed(QStringLiteral("option '%1' requires an argument")
+                                  .arg(QString::fromLatin1(arg)));
+            }
+            options.output = FileName::decode(args[++i]);
         } else if (!optionsEnd && arg == "--quit-after-paint") {
             options.quitAfterPaint = true;
         } else if (!optionsEnd && arg.startsWith('-') && arg.size() > 1) {
@@ -56,6 +69,14 @@ Result<StartOptions> StartOptions::parse(
         if (!taken) {
             return failed(taken.error());
         }
+    }
+    if (!options.output.isEmpty() && options.merge.isEmpty()) {
+        return failed(QStringLiteral("-o names where --merge saves; it is for --merge only"));
+    }
+    if (!options.merge.isEmpty() && (!options.file.isEmpty() || options.map)) {
+        return failed(
+            QStringLiteral("--merge opens its own three versions: no FILE or --map "
+                           "beside it"));
     }
     return options;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
@@ -14,6 +15,7 @@
 #include "dialogs/FileActions.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
+#include "frontline/FrontLineFile.h"
 #include "frontline/TypedPath.h"
 #include "map/MapWindow.h"
 #include "preview/Form2.h"
@@ -21,9 +23,13 @@
 #include "session/RecentFiles.h"
 #include "session/Session.h"
 #include "ui/AccessibleRoles.h"
+#include "ui/CancelFirstQuestion.h"
 #include "ui/RecentFilesMenu.h"
 
 namespace {
+
+// A version handed to a merge larger than this is no front-line file: not read whole.
+constexpr qint64 kLargestMergedFile = 1 << 20;
 
 void show(QWidget& window) {
     window.show();
@@ -160,8 +166,11 @@ FileDialog& Workbench::fileDialog(QPointer<FileDialog>& window, bool open) {
             };
         } else {
             window->okAction = [this](FileDialog& d) {
-                if (SaveFrontLineFile(d, *m_session) == SaveOutcome::Reloaded) {
+                const SaveOutcome saved = SaveFrontLineFile(d, *m_session);
+                if (saved == SaveOutcome::Reloaded) {
                     Form1().showLoadedFile();
+                } else if (saved == SaveOutcome::Merging) {
+                    QTimer::singleShot(0, this, [this] { showMap(); });  // after the dialog
                 }
             };
         }
@@ -227,8 +236,12 @@ bool Workbench::saveWork(QWidget& over, const std::function<void(int)>& progress
         showSaveDialog();
         return false;
     }
-    return SaveFrontLinesTo(&over, *m_session, m_session->lastFile(), progress) ==
-           SaveOutcome::Saved;
+    const SaveOutcome saved = SaveFrontLinesTo(&over, *m_session, m_session->lastFile(), progress);
+    if (saved == SaveOutcome::Merging) {
+        // The merge is worked on in the map window; nothing is written until it is saved.
+        QTimer::singleShot(0, this, [this] { showMap(); });
+    }
+    return saved == SaveOutcome::Saved;
 }
 
 void Workbench::openFile(const QString& path) {
@@ -250,6 +263,70 @@ void Workbench::open(const QString& path, const QString& leaving) {
     if (Form1().mayLoseWork(load)) {
         load();
     }
+}
+
+Result<void> Workbench::startMerge(const QString& base, const QString& ours, const QString& theirs,
+                                   const QString& target) {
+    // Each version whole, as git hands it over: the bytes after the record area merge too.
+    Session::MergeVersions versions;
+    for (const auto& [path, bytes] :
+         {std::pair(&base, &versions.base), std::pair(&ours, &versions.ours),
+          std::pair(&theirs, &versions.theirs)}) {
+        QFile file(*path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return failed(QStringLiteral("%1 cannot be read: %2")
+                              .arg(FrontLineFile::quotedName(*path), file.errorString()));
+        }
+        *bytes = file.read(kLargestMergedFile + 1);
+        if (bytes->size() > kLargestMergedFile) {
+            return failed(QStringLiteral("%1 is larger than a front-line file can be")
+                              .arg(FrontLineFile::quotedName(*path)));
+        }
+    }
+    const Result<FrontLineFile::RawArea> now = FrontLineFile::readRecordArea(target);
+    Form1();  // the grid the map follows is the editor's
+    if (Result<void> started = m_session->startMerge(TypedPath::absolute(target), versions,
+                                                     now ? now->area : QByteArray());
+        !started) {
+        return started;
+    }
+    showMap();
+    m_map->setCloseCheck([this] { return mayEndTheMerge(); });
+    return {};
+}
+
+bool Workbench::mayEndTheMerge() {
+    if (!m_session->merging()) {
+        return true;
+    }
+    if (const int left = m_session->conflictsLeft(); left > 0) {
+        const bool close = CancelFirstQuestion::ask(
+            m_map, {.icon = QMessageBox::Warning,
+                    .objectName = QStringLiteral("conflictsLeft"),
+                    .text = left == 1 ? QStringLiteral("1 conflict is left.")
+                                      : QStringLiteral("%1 conflicts are left.").arg(left),
+                    .details = QStringLiteral("Closing ends the merge with the file still in "
+                                              "conflict: git keeps it so."),
+                    .act = QStringLiteral("C&lose"),
+                    .actObjectName = QStringLiteral("close")});
+        if (!close) {
+            return false;
+        }
+    }
+    if (!Form1().mayLoseWork([this] { endTheMerge(); })) {
+        return false;  // asked, and saved or cancelled: a save ends it when it is written
+    }
+    QTimer::singleShot(0, this, [this] { endTheMerge(); });
+    return true;
+}
+
+void Workbench::endTheMerge() {
+    // Done only when nothing is left to choose and the file holds what was chosen.
+    const bool done = m_session->conflictsLeft() == 0 && !m_session->differsFromLastFile() &&
+                      !m_session->gridHasUnstoredRows();
+    emit mergeEnded(done ? 0 : 1);
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(done ? 0 : 1);
 }
 
 void Workbench::showMap(const QString& picture) {

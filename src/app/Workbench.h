@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "frontline/Result.h"
 #include "ui/EditorActions.h"
 
 class FileDialog;
@@ -52,11 +53,23 @@ class Workbench : public QObject, private EditorActions {
     // the preview, line 1 and the selector with the focus after a load.
     void openFile(const QString& path);
 
+    // korvane --merge BASE OURS THEIRS [-o MERGED]: the three versions merged in the map
+    // window, which alone shows; Save writes `target`. Closing the window asks about the
+    // conflicts left and the work not saved, and ends the program: with 0 once every conflict
+    // is resolved and the file holds the work, else 1, so that git keeps the conflict. The
+    // reason when the three cannot be read or merged point by point.
+    Result<void> startMerge(const QString& base, const QString& ours, const QString& theirs,
+                            const QString& target);
+
     // EditorActions, for the map's File menu too.
     void showPreviewAndOpenDialog() override;
     QWidget& showSaveDialog() override;
     bool saveWork(QWidget& over) override { return saveWork(over, {}); }
     bool saveWork(QWidget& over, const std::function<void(int)>& progress);
+
+  signals:
+    // The merge ended with this status, as the program is about to end with it.
+    void mergeEnded(int status);
 
   private:
     // As openFile; a step through the campaign from the scenario at `leaving` when it is given.
@@ -67,6 +80,9 @@ class Workbench : public QObject, private EditorActions {
     void takeFileDrops(QWidget& window);
     FileDialog& fileDialog(QPointer<FileDialog>& window, bool open);
     QString whereTheWorkIs() const;
+    // Whether the merge's window may close, asking first; once it may, the program ends.
+    bool mayEndTheMerge();
+    void endTheMerge();
 
     std::unique_ptr<Session> m_session;
     std::unique_ptr<RecentFiles> m_recent;

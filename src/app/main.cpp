@@ -43,6 +43,7 @@ class QuitOnFirstPaint : public QObject {
 
 const char* const kHelp =
     "Usage: korvane [--map [PICTURE]] [--quit-after-paint] [Qt's options] [FILE]\n"
+    "       korvane --merge BASE OURS THEIRS [-o MERGED]\n"
     "\n"
     "Edits the 20 front lines of a front-line file (FRNTLINE.DAT) that the target program\n"
     "reads: open a file, pick a line, edit its points in the grid, watch it on the preview,\n"
@@ -58,6 +59,13 @@ const char* const kHelp =
     "                       program's world) when one is given right after --map; a\n"
     "                       front-line file there is FILE, not PICTURE\n"
     "  --quit-after-paint   end once the first window has been drawn (for timing the start)\n"
+    "  --merge BASE OURS THEIRS\n"
+    "                       merge two versions of a front-line file from their base in the\n"
+    "                       map window (as git mergetool calls it): the conflicts listed,\n"
+    "                       each taken from ours, theirs or both, or edited by hand; Save\n"
+    "                       writes MERGED (OURS without -o); the exit status is 0 only once\n"
+    "                       every conflict is resolved and saved\n"
+    "  -o, --output MERGED  where --merge saves\n"
     "  -h, --help           print this help and end\n"
     "  -V, --version        print the version and the licence, and end\n"
     "Qt's own options, such as -platform, are taken as Qt documents them.\n"
@@ -135,6 +143,19 @@ int main(int argc, char** argv) {
     // The windows and the work; they go while Qt is still there (the history's list in the map
     // window would otherwise be told of its end after the application's, with a warning).
     auto bench = std::make_unique<Workbench>();
+    if (!options->merge.isEmpty()) {
+        // korvane --merge BASE OURS THEIRS [-o MERGED]: the merge window alone.
+        const Result<void> started =
+            bench->startMerge(options->merge[0], options->merge[1], options->merge[2],
+                              options->output.isEmpty() ? options->merge[1] : options->output);
+        if (!started) {
+            std::fprintf(stderr, "korvane: %s\n", started.error().toLocal8Bit().constData());
+            return 2;
+        }
+        const int status = app.exec();
+        bench.reset();
+        return status;
+    }
     bench->Form1().show();
     // korvane --map [PICTURE]: the map window too, over the picture given, which becomes the
     // scenario's (made now, shown once the editor is placed).

@@ -72,9 +72,15 @@ const std::vector<Command>& table() {
          "[--bytes | --json] A B",
          "the points that differ between two files",
          {paragraph("Prints the points that differ between A and B as a reader takes them, line "
-                    "by line:"),
+                    "by line, each line's points aligned as merge aligns them: a point put in or "
+                    "taken out is an insertion or a deletion, and the points after it are not "
+                    "changed for moving on. Changed and inserted points are numbered as B has "
+                    "them (a changed one also as A had it, where that differs), deleted ones as "
+                    "A had them:"),
           example(QStringLiteral("  line 3, point 07: (120, 40) visible -> (124, 40)\n"
-                                 "  line 3, point 08: added (5, 5)")),
+                                 "  line 3, point 08: inserted (5, 5)\n"
+                                 "  line 3, point 10 (point 09 before): (8, 8) -> (9, 8)\n"
+                                 "  line 3, point 12: deleted (30, 2) visible")),
           paragraph("Two files that differ only in bytes a reader ignores read the same; "
                     "--bytes also lists each record whose bytes differ. --json prints the "
                     "changes as a patch for apply, one change a line: each changed point with "
@@ -176,9 +182,10 @@ const std::vector<Command>& table() {
                     "OUT '-' writes standard output and needs --format. OUT is saved as the "
                     "editor saves, its owner, mode and links kept, or left as it was when it "
                     "cannot be written. --compare draws two versions over each other: OLD in "
-                    "red under NEW in blue, each point that moved ringed and joined from its old "
-                    "place to its new one by a thin black line, and a legend of the three in the "
-                    "top margin."),
+                    "red under NEW in blue, each line's points aligned as merge aligns them: "
+                    "each point that moved ringed and joined from its old place to its new one "
+                    "by a thin black line, each point put in framed by a square and each point "
+                    "taken out crossed, with a legend of the five in the top margin."),
           paragraph("--animate draws each FILE, in the order given, as one frame of an "
                     "animated WebP OUT (lossless, played in a loop), over the picture of the "
                     "first FILE's map file (or --background's, or none), the scenario's name "

@@ -1,10 +1,12 @@
 #include "cli/LineDiff.h"
 
+#include <algorithm>
 #include <set>
 
 #include "frontline/FileCheck.h"
 #include "frontline/FrontLineFormat.h"
 #include "frontline/LineDump.h"
+#include "frontline/LineMerge.h"
 #include "frontline/PointGrid.h"
 
 namespace LineDiff {
@@ -12,8 +14,18 @@ namespace LineDiff {
 namespace {
 
 namespace F = FrontLineFormat;
-using LineDump::sameAsRead;
 using LineDump::shown;
+
+// A line's points as a reader takes them, for the alignment: compared by place and whether
+// they are visible.
+LineMerge::Line readLine(const LineDump::ReadLines& lines, int line) {
+    LineMerge::Line points;
+    for (int k = 0; k < lines.count(line); ++k) {
+        const FrontPoint& p = lines.table.at(line, k);
+        points.push_back({p.x, p.y, p.paint == 1});
+    }
+    return points;
+}
 
 }  // namespace
 
@@ -22,23 +34,36 @@ QStringList differences(const QByteArray& before, const QByteArray& after, bool 
     const LineDump::ReadLines b = LineDump::read(after);
     QStringList out;
     for (int line = 0; line < F::kLines; ++line) {
-        const int countA = a.count(line);
-        const int countB = b.count(line);
-        std::set<int> reported;
-        for (int k = 0; k < std::max(countA, countB); ++k) {
-            const QString at =
-                QStringLiteral("line %1, point %2: ").arg(line + 1).arg(PointGrid::rowLabel(k));
-            if (k >= countA) {
-                out << at + QStringLiteral("added ") + shown(b.table.at(line, k));
-            } else if (k >= countB) {
-                out << at + QStringLiteral("removed ") + shown(a.table.at(line, k));
-            } else if (!sameAsRead(a.table.at(line, k), b.table.at(line, k))) {
-                out << at + shown(a.table.at(line, k)) + QStringLiteral(" -> ") +
-                           shown(b.table.at(line, k));
-            } else {
-                continue;
+        const auto place = [line](int k) {
+            return QStringLiteral("line %1, point %2").arg(line + 1).arg(PointGrid::rowLabel(k));
+        };
+        // Aligned as the merge aligns the two lines: a point put in or taken out is said as
+        // such, and the points after it are not all changed.
+        const LineMerge::Line pointsA = readLine(a, line);
+        const LineMerge::Line pointsB = readLine(b, line);
+        std::set<int> reported;  // records of either file named
+        for (const LineMerge::Change& c : LineMerge::changes(pointsA, pointsB)) {
+            const int paired = std::min(c.aTo - c.aFrom, c.bTo - c.bFrom);
+            for (int k = 0; k < paired; ++k) {
+                const int i = c.aFrom + k;
+                const int j = c.bFrom + k;
+                out << place(j) +
+                           (i != j
+                                ? QStringLiteral(" (point %1 before)").arg(PointGrid::rowLabel(i))
+                                : QString()) +
+                           QStringLiteral(": ") + shown(a.table.at(line, i)) +
+                           QStringLiteral(" -> ") + shown(b.table.at(line, j));
+                reported.insert(i);
+                reported.insert(j);
             }
-            reported.insert(k);
+            for (int j = c.bFrom + paired; j < c.bTo; ++j) {
+                out << place(j) + QStringLiteral(": inserted ") + shown(b.table.at(line, j));
+                reported.insert(j);
+            }
+            for (int i = c.aFrom + paired; i < c.aTo; ++i) {
+                out << place(i) + QStringLiteral(": deleted ") + shown(a.table.at(line, i));
+                reported.insert(i);
+            }
         }
         if (!ignoredBytes) {
             continue;

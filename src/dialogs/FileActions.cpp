@@ -137,9 +137,25 @@ SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& p
         shown(0);
         expected = FrontLineFile::whatIsThere(path);  // what the next question shows
         if (workFile) {
-            switch (ChangedOnDiskQuestion::ask(parent, path, changedAt(path))) {
+            // The file as loaded here is the base of a merge of its lines and these.
+            const Result<FrontLineFile::RawArea> now = FrontLineFile::readRecordArea(path);
+            const Result<QByteArray, FrontLineFormat::UnsavablePoint> ours =
+                FrontLineFormat::encode(session.module().table);
+            const bool canMerge = now && ours && !session.lastFileArea().isEmpty() &&
+                                  !FrontLineFormat::whyNotAFrontLineFile(now->area) &&
+                                  !FrontLineFormat::whyNotAFrontLineFile(session.lastFileArea());
+            switch (ChangedOnDiskQuestion::ask(parent, path, changedAt(path), canMerge)) {
                 case ChangedOnDiskQuestion::Answer::Overwrite:
                     break;
+                case ChangedOnDiskQuestion::Answer::Merge:
+                    if (const Result<void> started = session.startMerge(
+                            session.lastFile(), {session.lastFileArea(), *ours, now->area},
+                            now->area);
+                        !started) {
+                        ErrorBox::show(parent, started.error());
+                        return SaveOutcome::NotSaved;
+                    }
+                    return SaveOutcome::Merging;  // nothing written yet
                 case ChangedOnDiskQuestion::Answer::Reload:
                     return ChangedOnDiskQuestion::mayReload(parent, path) &&
                                    LoadFrontLineFileNamed(parent, session, path)

@@ -20,6 +20,7 @@ bool LoadFrontLineFileNamed(QWidget* parent, Session& session, const QString& pa
 enum class SaveOutcome {
     Saved,     // the file holds the table
     Reloaded,  // the file had changed on disk, and the user took its lines instead
+    Merging,   // the file had changed on disk, and its lines and these are being merged
     NotSaved,  // refused, failed or cancelled: the file is as it was, and the user was told
 };
 

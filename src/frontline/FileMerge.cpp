@@ -176,4 +176,50 @@ Outcome merge(const QByteArray& base, const QByteArray& ours, const QByteArray& 
     return out;
 }
 
+bool bothCanBeTaken(const LineMerge::Clash& clash) {
+    return clash.base.empty() && !clash.ours.empty() && !clash.theirs.empty();
+}
+
+Outcome resolved(const QByteArray& base, const QByteArray& ours, const QByteArray& theirs,
+                 const std::vector<Choice>& choices) {
+    Outcome out = merge(base, ours, theirs);
+    if (out.conflicts.empty() || out.conflicts.front().where == Conflict::Where::WholeFile) {
+        return out;
+    }
+    std::size_t k = 0;  // the conflicts' place, in merge's order
+    for (int line = 0; line < F::kLines; ++line) {
+        const int at = F::recordOffset(line, 0);
+        const QByteArray o = ours.mid(at, F::kLineBytes);
+        if (!pick(base.mid(at, F::kLineBytes), o, theirs.mid(at, F::kLineBytes)).bothChanged) {
+            continue;
+        }
+        const LineMerge::Outcome points = LineMerge::merge(
+            pointsOf(base.mid(at, F::kLineBytes)), pointsOf(o),
+            pointsOf(theirs.mid(at, F::kLineBytes)), [&](const LineMerge::Clash& clash) {
+                const Choice choice = k < choices.size() ? choices[k] : Choice::Open;
+                ++k;
+                switch (choice) {
+                    case Choice::Theirs:
+                        return clash.theirs;
+                    case Choice::Both:
+                        if (bothCanBeTaken(clash)) {
+                            LineMerge::Line both = clash.ours;
+                            both.insert(both.end(), clash.theirs.begin(), clash.theirs.end());
+                            return both;
+                        }
+                        break;
+                    case Choice::Open:
+                    case Choice::Ours:
+                    case Choice::ByHand:
+                        break;
+                }
+                return clash.ours;
+            });
+        if (int(points.merged.size()) <= F::kRecordsRead && !points.clashes.empty()) {
+            out.merged.replace(at, F::kLineBytes, lineOf(points.merged));
+        }
+    }
+    return out;
+}
+
 }  // namespace FileMerge

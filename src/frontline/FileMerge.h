@@ -34,4 +34,23 @@ struct Outcome {
 
 Outcome merge(const QByteArray& base, const QByteArray& ours, const QByteArray& theirs);
 
+// What a person chose for a conflict of points: left as the merge leaves it (ours there, the
+// rest of the line merged), ours, theirs, or both sides' points in order (for points that
+// both put in at the same place, where neither replaced any of the base's).
+enum class Choice {
+    Open,
+    Ours,
+    Theirs,
+    Both,
+    ByHand  // edited on the map and marked done: resolved as ours until then
+};
+bool bothCanBeTaken(const LineMerge::Clash& clash);
+
+// The lines as the merge window shows them: every line merged as a sequence of points where
+// both sides changed it, each conflict of points resolved as `choices` says (one for each
+// conflict of points, in the order merge lists them; Open where there are fewer). A line that
+// would hold more points than a line can is left at ours.
+Outcome resolved(const QByteArray& base, const QByteArray& ours, const QByteArray& theirs,
+                 const std::vector<Choice>& choices);
+
 }  // namespace FileMerge

@@ -38,7 +38,36 @@ Line slice(const Line& line, int from, int to) {
 
 }  // namespace
 
+std::vector<Change> changes(const Line& a, const Line& b) {
+    const std::vector<int> inB = matched(a, b);
+    std::vector<Change> out;
+    int i = 0;  // where a and b stand
+    int j = 0;
+    const int n = int(a.size());
+    while (i < n || j < int(b.size())) {
+        if (i < n && inB[std::size_t(i)] == j) {
+            ++i, ++j;
+            continue;
+        }
+        // Up to the next point of a that b keeps: what lies between changed.
+        int next = i;
+        while (next < n && inB[std::size_t(next)] < 0) {
+            ++next;
+        }
+        const int nextB = next < n ? inB[std::size_t(next)] : int(b.size());
+        out.push_back({i, next, j, nextB});
+        i = next;
+        j = nextB;
+    }
+    return out;
+}
+
 Outcome merge(const Line& base, const Line& ours, const Line& theirs) {
+    return merge(base, ours, theirs, [](const Clash& clash) { return clash.ours; });
+}
+
+Outcome merge(const Line& base, const Line& ours, const Line& theirs,
+              const std::function<Line(const Clash&)>& resolve) {
     const std::vector<int> inOurs = matched(base, ours);
     const std::vector<int> inTheirs = matched(base, theirs);
     const int n = int(base.size());
@@ -74,7 +103,8 @@ Outcome merge(const Line& base, const Line& ours, const Line& theirs) {
             out.merged.insert(out.merged.end(), taken->begin(), taken->end());
         } else {
             out.clashes.push_back({o, next, was, mine, yours});
-            out.merged.insert(out.merged.end(), mine.begin(), mine.end());
+            const Line resolved = resolve(out.clashes.back());
+            out.merged.insert(out.merged.end(), resolved.begin(), resolved.end());
         }
         o = next;
         a = nextOurs;

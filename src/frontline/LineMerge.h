@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QtGlobal>
@@ -35,5 +36,22 @@ struct Outcome {
 };
 
 Outcome merge(const Line& base, const Line& ours, const Line& theirs);
+// The same, each clash's place in `merged` taken by what `resolve` makes of it (the plain merge
+// takes ours there); the clashes are listed all the same.
+Outcome merge(const Line& base, const Line& ours, const Line& theirs,
+              const std::function<Line(const Clash&)>& resolve);
+
+// What changed from `a` to `b`, by the alignment the merge makes: each stretch of `a`,
+// [aFrom, aTo), that became the stretch [bFrom, bTo) of `b`, in order, between the points the
+// two keep alike (a longest common subsequence). A stretch of equal length is points moved
+// (or shown, or hidden); the longer side's rest points inserted or deleted.
+struct Change {
+    int aFrom = 0;
+    int aTo = 0;
+    int bFrom = 0;
+    int bTo = 0;
+    bool operator==(const Change&) const = default;
+};
+std::vector<Change> changes(const Line& a, const Line& b);
 
 }  // namespace LineMerge

@@ -68,7 +68,7 @@ void LinesItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 void LinesItem::draw(QPainter& painter, double ratio) const {
     // A cosmetic pen's width is in device pixels: as wide as at ratio 1 on any screen.
     for (const Line& line : m_lines) {
-        QPen pen(line.colour, 2 * ratio);
+        QPen pen(line.colour, line.width * ratio);
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.drawPath(line.solid);

@@ -24,6 +24,7 @@ class LinesItem : public QGraphicsItem {
         QColor colour;
         QPainterPath solid;
         QPainterPath dashed;
+        double width = 2;  // pixels
         bool operator==(const Line&) const = default;
     };
 

@@ -297,6 +297,7 @@ void MapScene::makeReferences() {
             const MapPlan::Line line = MapPlan::of(TableLine(module, qint16(n)));
             if (!line.segments.empty()) {
                 lines.push_back(pathsOf(line, reference.colour));
+                lines.back().width = reference.width;
                 numbers.push_back(n);
                 // Its name and the line's number beside the line's first point, under the
                 // scenario's own labels.

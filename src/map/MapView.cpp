@@ -177,6 +177,21 @@ void MapView::fitMapArea() {
     emit zoomChanged(m_zoom);
 }
 
+void MapView::showArea(const QRectF& area) {
+    fitMapArea();
+    const QRectF around = area.adjusted(-20, -20, 20, 20);
+    const double fits =
+        std::min(kMapArea.width() / around.width(), kMapArea.height() / around.height());
+    const double wanted = std::clamp(fits, 1.0, kMostZoom);
+    if (wanted > 1.0) {
+        scale(wanted, wanted);
+        m_zoom = wanted;
+        m_fitted = false;
+        emit zoomChanged(m_zoom);
+    }
+    centerOn(area.center());
+}
+
 void MapView::zoomBy(double factor, QPoint around) {
     const double wanted = std::clamp(m_zoom * factor, 1.0, kMostZoom);
     if (wanted == m_zoom) {

@@ -22,6 +22,9 @@ class MapView : public QGraphicsView {
     // The zoom against the whole map area fitting the view: 1 to 64.
     double zoom() const { return m_zoom; }
     void fitMapArea();
+    // Zoomed to show `area` (grid units) whole in the middle, with room around it, as far in
+    // as the zoom goes and never further out than the whole map area.
+    void showArea(const QRectF& area);
     // How many pixels a grid unit takes now.
     double pixelsPerUnit() const { return transform().m11(); }
     // The snap's step: a faint grid at that spacing over the map area, drawn once its lines lie

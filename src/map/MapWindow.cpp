@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -15,6 +16,8 @@
 #include "frontline/FileName.h"
 #include "frontline/TableCheck.h"
 #include "frontline/TypedPath.h"
+#include "frontline/UnitConversion.h"
+#include "map/ConflictsPanel.h"
 #include "map/FindingsPanel.h"
 #include "map/HistoryList.h"
 #include "map/MapMenuBar.h"
@@ -100,6 +103,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     addActions();
     addFindings();
     addLayers();
+    addConflicts();
     MapMenuBar::build(
         {.window = this,
          .commands = m_commands.get(),
@@ -135,16 +139,29 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
         redraw(event);
         if (event.what & (Session::Change::Map | Session::Change::File)) {
             followReferences();
+            showConflicts();
         }
     });
     resize(1100, 700);
     showMapSettings();
     rebuild();
     followReferences();
+    showConflicts();
     m_view->fitMapArea();
 }
 
 MapWindow::~MapWindow() = default;
+
+QDockWidget* MapWindow::addPanel(const QString& title, const char* name, QWidget* panel,
+                                 Qt::DockWidgetArea area) {
+    // No close button of its own: what shows it also hides it.
+    auto* dock = new QDockWidget(title, this);
+    dock->setObjectName(QLatin1String(name));
+    dock->setWidget(panel);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(area, dock);
+    return dock;
+}
 
 void MapWindow::addHistory() {
     // One history for every window's changes; undo and redo here.
@@ -161,12 +178,8 @@ void MapWindow::addHistory() {
     auto* steps = new HistoryList(history);
     steps->setObjectName(QStringLiteral("undoHistory"));
     steps->setAccessibleName(QStringLiteral("Undo history"));
-    auto* dock = new QDockWidget(QStringLiteral("Undo history"), this);
-    dock->setObjectName(QStringLiteral("undoDock"));
-    dock->setWidget(steps);
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
-    m_historyDock = dock;
+    m_historyDock =
+        addPanel(QStringLiteral("Undo history"), "undoDock", steps, Qt::RightDockWidgetArea);
 }
 
 void MapWindow::addActions() {
@@ -207,12 +220,8 @@ void MapWindow::addFindings() {
     // What the target program will read, and what Save would not write, as the user works.
     m_findings = new FindingsPanel(this);
     connect(m_findings, &FindingsPanel::chosen, this, &MapWindow::goToFinding);
-    auto* dock = new QDockWidget(QStringLiteral("Findings"), this);
-    dock->setObjectName(QStringLiteral("findingsDock"));
-    dock->setWidget(m_findings);
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::BottomDockWidgetArea, dock);
-    m_findingsDock = dock;
+    m_findingsDock =
+        addPanel(QStringLiteral("Findings"), "findingsDock", m_findings, Qt::BottomDockWidgetArea);
 }
 
 void MapWindow::addLayers() {
@@ -251,14 +260,89 @@ void MapWindow::addLayers() {
     });
     connect(m_layers, &LayersPanel::onionSkinRemoveAsked, this,
             [this] { m_session.changeOnionSkin(std::nullopt); });
-    auto* dock = new QDockWidget(QStringLiteral("Layers"), this);
-    dock->setObjectName(QStringLiteral("layersDock"));
-    dock->setWidget(m_layers);
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     // Under the history, and only while something lies under the lines: the map keeps its room.
-    addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->hide();
-    m_layersDock = dock;
+    m_layersDock =
+        addPanel(QStringLiteral("Layers"), "layersDock", m_layers, Qt::RightDockWidgetArea);
+    m_layersDock->hide();
+}
+
+void MapWindow::addConflicts() {
+    m_conflicts = new ConflictsPanel(this);
+    connect(m_conflicts, &ConflictsPanel::conflictChosen, this, &MapWindow::goToConflict);
+    connect(m_conflicts, &ConflictsPanel::choiceAsked, this,
+            [this](int k, FileMerge::Choice choice) {
+                const std::vector<int> rows = m_session.choosable();
+                const QString where = m_session.mergeConflicts()
+                                          .at(std::size_t(rows.at(std::size_t(k))))
+                                          .text()
+                                          .section(QStringLiteral(": "), 0, 0);
+                const QString what =
+                    choice == FileMerge::Choice::Ours     ? QStringLiteral("Take ours")
+                    : choice == FileMerge::Choice::Theirs ? QStringLiteral("Take theirs")
+                    : choice == FileMerge::Choice::Both   ? QStringLiteral("Take both")
+                                                          : QStringLiteral("Done by hand");
+                m_session.choose(k, choice, QStringLiteral("%1 for %2").arg(what, where));
+            });
+    // Only while merging.
+    m_conflictsDock =
+        addPanel(QStringLiteral("Conflicts"), "mergeDock", m_conflicts, Qt::BottomDockWidgetArea);
+    m_conflictsDock->hide();
+}
+
+void MapWindow::showConflicts() {
+    const bool merging = m_session.merging();
+    m_conflictsDock->setVisible(merging);
+    if (merging) {
+        m_conflicts->showMerge(m_session);
+        m_conflictsDock->setWindowTitle(
+            QStringLiteral("Conflicts: %1 left").arg(m_session.conflictsLeft()));
+    }
+}
+
+void MapWindow::goToConflict(int row) {
+    const std::vector<FileMerge::Conflict>& conflicts = m_session.mergeConflicts();
+    if (row < 0 || row >= int(conflicts.size())) {
+        return;
+    }
+    const FileMerge::Conflict& conflict = conflicts[std::size_t(row)];
+    if (conflict.where != FileMerge::Conflict::Where::Points &&
+        conflict.where != FileMerge::Conflict::Where::TooManyPoints) {
+        return;
+    }
+    if (conflict.line + 1 != m_session.module().currentLine &&
+        !m_session.chooseLine(conflict.line + 1)) {
+        return;
+    }
+    // The stretch as each version has it, and the base points on either side of it.
+    QRectF area;
+    const auto add = [&area](QPointF at) {
+        const QRectF spot(at, QSizeF(0.01, 0.01));
+        area = area.isNull() ? spot : area.united(spot);
+    };
+    for (const LineMerge::Line* points :
+         {&conflict.clash.base, &conflict.clash.ours, &conflict.clash.theirs}) {
+        for (const LineMerge::Point& p : *points) {
+            add(QPointF(UnitConversion::FileToGridX(p.fileX),
+                        UnitConversion::FileToGridY(p.fileY)));
+        }
+    }
+    const FrontLineTable& base = m_session.mergeVersion(0);
+    for (const int k : {conflict.clash.from - 1, conflict.clash.to}) {
+        if (k >= 0 && k < PointGrid::kRows && !base.at(conflict.line, k).isEmpty()) {
+            add(QPointF(base.at(conflict.line, k).x, base.at(conflict.line, k).y));
+        }
+    }
+    if (!area.isNull()) {
+        m_view->showArea(area);
+    }
+}
+
+void MapWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeCheck && !m_closeCheck()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MapWindow::choosePicture() {

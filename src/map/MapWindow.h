@@ -11,6 +11,7 @@
 #include "map/ReferenceLayer.h"
 #include "session/Session.h"
 
+class ConflictsPanel;
 class FindingsPanel;
 class QDockWidget;
 class MapScene;
@@ -61,6 +62,10 @@ class MapWindow : public QMainWindow {
     // The files its File menu offers, newest first.
     void setRecentFiles(std::function<QStringList()> files) { m_recentFiles = std::move(files); }
 
+    // Asked before the window closes, when set: whether it may (a merge asks about the
+    // conflicts left and the work not saved, and ends the program with the window).
+    void setCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
+
   signals:
     void pictureShown(bool ok);
     // The File menu asks for what the editor does: its Open, a recent file loaded; Save (over
@@ -74,14 +79,23 @@ class MapWindow : public QMainWindow {
     void stepAsked(const QString& path);
 
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    // A panel beside the map, as a dock of that name.
+    QDockWidget* addPanel(const QString& title, const char* name, QWidget* panel,
+                          Qt::DockWidgetArea area);
     void addHistory();
     void addActions();
     void addFindings();
     void addLayers();
+    void addConflicts();
+    // The merge's conflicts as the session has them; the panel only while merging.
+    void showConflicts();
+    // The conflict in row `row` of the merge's list, its line current and all of it in view.
+    void goToConflict(int row);
     void choosePicture();
     void chooseReference();
     // The references read again where their files changed, and drawn as the map has them.
@@ -114,7 +128,10 @@ class MapWindow : public QMainWindow {
     QDockWidget* m_historyDock = nullptr;
     LayersPanel* m_layers = nullptr;
     QDockWidget* m_layersDock = nullptr;
+    ConflictsPanel* m_conflicts = nullptr;
+    QDockWidget* m_conflictsDock = nullptr;
     std::function<QStringList()> m_recentFiles;
+    std::function<bool()> m_closeCheck;
     MapStatusBar* m_status = nullptr;
     double m_drawnAtRatio = 1;  // the device pixel ratio the pens were made for
     bool m_followsScreen = false;

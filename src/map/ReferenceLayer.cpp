@@ -42,6 +42,18 @@ std::optional<ScenarioMap::Reference> onionSkinOf(const Session& session) {
 std::vector<Shown> shownOf(const Session& session) {
     const std::vector<ScenarioMap::Reference>& references = session.scenarioMap().references;
     std::vector<Shown> shown;
+    // In a merge, the three versions: the base grey, ours and theirs in colours of their own.
+    if (session.merging()) {
+        const std::array<std::pair<const char*, QColor>, 3> versions{
+            std::pair("base", QColor(110, 110, 110, 150)),
+            std::pair("ours", QColor(0, 120, 60, 170)),
+            std::pair("theirs", QColor(170, 60, 150, 170))};
+        for (int i = 0; i < 3; ++i) {
+            shown.push_back({QString::fromLatin1(versions.at(std::size_t(i)).first),
+                             versions.at(std::size_t(i)).second, session.mergeVersion(i),
+                             i == 0 ? 1.0 : 2.0});  // the base thin
+        }
+    }
     // The scenario just left lies lowest, in a blue of its own.
     if (const std::optional<ScenarioMap::Reference> skin = onionSkinOf(session);
         skin && skin->shown) {

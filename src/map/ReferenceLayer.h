@@ -18,6 +18,7 @@ struct Shown {
     QString name;   // short: the folder the file lies in ("SCEN01")
     QColor colour;  // dimmed as the map says
     FrontLineTable table;
+    double width = 2;  // the lines' pens, in pixels
     bool operator==(const Shown&) const = default;
 };
 

@@ -1,6 +1,9 @@
 #include "render/LineDrawing.h"
 
+#include <algorithm>
+
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineMerge.h"
 #include "frontline/LinePalette.h"
 
 namespace LineDrawing {
@@ -47,19 +50,37 @@ std::vector<Line> linesOf(const LineDump::ReadLines& lines, int onlyLine, const 
     return out;
 }
 
-std::vector<std::pair<QPoint, QPoint>> moves(const LineDump::ReadLines& old,
-                                             const LineDump::ReadLines& now, int onlyLine,
-                                             const Canvas& canvas) {
-    std::vector<std::pair<QPoint, QPoint>> out;
+Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int onlyLine,
+            const Canvas& canvas) {
+    const auto pointsOf = [](const LineDump::ReadLines& lines, int slot) {
+        LineMerge::Line points;
+        for (int k = 0; k < lines.count(slot); ++k) {
+            const FrontPoint& p = lines.table.at(slot, k);
+            points.push_back({p.x, p.y, p.paint == 1});
+        }
+        return points;
+    };
+    Marks out;
     for (int line = 1; line <= FrontLineFormat::kLines; ++line) {
         if (onlyLine != 0 && line != onlyLine) {
             continue;
         }
-        for (int k = 0; k < std::min(old.count(line - 1), now.count(line - 1)); ++k) {
-            const QPoint from = canvas.place(old.table.at(line - 1, k));
-            const QPoint to = canvas.place(now.table.at(line - 1, k));
-            if (from != to) {
-                out.emplace_back(from, to);
+        const int slot = line - 1;
+        for (const LineMerge::Change& c :
+             LineMerge::changes(pointsOf(old, slot), pointsOf(now, slot))) {
+            const int paired = std::min(c.aTo - c.aFrom, c.bTo - c.bFrom);
+            for (int k = 0; k < paired; ++k) {
+                const QPoint from = canvas.place(old.table.at(slot, c.aFrom + k));
+                const QPoint to = canvas.place(now.table.at(slot, c.bFrom + k));
+                if (from != to) {  // shown or hidden only: the segments say so
+                    out.moved.emplace_back(from, to);
+                }
+            }
+            for (int j = c.bFrom + paired; j < c.bTo; ++j) {
+                out.inserted.push_back(canvas.place(now.table.at(slot, j)));
+            }
+            for (int i = c.aFrom + paired; i < c.aTo; ++i) {
+                out.deleted.push_back(canvas.place(old.table.at(slot, i)));
             }
         }
     }
@@ -67,7 +88,12 @@ std::vector<std::pair<QPoint, QPoint>> moves(const LineDump::ReadLines& old,
 }
 
 std::vector<LegendEntry> legend() {
-    return {{kOldColour, "old", false}, {kNewColour, "new", false}, {kMovedColour, "moved", true}};
+    using Mark = LegendEntry::Mark;
+    return {{kOldColour, "old", Mark::Line},
+            {kNewColour, "new", Mark::Line},
+            {kMovedColour, "moved", Mark::Ring},
+            {kMovedColour, "inserted", Mark::Square},
+            {kMovedColour, "deleted", Mark::Cross}};
 }
 
 }  // namespace LineDrawing

@@ -73,20 +73,28 @@ struct Line {
 // The lines drawn that have points.
 std::vector<Line> linesOf(const LineDump::ReadLines& lines, int onlyLine, const Canvas& canvas);
 
-// From a point's old place to its new one, for every point of a line drawn that moved.
-std::vector<std::pair<QPoint, QPoint>> moves(const LineDump::ReadLines& old,
-                                             const LineDump::ReadLines& now, int onlyLine,
-                                             const Canvas& canvas);
+// What a comparison marks, each line's points aligned as the merge aligns them: from a point's
+// old place to its new one for every point that moved, the new place of each point put in,
+// and the old place of each point taken out.
+struct Marks {
+    std::vector<std::pair<QPoint, QPoint>> moved;
+    std::vector<QPoint> inserted;
+    std::vector<QPoint> deleted;
+};
+Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int onlyLine,
+            const Canvas& canvas);
 
 // The legend of a comparison: its entries' colours and words, left to right.
 struct LegendEntry {
+    enum class Mark { Line, Ring, Square, Cross };
     QColor colour;
     const char* words;
-    bool ring;  // drawn as a ring, as a moved point is
+    Mark mark;
 };
 std::vector<LegendEntry> legend();
 
-// How far the ring around a moved point reaches from it, in pixels.
+// How far the ring around a moved point reaches from it, in pixels; the square round an
+// inserted one and the cross over a deleted one reach as far.
 constexpr double kRingRadius = 6;
 
 }  // namespace LineDrawing

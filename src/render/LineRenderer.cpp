@@ -29,6 +29,27 @@ void drawBackground(QPainter& painter, const Canvas& canvas, const Background& b
     painter.restore();
 }
 
+// A comparison's mark round a point: a ring (moved), a square (inserted), a cross (deleted).
+void drawMark(QPainter& painter, LegendEntry::Mark mark, QPointF at) {
+    painter.setPen(QPen(kMovedColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    const double r = kRingRadius;
+    switch (mark) {
+        case LegendEntry::Mark::Ring:
+            painter.drawEllipse(at, r, r);
+            break;
+        case LegendEntry::Mark::Square:
+            painter.drawRect(QRectF(at - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+            break;
+        case LegendEntry::Mark::Cross:
+            painter.drawLine(at + QPointF(-r, -r), at + QPointF(r, r));
+            painter.drawLine(at + QPointF(-r, r), at + QPointF(r, -r));
+            break;
+        case LegendEntry::Mark::Line:
+            break;
+    }
+}
+
 void drawLegend(QPainter& painter) {
     QFont font = painter.font();
     font.setPixelSize(11);
@@ -37,13 +58,11 @@ void drawLegend(QPainter& painter) {
     int x = kMargin;
     const int middle = kMargin / 2;
     for (const LegendEntry& entry : legend()) {
-        if (entry.ring) {
-            painter.setPen(QPen(entry.colour, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QPointF(x + kRingRadius, middle), kRingRadius, kRingRadius);
-        } else {
+        if (entry.mark == LegendEntry::Mark::Line) {
             painter.setPen(QPen(entry.colour, 2));
             painter.drawLine(x, middle, x + 2 * int(kRingRadius), middle);
+        } else {
+            drawMark(painter, entry.mark, QPointF(x + kRingRadius, middle));
         }
         x += 2 * int(kRingRadius) + 4;
         painter.setPen(kMovedColour);
@@ -53,8 +72,7 @@ void drawLegend(QPainter& painter) {
     }
 }
 
-QImage draw(const std::vector<Layer>& layers, const Options& options,
-            const std::vector<std::pair<QPoint, QPoint>>& moved) {
+QImage draw(const std::vector<Layer>& layers, const Options& options, const Marks& marks) {
     const Canvas canvas{options.scale};
     QImage image(width(options.scale), height(options.scale), QImage::Format_RGB32);
     image.fill(kBackground);
@@ -85,11 +103,16 @@ QImage draw(const std::vector<Layer>& layers, const Options& options,
     // A thin line on the pixels' centres, so that it is the colour itself, not a blend; and a
     // ring that a move of one unit cannot hide.
     const QPointF centre(0.5, 0.5);
-    for (const auto& [from, to] : moved) {
+    for (const auto& [from, to] : marks.moved) {
         painter.setPen(QPen(kMovedColour, 1));
-        painter.setBrush(Qt::NoBrush);
         painter.drawLine(QPointF(from) + centre, QPointF(to) + centre);
-        painter.drawEllipse(QPointF(to) + centre, kRingRadius, kRingRadius);
+        drawMark(painter, LegendEntry::Mark::Ring, QPointF(to) + centre);
+    }
+    for (const QPoint& p : marks.inserted) {
+        drawMark(painter, LegendEntry::Mark::Square, QPointF(p) + centre);
+    }
+    for (const QPoint& p : marks.deleted) {
+        drawMark(painter, LegendEntry::Mark::Cross, QPointF(p) + centre);
     }
     if (layers.size() > 1) {
         drawLegend(painter);
@@ -107,7 +130,7 @@ QImage png(const LineDump::ReadLines& lines, const Options& options) {
 QImage comparePng(const LineDump::ReadLines& old, const LineDump::ReadLines& now,
                   const Options& options) {
     return draw({{&old, kOldColour}, {&now, kNewColour}}, options,
-                moves(old, now, options.onlyLine, Canvas{options.scale}));
+                marks(old, now, options.onlyLine, Canvas{options.scale}));
 }
 
 }  // namespace LineRenderer

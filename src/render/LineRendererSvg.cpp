@@ -1,4 +1,6 @@
 // The SVG form of LineRenderer's pictures: the same drawing as elements a reader can look into.
+#include <tuple>
+
 #include <QBuffer>
 
 #include "render/LineRenderer.h"
@@ -62,20 +64,43 @@ QString background(const Canvas& canvas, const Background& picture) {
                      .arg(data);
 }
 
+// A comparison's mark round a point, in the group's stroke: a ring (moved), a square
+// (inserted), a cross (deleted).
+QString markSvg(LegendEntry::Mark mark, QPointF at) {
+    const double r = kRingRadius;
+    switch (mark) {
+        case LegendEntry::Mark::Ring:
+            return QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\"/>")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(r);
+        case LegendEntry::Mark::Square:
+            return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\"/>")
+                .arg(at.x() - r)
+                .arg(at.y() - r)
+                .arg(2 * r);
+        case LegendEntry::Mark::Cross:
+            return QStringLiteral("<path d=\"M %1 %2 L %3 %4 M %1 %4 L %3 %2\"/>")
+                .arg(at.x() - r)
+                .arg(at.y() - r)
+                .arg(at.x() + r)
+                .arg(at.y() + r);
+        case LegendEntry::Mark::Line:
+            break;
+    }
+    return {};
+}
+
 QString legendSvg() {
     QString out = QStringLiteral("<g id=\"legend\" font-family=\"sans-serif\" font-size=\"11\">\n");
     int x = kMargin;
     const int middle = kMargin / 2;
     const int mark = 2 * int(kRingRadius);
     for (const LegendEntry& entry : legend()) {
-        if (entry.ring) {
-            out += QStringLiteral(
-                       "<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"none\" "
-                       "stroke=\"%4\" stroke-width=\"1\"/>\n")
-                       .arg(x + kRingRadius)
-                       .arg(middle)
-                       .arg(kRingRadius)
-                       .arg(entry.colour.name());
+        if (entry.mark != LegendEntry::Mark::Line) {
+            out += QStringLiteral("<g fill=\"none\" stroke=\"%1\" stroke-width=\"1\">%2</g>\n")
+                       .arg(entry.colour.name(),
+                            markSvg(entry.mark, QPointF(x + kRingRadius, middle)));
         } else {
             out += QStringLiteral(
                        "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" "
@@ -96,8 +121,7 @@ QString legendSvg() {
     return out + QStringLiteral("</g>\n");
 }
 
-QString draw(const std::vector<Layer>& layers, const Options& options,
-             const std::vector<std::pair<QPoint, QPoint>>& moved) {
+QString draw(const std::vector<Layer>& layers, const Options& options, const Marks& marks) {
     const Canvas canvas{options.scale};
     const int w = width(options.scale);
     const int h = height(options.scale);
@@ -144,10 +168,10 @@ QString draw(const std::vector<Layer>& layers, const Options& options,
                        .arg(line.number);
         }
     }
-    if (!moved.empty()) {
+    if (!marks.moved.empty()) {
         out += QStringLiteral("<g id=\"moved\" stroke=\"%1\" stroke-width=\"1\" fill=\"none\">\n")
                    .arg(kMovedColour.name());
-        for (const auto& [from, to] : moved) {
+        for (const auto& [from, to] : marks.moved) {
             out += QStringLiteral(
                        "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>\n"
                        "<circle cx=\"%3\" cy=\"%4\" r=\"%5\"/>\n")
@@ -156,6 +180,19 @@ QString draw(const std::vector<Layer>& layers, const Options& options,
                        .arg(to.x())
                        .arg(to.y())
                        .arg(kRingRadius);
+        }
+        out += QStringLiteral("</g>\n");
+    }
+    for (const auto& [id, points, mark] :
+         {std::tuple(QStringLiteral("inserted"), &marks.inserted, LegendEntry::Mark::Square),
+          std::tuple(QStringLiteral("deleted"), &marks.deleted, LegendEntry::Mark::Cross)}) {
+        if (points->empty()) {
+            continue;
+        }
+        out += QStringLiteral("<g id=\"%1\" stroke=\"%2\" stroke-width=\"1\" fill=\"none\">\n")
+                   .arg(id, kMovedColour.name());
+        for (const QPoint& p : *points) {
+            out += markSvg(mark, QPointF(p)) + u'\n';
         }
         out += QStringLiteral("</g>\n");
     }
@@ -174,7 +211,7 @@ QString svg(const LineDump::ReadLines& lines, const Options& options) {
 QString compareSvg(const LineDump::ReadLines& old, const LineDump::ReadLines& now,
                    const Options& options) {
     return draw({{&old, kOldColour}, {&now, kNewColour}}, options,
-                moves(old, now, options.onlyLine, Canvas{options.scale}));
+                marks(old, now, options.onlyLine, Canvas{options.scale}));
 }
 
 }  // namespace LineRenderer

@@ -95,7 +95,8 @@ Session::Session() {
 Session::~Session() = default;
 
 WorkState Session::now() const {
-    return WorkState{m_module.table, m_module.currentLine, rowsOf(m_rows), m_selection, m_map};
+    return WorkState{m_module.table, m_module.currentLine, rowsOf(m_rows), m_selection, m_map,
+                     m_choices};
 }
 
 void Session::record(const WorkState& before, const QString& name) {
@@ -111,6 +112,10 @@ void Session::record(const WorkState& before, const QString& name) {
 void Session::restore(const WorkState& state) {
     Verb verb(*this);
     m_module.table = state.table;
+    if (m_choices != state.choices) {
+        m_choices = state.choices;
+        m_pending |= Change::Map;  // the conflicts' list says what is chosen
+    }
     m_module.currentLine = state.currentLine;
     if (state.currentLine >= 1 && state.currentLine <= FrontLineTable::kLineSlots) {
         m_module.ShowLine(state.currentLine, m_rows);
@@ -247,7 +252,8 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     Verb verb(*this);
     FrontLineFormat::replaceFileLines(m_module.table, lines);
     m_lastFile = path;
-    m_lastFileTable = m_module.table;
+    // A merge's lines are not what its file holds until they are saved.
+    m_lastFileTable = m_startingMerge ? m_mergeFileHolds : m_module.table;
     m_lastFileArea = area;
     m_changedOnDisk = false;
     m_lastFileIsNew = false;
@@ -265,6 +271,11 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
                               .arg(FrontLineFile::quotedName(path.mid(path.lastIndexOf(u'/') + 1)),
                                    FrontLineFormat::oddRecordsText(shapes));
     }
+    // Another file loaded ends a merge.
+    if (!m_startingMerge) {
+        m_merge.reset();
+        m_choices.clear();
+    }
     // The scenario a step came from shows under this one's; any other load ends that.
     const QString left = std::exchange(m_stepFrom, {});
     if (left.isEmpty()) {
@@ -279,6 +290,107 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     m_selection = 0;
     m_module.ShowLine(1, m_rows);
     record(verb.before(), QStringLiteral("Load %1").arg(QFileInfo(path).fileName()));
+}
+
+Result<void> Session::startMerge(const QString& target, const MergeVersions& versions,
+                                 const QByteArray& area) {
+    if (m_depth > 0) {
+        return {};
+    }
+    for (const QByteArray* bytes : {&versions.base, &versions.ours, &versions.theirs}) {
+        if (const auto why = FrontLineFormat::whyNotAFrontLineFile(*bytes)) {
+            return failed(QStringLiteral("the three versions cannot be merged point by point: "
+                                         "one is not a front-line file (%1)")
+                              .arg(*why));
+        }
+    }
+    MergeWork work{
+        versions, FileMerge::merge(versions.base, versions.ours, versions.theirs).conflicts, {}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QByteArray& bytes = i == 0 ? versions.base : i == 1 ? versions.ours : versions.theirs;
+        const Result<FrontLineTable> table = FrontLineFormat::decode(bytes);
+        if (!table) {
+            return failed(table.error());
+        }
+        work.tables.at(i) = *table;
+    }
+    const FileMerge::Outcome merged =
+        FileMerge::resolved(versions.base, versions.ours, versions.theirs, {});
+    const Result<FrontLineTable> lines = FrontLineFormat::decode(merged.merged);
+    if (!lines) {
+        return failed(lines.error());
+    }
+    m_merge = std::move(work);
+    m_choices.assign(choosable().size(), FileMerge::Choice::Open);
+    m_mergeFileHolds = FrontLineTable();
+    if (const Result<FrontLineTable> holds = FrontLineFormat::decode(area); holds) {
+        m_mergeFileHolds = *holds;
+    }
+    m_startingMerge = true;
+    load(target, *lines, area);
+    m_startingMerge = false;
+    return {};
+}
+
+const std::vector<FileMerge::Conflict>& Session::mergeConflicts() const {
+    static const std::vector<FileMerge::Conflict> none;
+    return m_merge ? m_merge->conflicts : none;
+}
+
+std::vector<int> Session::choosable() const {
+    std::vector<int> points;
+    const std::vector<FileMerge::Conflict>& all = mergeConflicts();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].where == FileMerge::Conflict::Where::Points) {
+            points.push_back(int(i));
+        }
+    }
+    return points;
+}
+
+int Session::conflictsLeft() const {
+    if (!m_merge) {
+        return 0;
+    }
+    const int others = int(mergeConflicts().size()) - int(m_choices.size());
+    return others + int(std::count(m_choices.begin(), m_choices.end(), FileMerge::Choice::Open));
+}
+
+bool Session::choose(int k, FileMerge::Choice choice, const QString& name) {
+    // (Undone to before the merge began, there is nothing to choose.)
+    if (m_depth > 0 || !m_merge || k < 0 || k >= int(m_choices.size()) ||
+        m_choices.size() != choosable().size()) {
+        return false;
+    }
+    const FileMerge::Conflict& conflict =
+        m_merge->conflicts.at(std::size_t(choosable().at(std::size_t(k))));
+    if (choice == FileMerge::Choice::Both && !FileMerge::bothCanBeTaken(conflict.clash)) {
+        return false;  // both sides replaced the same points: one of them, or by hand
+    }
+    std::vector<FileMerge::Choice> choices = m_choices;
+    choices.at(std::size_t(k)) = choice;
+    const MergeVersions& v = m_merge->versions;
+    const Result<FrontLineTable> lines =
+        FrontLineFormat::decode(FileMerge::resolved(v.base, v.ours, v.theirs, choices).merged);
+    if (!lines) {
+        return false;
+    }
+    Verb verb(*this);
+    const WorkState before = now();
+    m_choices = std::move(choices);
+    m_pending |= Change::Map;
+    // Edited by hand: the line stays as the map has it.
+    if (choice != FileMerge::Choice::ByHand) {
+        for (int row = 0; row < PointGrid::kRows; ++row) {
+            m_module.table.at(conflict.line, row) = lines->at(conflict.line, row);
+        }
+        if (conflict.line + 1 == m_module.currentLine) {
+            m_selection = 0;
+            m_module.ShowLine(m_module.currentLine, m_rows);
+        }
+    }
+    record(before, name);
+    return true;
 }
 
 void Session::findCampaign() {

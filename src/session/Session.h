@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 #include "frontline/CheckFinding.h"
+#include "frontline/FileMerge.h"
 #include "frontline/Module1.h"
 #include "frontline/PointEdit.h"
 #include "frontline/PointGrid.h"
@@ -116,6 +117,31 @@ class Session : public QObject {
     // as long as it is shown, which is no step of the history (nothing of it is saved).
     const std::optional<ScenarioMap::Reference>& onionSkin() const { return m_onionSkin; }
     void changeOnionSkin(const std::optional<ScenarioMap::Reference>& skin);
+    // A merge of three versions of the file worked on in the map: the base and the two sides'
+    // record areas (as read, each a front-line file), the lines merged as the merge merges them
+    // loaded as the work, and `target` the file its Save writes (what it holds now: `area`).
+    // Each conflict of points is then chosen for as a step; the versions are drawn under the
+    // lines. Refused with the reason when the three cannot be merged point by point.
+    struct MergeVersions {
+        QByteArray base, ours, theirs;
+    };
+    Result<void> startMerge(const QString& target, const MergeVersions& versions,
+                            const QByteArray& area);
+    bool merging() const { return m_merge.has_value(); }
+    // The merge's conflicts as merge lists them, and of those the conflicts of points, which
+    // can be chosen for (their places in the list); the choices, one for each of those.
+    const std::vector<FileMerge::Conflict>& mergeConflicts() const;
+    std::vector<int> choosable() const;
+    const std::vector<FileMerge::Choice>& choices() const { return m_choices; }
+    int conflictsLeft() const;
+    // The choice for conflict of points `k`, its line made again with it, as one step named
+    // `name`; false when it is not one, or when both are asked for where both sides replaced
+    // the base's points.
+    bool choose(int k, FileMerge::Choice choice, const QString& name);
+    // The three versions' lines, to draw them: 0 the base, 1 ours, 2 theirs.
+    const FrontLineTable& mergeVersion(int which) const {
+        return m_merge->tables.at(std::size_t(which));
+    }
     // A new scenario under a name that no file has yet (`korvane NEW.DAT`): the table as it is
     // becomes the work, and `path` the file its Save writes.
     void startNew(const QString& path);
@@ -200,6 +226,15 @@ class Session : public QObject {
         std::optional<FrontLineTable> table;
     };
     mutable std::map<QString, ReferenceRead> m_referencesRead;
+    struct MergeWork {
+        MergeVersions versions;
+        std::vector<FileMerge::Conflict> conflicts;
+        std::array<FrontLineTable, 3> tables;
+    };
+    std::optional<MergeWork> m_merge;
+    std::vector<FileMerge::Choice> m_choices;
+    bool m_startingMerge = false;
+    FrontLineTable m_mergeFileHolds;  // what the merge's file holds as it starts
     std::vector<QString> m_campaign;
     QString m_stepFrom;
     std::optional<ScenarioMap::Reference> m_onionSkin;

@@ -21,7 +21,7 @@ QString nameOf(const QString& file) {
 
 }  // namespace
 
-Answer ask(QWidget* parent, const QString& file, const QDateTime& changed) {
+Answer ask(QWidget* parent, const QString& file, const QDateTime& changed, bool canMerge) {
     const QString text =
         QStringLiteral("%1 was changed by another program since it was loaded.").arg(nameOf(file));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvane"), ErrorBox::breakable(text),
@@ -36,9 +36,18 @@ Answer ask(QWidget* parent, const QString& file, const QDateTime& changed) {
                                  .arg(QLocale().toString(changed, QLocale::ShortFormat))
                            : QStringLiteral(". ")) +
         QStringLiteral("Overwrite replaces its lines with these; Reload shows its lines instead of "
-                       "these; Cancel writes nothing."));
+                       "these; ") +
+        (canMerge ? QStringLiteral("Merge brings its changes and these together in the map "
+                                   "window, conflict by conflict; ")
+                  : QString()) +
+        QStringLiteral("Cancel writes nothing."));
     QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
     QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::ResetRole);
+    QPushButton* merge =
+        canMerge ? box.addButton(QStringLiteral("&Merge"), QMessageBox::ApplyRole) : nullptr;
+    if (merge) {
+        merge->setObjectName(QStringLiteral("merge"));
+    }
     QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
     for (auto [button, name] : {std::pair{overwrite, "overwrite"}, std::pair{reload, "reload"},
                                 std::pair{cancel, "cancel"}}) {
@@ -48,9 +57,10 @@ Answer ask(QWidget* parent, const QString& file, const QDateTime& changed) {
     box.setEscapeButton(cancel);
     box.exec();
     const QAbstractButton* chosen = box.clickedButton();
-    return chosen == overwrite ? Answer::Overwrite
-           : chosen == reload  ? Answer::Reload
-                               : Answer::Cancel;
+    return chosen == overwrite        ? Answer::Overwrite
+           : chosen == reload         ? Answer::Reload
+           : merge && chosen == merge ? Answer::Merge
+                                      : Answer::Cancel;
 }
 
 bool mayReload(QWidget* parent, const QString& file) {
