@@ -463,6 +463,20 @@ TEST_F(Teamwork, RenderCompareDrawsBothVersionsRingsWhatMovedAndSaysWhichIsWhich
                            "826 514\"/>\n</g>\n"))
         << marks.out.toStdString();
     EXPECT_TRUE(marks.out.contains(">inserted</text>") && marks.out.contains(">deleted</text>"));
+
+    // A merge's three versions: the base grey under ours and theirs, each side's changes from
+    // the base marked, and the legend naming the three.
+    const Outcome merge =
+        run({"render", "--compare", "--format", "svg", "old.dat", "new.dat", "shifted.dat", "-"});
+    ASSERT_EQ(merge.status, 0) << merge.err.toStdString();
+    for (const char* group :
+         {"<g id=\"base-line-1\" stroke=\"#969696\"", "<g id=\"ours-line-1\" stroke=\"#00823c\"",
+          "<g id=\"theirs-line-1\" stroke=\"#aa3c96\"", "<g id=\"moved\"", "<g id=\"inserted\"",
+          "<g id=\"deleted\"", ">base</text>", ">ours</text>", ">theirs</text>"}) {
+        EXPECT_TRUE(merge.out.contains(group)) << group;
+    }
+    EXPECT_FALSE(merge.out.contains(">old</text>"));
+    EXPECT_EQ(run({"render", "--compare", "-", "-", "new.dat", "both.svg"}).status, 2);
     ASSERT_EQ(run({"render", "--compare", "old.dat", "shifted.dat", "marks.png"}).status, 0);
     const QImage marked(path("marks.png"));
     EXPECT_EQ(marked.pixel(at(200, 50) + QPoint(6, 0)), qRgb(0, 0, 0));  // the square's side

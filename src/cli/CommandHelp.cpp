@@ -162,8 +162,8 @@ const std::vector<Command>& table() {
          "when a file cannot be read or written."},
         {"render",
          "[--line N] [--background IMAGE | --no-map-file] [--scale N] [--format png|svg] "
-         "([--compare OLD NEW | FILE] OUT | --animate [--delay MS] FILE... (-o OUT | "
-         "--frames DIR))",
+         "([--compare OLD NEW | --compare BASE OURS THEIRS | FILE] OUT | --animate "
+         "[--delay MS] FILE... (-o OUT | --frames DIR))",
          "draw the lines over the 640 x 320 map area",
          {paragraph("Draws the lines of FILE over the 640 x 320 map area (a margin of 20 pixels "
                     "around it): each line in its own colour, the map window's, labelled with "
@@ -185,7 +185,10 @@ const std::vector<Command>& table() {
                     "red under NEW in blue, each line's points aligned as merge aligns them: "
                     "each point that moved ringed and joined from its old place to its new one "
                     "by a thin black line, each point put in framed by a square and each point "
-                    "taken out crossed, with a legend of the five in the top margin."),
+                    "taken out crossed, with a legend of the five in the top margin. With "
+                    "three versions, BASE OURS THEIRS (a merge's), the base is grey under ours "
+                    "in green and theirs in purple, each side's changes from the base marked "
+                    "alike, and the legend says base, ours and theirs."),
           paragraph("--animate draws each FILE, in the order given, as one frame of an "
                     "animated WebP OUT (lossless, played in a loop), over the picture of the "
                     "first FILE's map file (or --background's, or none), the scenario's name "

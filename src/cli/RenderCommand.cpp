@@ -212,13 +212,15 @@ int render(int argc, char** argv, const QStringList& args) {
         if (line.isSet(outputOption) || line.isSet(delayOption) || line.isSet(framesOption)) {
             return line.usageError(QStringLiteral("-o, --delay and --frames are for --animate"));
         }
-        if (operands.size() != (compare ? 3 : 2)) {
-            return line.usageError(compare
-                                       ? QStringLiteral("render --compare takes OLD, NEW and OUT")
-                                       : QStringLiteral("render takes FILE and OUT"));
+        if (compare ? operands.size() != 3 && operands.size() != 4 : operands.size() != 2) {
+            return line.usageError(
+                compare ? QStringLiteral("render --compare takes OLD, NEW and OUT, or BASE, OURS, "
+                                         "THEIRS and OUT")
+                        : QStringLiteral("render takes FILE and OUT"));
         }
-        if (compare && operands[0] == CliIo::kStandard && operands[1] == CliIo::kStandard) {
-            return line.usageError(QStringLiteral("OLD and NEW cannot both be standard input"));
+        if (compare && operands.mid(0, operands.size() - 1).count(CliIo::kStandard) > 1) {
+            return line.usageError(
+                QStringLiteral("only one of the versions can be standard input"));
         }
     }
     LineRenderer::Options options;
@@ -303,8 +305,8 @@ int render(int argc, char** argv, const QStringList& args) {
         }
     } else if (!line.isSet(noMapFileOption) &&
                (animate ? inputs.first() : inputs.last()) != CliIo::kStandard) {
-        // The scenario's own picture, as the map window shows it (of NEW, for a comparison; of
-        // the first, for an animation).
+        // The scenario's own picture, as the map window shows it (of NEW or THEIRS, for a
+        // comparison; of the first, for an animation).
         if (std::optional<LineDrawing::Background> own =
                 fromMapFile(animate ? inputs.first() : inputs.last())) {
             options.background = *std::move(own);
@@ -314,15 +316,19 @@ int render(int argc, char** argv, const QStringList& args) {
         return drawAnimation(animation, options);
     }
     QByteArray bytes;
+    const bool merge = versions.size() == 3;  // BASE OURS THEIRS
     if (format == u"svg") {
-        bytes = (compare ? LineRenderer::compareSvg(versions[0], versions[1], options)
-                         : LineRenderer::svg(versions[0], options))
-                    .toUtf8();
+        bytes =
+            (merge ? LineRenderer::compareMergeSvg(versions[0], versions[1], versions[2], options)
+             : compare ? LineRenderer::compareSvg(versions[0], versions[1], options)
+                       : LineRenderer::svg(versions[0], options))
+                .toUtf8();
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        (compare ? LineRenderer::comparePng(versions[0], versions[1], options)
-                 : LineRenderer::png(versions[0], options))
+        (merge     ? LineRenderer::compareMergePng(versions[0], versions[1], versions[2], options)
+         : compare ? LineRenderer::comparePng(versions[0], versions[1], options)
+                   : LineRenderer::png(versions[0], options))
             .save(&buffer, "PNG");
     }
     return written(bytes, target);

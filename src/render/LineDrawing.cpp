@@ -87,13 +87,30 @@ Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int 
     return out;
 }
 
-std::vector<LegendEntry> legend() {
+Marks marks(const LineDump::ReadLines& base, const LineDump::ReadLines& ours,
+            const LineDump::ReadLines& theirs, int onlyLine, const Canvas& canvas) {
+    Marks both = marks(base, ours, onlyLine, canvas);
+    const Marks yours = marks(base, theirs, onlyLine, canvas);
+    both.moved.insert(both.moved.end(), yours.moved.begin(), yours.moved.end());
+    both.inserted.insert(both.inserted.end(), yours.inserted.begin(), yours.inserted.end());
+    both.deleted.insert(both.deleted.end(), yours.deleted.begin(), yours.deleted.end());
+    return both;
+}
+
+std::vector<LegendEntry> legend(bool threeWay) {
     using Mark = LegendEntry::Mark;
-    return {{kOldColour, "old", Mark::Line},
-            {kNewColour, "new", Mark::Line},
-            {kMovedColour, "moved", Mark::Ring},
-            {kMovedColour, "inserted", Mark::Square},
-            {kMovedColour, "deleted", Mark::Cross}};
+    std::vector<LegendEntry> entries =
+        threeWay ? std::vector<LegendEntry>{{kBaseColour, "base", Mark::Line},
+                                            {kOursColour, "ours", Mark::Line},
+                                            {kTheirsColour, "theirs", Mark::Line}}
+                 : std::vector<LegendEntry>{{kOldColour, "old", Mark::Line},
+                                            {kNewColour, "new", Mark::Line}};
+    for (const LegendEntry& mark : {LegendEntry{kMovedColour, "moved", Mark::Ring},
+                                    LegendEntry{kMovedColour, "inserted", Mark::Square},
+                                    LegendEntry{kMovedColour, "deleted", Mark::Cross}}) {
+        entries.push_back(mark);
+    }
+    return entries;
 }
 
 }  // namespace LineDrawing

@@ -21,6 +21,11 @@ const QColor kMapColour(192, 192, 192);
 const QColor kBackground(255, 255, 255);
 const QColor kOldColour(208, 64, 48);
 const QColor kNewColour(0, 80, 208);
+// A comparison of a merge's three versions: the base grey under ours and theirs, in the map
+// window's colours for them.
+const QColor kBaseColour(150, 150, 150);
+const QColor kOursColour(0, 130, 60);
+const QColor kTheirsColour(170, 60, 150);
 const QColor kMovedColour(0, 0, 0);
 
 QColor lineColour(int lineNumber);  // 1..20, from the palette the map window uses
@@ -83,6 +88,9 @@ struct Marks {
 };
 Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int onlyLine,
             const Canvas& canvas);
+// What both sides of a merge changed from its base, together.
+Marks marks(const LineDump::ReadLines& base, const LineDump::ReadLines& ours,
+            const LineDump::ReadLines& theirs, int onlyLine, const Canvas& canvas);
 
 // The legend of a comparison: its entries' colours and words, left to right.
 struct LegendEntry {
@@ -91,7 +99,8 @@ struct LegendEntry {
     const char* words;
     Mark mark;
 };
-std::vector<LegendEntry> legend();
+// Of two versions ("old", "new") or of a merge's three ("base", "ours", "theirs").
+std::vector<LegendEntry> legend(bool threeWay);
 
 // How far the ring around a moved point reaches from it, in pixels; the square round an
 // inserted one and the cross over a deleted one reach as far.

@@ -50,14 +50,14 @@ void drawMark(QPainter& painter, LegendEntry::Mark mark, QPointF at) {
     }
 }
 
-void drawLegend(QPainter& painter) {
+void drawLegend(QPainter& painter, bool threeWay) {
     QFont font = painter.font();
     font.setPixelSize(11);
     font.setBold(false);
     painter.setFont(font);
     int x = kMargin;
     const int middle = kMargin / 2;
-    for (const LegendEntry& entry : legend()) {
+    for (const LegendEntry& entry : legend(threeWay)) {
         if (entry.mark == LegendEntry::Mark::Line) {
             painter.setPen(QPen(entry.colour, 2));
             painter.drawLine(x, middle, x + 2 * int(kRingRadius), middle);
@@ -115,7 +115,7 @@ QImage draw(const std::vector<Layer>& layers, const Options& options, const Mark
         drawMark(painter, LegendEntry::Mark::Cross, QPointF(p) + centre);
     }
     if (layers.size() > 1) {
-        drawLegend(painter);
+        drawLegend(painter, layers.size() == 3);
     }
     painter.end();
     return image;
@@ -131,6 +131,12 @@ QImage comparePng(const LineDump::ReadLines& old, const LineDump::ReadLines& now
                   const Options& options) {
     return draw({{&old, kOldColour}, {&now, kNewColour}}, options,
                 marks(old, now, options.onlyLine, Canvas{options.scale}));
+}
+
+QImage compareMergePng(const LineDump::ReadLines& base, const LineDump::ReadLines& ours,
+                       const LineDump::ReadLines& theirs, const Options& options) {
+    return draw({{&base, kBaseColour}, {&ours, kOursColour}, {&theirs, kTheirsColour}}, options,
+                marks(base, ours, theirs, options.onlyLine, Canvas{options.scale}));
 }
 
 }  // namespace LineRenderer

@@ -24,4 +24,11 @@ QImage comparePng(const LineDump::ReadLines& old, const LineDump::ReadLines& now
 QString compareSvg(const LineDump::ReadLines& old, const LineDump::ReadLines& now,
                    const Options& options);
 
+// A merge's three versions over each other: the base grey under ours and theirs, and what each
+// side changed from the base marked as above.
+QImage compareMergePng(const LineDump::ReadLines& base, const LineDump::ReadLines& ours,
+                       const LineDump::ReadLines& theirs, const Options& options);
+QString compareMergeSvg(const LineDump::ReadLines& base, const LineDump::ReadLines& ours,
+                        const LineDump::ReadLines& theirs, const Options& options);
+
 }  // namespace LineRenderer

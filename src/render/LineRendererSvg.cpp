@@ -91,12 +91,12 @@ QString markSvg(LegendEntry::Mark mark, QPointF at) {
     return {};
 }
 
-QString legendSvg() {
+QString legendSvg(bool threeWay) {
     QString out = QStringLiteral("<g id=\"legend\" font-family=\"sans-serif\" font-size=\"11\">\n");
     int x = kMargin;
     const int middle = kMargin / 2;
     const int mark = 2 * int(kRingRadius);
-    for (const LegendEntry& entry : legend()) {
+    for (const LegendEntry& entry : legend(threeWay)) {
         if (entry.mark != LegendEntry::Mark::Line) {
             out += QStringLiteral("<g fill=\"none\" stroke=\"%1\" stroke-width=\"1\">%2</g>\n")
                        .arg(entry.colour.name(),
@@ -135,8 +135,14 @@ QString draw(const std::vector<Layer>& layers, const Options& options, const Mar
     out += background(canvas, options.background);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const Layer& layer = layers[i];
-        // The old version's groups are told from the new one's by their names.
-        const QString prefix = layers.size() > 1 && i == 0 ? QStringLiteral("old-") : QString();
+        // The versions' groups are told apart by their names: "old-line-3" under "line-3", or
+        // "base-", "ours-" and "theirs-line-3".
+        const QString prefix = layers.size() == 3
+                                   ? QStringList{QStringLiteral("base-"), QStringLiteral("ours-"),
+                                                 QStringLiteral("theirs-")}
+                                         .at(qsizetype(i))
+                               : layers.size() > 1 && i == 0 ? QStringLiteral("old-")
+                                                             : QString();
         for (const Line& line : linesOf(*layer.lines, options.onlyLine, canvas)) {
             const QString colour = layer.of(line.number).name();
             out += QStringLiteral("<g id=\"%3line-%1\" stroke=\"%2\" stroke-width=\"2\">\n")
@@ -197,7 +203,7 @@ QString draw(const std::vector<Layer>& layers, const Options& options, const Mar
         out += QStringLiteral("</g>\n");
     }
     if (layers.size() > 1) {
-        out += legendSvg();
+        out += legendSvg(layers.size() == 3);
     }
     return out + QStringLiteral("</svg>\n");
 }
@@ -212,6 +218,12 @@ QString compareSvg(const LineDump::ReadLines& old, const LineDump::ReadLines& no
                    const Options& options) {
     return draw({{&old, kOldColour}, {&now, kNewColour}}, options,
                 marks(old, now, options.onlyLine, Canvas{options.scale}));
+}
+
+QString compareMergeSvg(const LineDump::ReadLines& base, const LineDump::ReadLines& ours,
+                        const LineDump::ReadLines& theirs, const Options& options) {
+    return draw({{&base, kBaseColour}, {&ours, kOursColour}, {&theirs, kTheirsColour}}, options,
+                marks(base, ours, theirs, options.onlyLine, Canvas{options.scale}));
 }
 
 }  // namespace LineRenderer
