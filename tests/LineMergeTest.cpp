@@ -115,15 +115,13 @@ TEST(LineMerge, ChangesToStretchesThatDoNotMeetAlwaysMergeToBothChanges) {
             continue;
         }
         const auto& [first, second] = *edits;
-        const int firstFrom = first.from, firstTo = first.to;
-        const int secondFrom = second.from, secondTo = second.to;
         const Line ours = applied(base, {first});
         const Line theirs = applied(base, {second});
         const Line both = applied(base, {first, second});
         for (const auto& [a, b] : {std::pair{ours, theirs}, std::pair{theirs, ours}}) {
             const LineMerge::Outcome out = LineMerge::merge(base, a, b);
-            EXPECT_TRUE(out.clashes.empty()) << "stretches " << firstFrom << "-" << firstTo
-                                             << " and " << secondFrom << "-" << secondTo;
+            EXPECT_TRUE(out.clashes.empty()) << "stretches " << first.from << "-" << first.to
+                                             << " and " << second.from << "-" << second.to;
             ASSERT_EQ(out.merged, both);
         }
         // The same change on both sides once; one side's change alone as it is.

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <QApplication>
-#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
@@ -272,16 +271,11 @@ Result<void> Workbench::startMerge(const QString& base, const QString& ours, con
     for (const auto& [path, bytes] :
          {std::pair(&base, &versions.base), std::pair(&ours, &versions.ours),
           std::pair(&theirs, &versions.theirs)}) {
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return failed(QStringLiteral("%1 cannot be read: %2")
-                              .arg(FrontLineFile::quotedName(*path), file.errorString()));
+        Result<QByteArray> read = FrontLineFile::readWhole(*path, kLargestMergedFile);
+        if (!read) {
+            return failed(read.error());
         }
-        *bytes = file.read(kLargestMergedFile + 1);
-        if (bytes->size() > kLargestMergedFile) {
-            return failed(QStringLiteral("%1 is larger than a front-line file can be")
-                              .arg(FrontLineFile::quotedName(*path)));
-        }
+        *bytes = *std::move(read);
     }
     const Result<FrontLineFile::RawArea> now = FrontLineFile::readRecordArea(target);
     Form1();  // the grid the map follows is the editor's

@@ -16,17 +16,6 @@ namespace {
 namespace F = FrontLineFormat;
 using LineDump::shown;
 
-// A line's points as a reader takes them, for the alignment: compared by place and whether
-// they are visible.
-LineMerge::Line readLine(const LineDump::ReadLines& lines, int line) {
-    LineMerge::Line points;
-    for (int k = 0; k < lines.count(line); ++k) {
-        const FrontPoint& p = lines.table.at(line, k);
-        points.push_back({p.x, p.y, p.paint == 1});
-    }
-    return points;
-}
-
 }  // namespace
 
 QStringList differences(const QByteArray& before, const QByteArray& after, bool ignoredBytes) {
@@ -39,8 +28,8 @@ QStringList differences(const QByteArray& before, const QByteArray& after, bool 
         };
         // Aligned as the merge aligns the two lines: a point put in or taken out is said as
         // such, and the points after it are not all changed.
-        const LineMerge::Line pointsA = readLine(a, line);
-        const LineMerge::Line pointsB = readLine(b, line);
+        const LineMerge::Line pointsA = LineDump::pointsOf(a, line);
+        const LineMerge::Line pointsB = LineDump::pointsOf(b, line);
         std::set<int> reported;  // records of either file named
         for (const LineMerge::Change& c : LineMerge::changes(pointsA, pointsB)) {
             const int paired = std::min(c.aTo - c.aFrom, c.bTo - c.bFrom);

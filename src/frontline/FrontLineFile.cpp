@@ -82,9 +82,12 @@ QString shortFileMessage(const QString& path, qint64 size) {
         .arg(FrontLineFormat::kAreaBytes);
 }
 
-Result<RawArea> readRecordArea(const QString& path) {
+namespace {
+
+// A regular file's first `limit` bytes, opened without waiting: a FIFO is refused, never read.
+Result<PosixIo::RegularFile> readRegular(const QString& path, qint64 limit) {
     Result<PosixIo::RegularFile, PosixIo::ReadFailure> file =
-        PosixIo::readRegularFile(FileName::encode(path), FrontLineFormat::kAreaBytes);
+        PosixIo::readRegularFile(FileName::encode(path), limit);
     if (!file) {
         const PosixIo::ReadFailure& why = file.error();
         switch (why.stage) {
@@ -99,12 +102,34 @@ Result<RawArea> readRecordArea(const QString& path) {
         return failed(QStringLiteral("%1 could not be read: %2.")
                           .arg(quotedName(path), systemReason(why.error)));
     }
+    return *std::move(file);
+}
+
+}  // namespace
+
+Result<RawArea> readRecordArea(const QString& path) {
+    Result<PosixIo::RegularFile> file = readRegular(path, FrontLineFormat::kAreaBytes);
+    if (!file) {
+        return failed(file.error());
+    }
     RawArea result;
     result.area = std::move(file->bytes);
     // A file that shrank while it was read is as long as what could be read.
     result.size =
         result.area.size() < FrontLineFormat::kAreaBytes ? result.area.size() : file->size;
     return result;
+}
+
+Result<QByteArray> readWhole(const QString& path, qint64 limit) {
+    Result<PosixIo::RegularFile> file = readRegular(path, limit + 1);
+    if (!file) {
+        return failed(file.error());
+    }
+    if (file->bytes.size() > limit) {
+        return failed(
+            QStringLiteral("%1 is larger than a front-line file can be").arg(quotedName(path)));
+    }
+    return std::move(file->bytes);
 }
 
 SafeSave::Expected whatIsThere(const QString& path) {

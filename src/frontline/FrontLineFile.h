@@ -31,6 +31,8 @@ struct RawArea {
 // Opens a regular file without waiting (a FIFO is refused, never read) and reads its first
 // 12000 bytes, never more. Fails when the file could not be read at all.
 Result<RawArea> readRecordArea(const QString& path);
+// A regular file whole, opened the same way; refused when it holds more than `limit` bytes.
+Result<QByteArray> readWhole(const QString& path, qint64 limit);
 
 // Whether the file's bytes are a front-line file by the reader's rule
 // (FrontLineFormat::whyNotAFrontLineFile); false for anything that cannot be read.

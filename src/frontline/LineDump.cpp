@@ -13,6 +13,15 @@ bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
     return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
 }
 
+LineMerge::Line pointsOf(const ReadLines& lines, int slot) {
+    LineMerge::Line points;
+    for (int k = 0; k < lines.count(slot); ++k) {
+        const FrontPoint& p = lines.table.at(slot, k);
+        points.push_back({p.x, p.y, p.paint == 1});  // as sameAsRead compares them
+    }
+    return points;
+}
+
 QString shown(const FrontPoint& p) {
     return QStringLiteral("(%1, %2)%3")
         .arg(p.x)

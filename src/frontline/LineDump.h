@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "frontline/FrontLineTable.h"
+#include "frontline/LineMerge.h"
 
 // What the target program reads from a front-line file, as text.
 namespace LineDump {
@@ -22,6 +23,9 @@ ReadLines read(const QByteArray& area);  // area holds at least 12000 bytes
 // Whether two points read the same: x, y, and visible or not (a paint field other than 1 reads
 // as not visible).
 bool sameAsRead(const FrontPoint& a, const FrontPoint& b);
+
+// Line `slot`'s points as a reader takes them, to be aligned as the merge aligns them.
+LineMerge::Line pointsOf(const ReadLines& lines, int slot);
 
 // A point as a message shows it: "(120, 40) visible" or "(124, 40)".
 QString shown(const FrontPoint& p);

@@ -9,6 +9,22 @@
 #include "frontline/Campaign.h"
 #include "map/ReferenceLayer.h"
 
+namespace {
+
+// What a row's control does, by what the row stands for.
+template <class Picture, class Skin, class Reference>
+void forRow(int index, const Picture& picture, const Skin& skin, const Reference& reference) {
+    if (index == LayersPanel::kPicture) {
+        picture();
+    } else if (index == LayersPanel::kOnionSkin) {
+        skin();
+    } else {
+        reference(index);
+    }
+}
+
+}  // namespace
+
 LayersPanel::LayersPanel(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("mapLayers"));
     setAccessibleName(QStringLiteral("Layers"));
@@ -25,14 +41,9 @@ LayersPanel::LayersPanel(QWidget* parent) : QTreeWidget(parent) {
             return;
         }
         const bool on = item->checkState(0) == Qt::Checked;
-        const int index = indexOf(indexOfTopLevelItem(item));
-        if (index == kPicture) {
-            emit pictureShownChanged(on);
-        } else if (index == kOnionSkin) {
-            emit onionSkinShownChanged(on);
-        } else {
-            emit shownChanged(index, on);
-        }
+        forRow(
+            indexOf(indexOfTopLevelItem(item)), [&] { emit pictureShownChanged(on); },
+            [&] { emit onionSkinShownChanged(on); }, [&](int i) { emit shownChanged(i, on); });
     });
 }
 
@@ -60,13 +71,10 @@ void LayersPanel::addRow(const QString& name, const QString& path, int index) {
     opacity->setSuffix(QStringLiteral(" %"));
     setItemWidget(item, 1, opacity);
     connect(opacity, &QSpinBox::valueChanged, this, [this, index](int percent) {
-        if (index == kPicture) {
-            emit pictureOpacityChanged(percent);
-        } else if (index == kOnionSkin) {
-            emit onionSkinOpacityChanged(percent);
-        } else {
-            emit opacityChanged(index, percent);
-        }
+        forRow(
+            index, [&] { emit pictureOpacityChanged(percent); },
+            [&] { emit onionSkinOpacityChanged(percent); },
+            [&](int i) { emit opacityChanged(i, percent); });
     });
     auto* remove = new QToolButton;
     remove->setObjectName(index == kPicture     ? QStringLiteral("removePicture")
@@ -80,13 +88,10 @@ void LayersPanel::addRow(const QString& name, const QString& path, int index) {
         QMetaObject::invokeMethod(
             this,
             [this, index] {
-                if (index == kPicture) {
-                    emit pictureRemoveAsked();
-                } else if (index == kOnionSkin) {
-                    emit onionSkinRemoveAsked();
-                } else {
-                    emit removeAsked(index);
-                }
+                forRow(
+                    index, [this] { emit pictureRemoveAsked(); },
+                    [this] { emit onionSkinRemoveAsked(); },
+                    [this](int i) { emit removeAsked(i); });
             },
             Qt::QueuedConnection);
     });

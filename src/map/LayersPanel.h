@@ -8,10 +8,9 @@
 #include "frontline/ScenarioMap.h"
 
 // What lies under the map's lines, a row each: the picture, the scenario a step left (the onion
-// skin), then the reference scenarios; each
-// with a tick to show it, its opacity and a button to take it away. What the user changes here
-// is asked of the map window, which makes it a step; the rows then show the scenario's map as
-// it is.
+// skin), then the reference scenarios; each with a tick to show it, its opacity and a button to
+// take it away. What the user changes here is asked of the map window, which makes it a step;
+// the rows then show the scenario's map as it is.
 class LayersPanel : public QTreeWidget {
     Q_OBJECT
   public:
@@ -19,6 +18,10 @@ class LayersPanel : public QTreeWidget {
 
     void showMap(const ScenarioMap& map,
                  const std::optional<ScenarioMap::Reference>& onionSkin = std::nullopt);
+
+    // The rows that are no reference of the map's.
+    static constexpr int kPicture = -1;
+    static constexpr int kOnionSkin = -2;
 
   signals:
     void pictureShownChanged(bool shown);
@@ -32,9 +35,6 @@ class LayersPanel : public QTreeWidget {
     void onionSkinRemoveAsked();
 
   private:
-    // The rows that are no reference of the map's.
-    static constexpr int kPicture = -1;
-    static constexpr int kOnionSkin = -2;
     // A row with its tick, its opacity box and its Remove button; `index` kPicture, kOnionSkin or
     // the reference's.
     void addRow(const QString& name, const QString& path, int index);

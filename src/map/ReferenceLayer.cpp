@@ -15,12 +15,15 @@ namespace {
 
 // One colour a reference, dark enough to show through its opacity over a picture or the grey
 // map area, and apart from each other: near black, brown, purple, teal.
+QColor faded(QColor colour, int opacity) {
+    colour.setAlpha(std::clamp(opacity, 0, 100) * 255 / 100);
+    return colour;
+}
+
 QColor colourOf(std::size_t index, int opacity) {
     static const std::array<QColor, 4> colours{QColor(20, 20, 30), QColor(110, 55, 0),
                                                QColor(90, 20, 130), QColor(0, 90, 90)};
-    QColor colour = colours.at(index % colours.size());
-    colour.setAlpha(std::clamp(opacity, 0, 100) * 255 / 100);
-    return colour;
+    return faded(colours.at(index % colours.size()), opacity);
 }
 
 }  // namespace
@@ -58,9 +61,8 @@ std::vector<Shown> shownOf(const Session& session) {
     if (const std::optional<ScenarioMap::Reference> skin = onionSkinOf(session);
         skin && skin->shown) {
         if (const std::optional<FrontLineTable> table = session.referenceLines(skin->path)) {
-            QColor blue(0, 50, 140);
-            blue.setAlpha(std::clamp(skin->opacity, 0, 100) * 255 / 100);
-            shown.push_back({Campaign::nameOf(skin->path), blue, *table});
+            shown.push_back(
+                {Campaign::nameOf(skin->path), faded(QColor(0, 50, 140), skin->opacity), *table});
         }
     }
     for (std::size_t i = 0; i < references.size(); ++i) {

@@ -52,14 +52,6 @@ std::vector<Line> linesOf(const LineDump::ReadLines& lines, int onlyLine, const 
 
 Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int onlyLine,
             const Canvas& canvas) {
-    const auto pointsOf = [](const LineDump::ReadLines& lines, int slot) {
-        LineMerge::Line points;
-        for (int k = 0; k < lines.count(slot); ++k) {
-            const FrontPoint& p = lines.table.at(slot, k);
-            points.push_back({p.x, p.y, p.paint == 1});
-        }
-        return points;
-    };
     Marks out;
     for (int line = 1; line <= FrontLineFormat::kLines; ++line) {
         if (onlyLine != 0 && line != onlyLine) {
@@ -67,7 +59,7 @@ Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int 
         }
         const int slot = line - 1;
         for (const LineMerge::Change& c :
-             LineMerge::changes(pointsOf(old, slot), pointsOf(now, slot))) {
+             LineMerge::changes(LineDump::pointsOf(old, slot), LineDump::pointsOf(now, slot))) {
             const int paired = std::min(c.aTo - c.aFrom, c.bTo - c.bFrom);
             for (int k = 0; k < paired; ++k) {
                 const QPoint from = canvas.place(old.table.at(slot, c.aFrom + k));

@@ -304,8 +304,10 @@ Result<void> Session::startMerge(const QString& target, const MergeVersions& ver
                               .arg(*why));
         }
     }
-    MergeWork work{
-        versions, FileMerge::merge(versions.base, versions.ours, versions.theirs).conflicts, {}};
+    // The merge's conflicts are those of the plain merge, which this one lists too.
+    const FileMerge::Outcome merged =
+        FileMerge::resolved(versions.base, versions.ours, versions.theirs, {});
+    MergeWork work{versions, merged.conflicts, {}};
     for (std::size_t i = 0; i < 3; ++i) {
         const QByteArray& bytes = i == 0 ? versions.base : i == 1 ? versions.ours : versions.theirs;
         const Result<FrontLineTable> table = FrontLineFormat::decode(bytes);
@@ -314,8 +316,6 @@ Result<void> Session::startMerge(const QString& target, const MergeVersions& ver
         }
         work.tables.at(i) = *table;
     }
-    const FileMerge::Outcome merged =
-        FileMerge::resolved(versions.base, versions.ours, versions.theirs, {});
     const Result<FrontLineTable> lines = FrontLineFormat::decode(merged.merged);
     if (!lines) {
         return failed(lines.error());
