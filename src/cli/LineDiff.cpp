@@ -28,8 +28,8 @@ QStringList differences(const QByteArray& before, const QByteArray& after, bool 
         };
         // Aligned as the merge aligns the two lines: a point put in or taken out is said as
         // such, and the points after it are not all changed.
-        const LineMerge::Line pointsA = LineDump::pointsOf(a, line);
-        const LineMerge::Line pointsB = LineDump::pointsOf(b, line);
+        const LineMerge::Line pointsA = LineDump::pointsToAlign(a, line);
+        const LineMerge::Line pointsB = LineDump::pointsToAlign(b, line);
         std::set<int> reported;  // records of either file named
         for (const LineMerge::Change& c : LineMerge::changes(pointsA, pointsB)) {
             const int paired = std::min(c.aTo - c.aFrom, c.bTo - c.bFrom);

@@ -13,7 +13,7 @@ bool sameAsRead(const FrontPoint& a, const FrontPoint& b) {
     return a.x == b.x && a.y == b.y && (a.paint == 1) == (b.paint == 1);
 }
 
-LineMerge::Line pointsOf(const ReadLines& lines, int slot) {
+LineMerge::Line pointsToAlign(const ReadLines& lines, int slot) {
     LineMerge::Line points;
     for (int k = 0; k < lines.count(slot); ++k) {
         const FrontPoint& p = lines.table.at(slot, k);

@@ -25,7 +25,7 @@ ReadLines read(const QByteArray& area);  // area holds at least 12000 bytes
 bool sameAsRead(const FrontPoint& a, const FrontPoint& b);
 
 // Line `slot`'s points as a reader takes them, to be aligned as the merge aligns them.
-LineMerge::Line pointsOf(const ReadLines& lines, int slot);
+LineMerge::Line pointsToAlign(const ReadLines& lines, int slot);
 
 // A point as a message shows it: "(120, 40) visible" or "(124, 40)".
 QString shown(const FrontPoint& p);

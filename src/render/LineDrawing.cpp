@@ -58,8 +58,8 @@ Marks marks(const LineDump::ReadLines& old, const LineDump::ReadLines& now, int 
             continue;
         }
         const int slot = line - 1;
-        for (const LineMerge::Change& c :
-             LineMerge::changes(LineDump::pointsOf(old, slot), LineDump::pointsOf(now, slot))) {
+        for (const LineMerge::Change& c : LineMerge::changes(LineDump::pointsToAlign(old, slot),
+                                                             LineDump::pointsToAlign(now, slot))) {
             const int paired = std::min(c.aTo - c.aFrom, c.bTo - c.bFrom);
             for (int k = 0; k < paired; ++k) {
                 const QPoint from = canvas.place(old.table.at(slot, c.aFrom + k));
