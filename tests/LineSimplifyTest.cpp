@@ -92,7 +92,7 @@ TEST(LineSimplify, KeepsTheLineClosestToTheStrokeThatTheBudgetAllows) {
         }
         double before = std::numeric_limits<double>::infinity();
         for (int budget = 2; budget <= n; ++budget) {
-            const LineSimplify::Line line = LineSimplify::simplify(stroke, budget);
+            const LineSimplify::Line line = LineSimplify::onStroke(stroke, budget);
             ASSERT_LE(int(line.points.size()), budget);
             EXPECT_EQ(line.points.front(), stroke.front());
             EXPECT_EQ(line.points.back(), stroke.back());
@@ -108,8 +108,26 @@ TEST(LineSimplify, KeepsTheLineClosestToTheStrokeThatTheBudgetAllows) {
             EXPECT_NEAR(line.distance, LineSimplify::distance(stroke, line.points), 1e-12);
             EXPECT_LE(found, before + 1e-9);
             before = found;
+            // Let leave the stroke, the points lie no farther, the ends where they were.
+            const LineSimplify::Line free = LineSimplify::simplify(stroke, budget);
+            ASSERT_LE(int(free.points.size()), budget);
+            EXPECT_EQ(free.points.front(), stroke.front());
+            EXPECT_EQ(free.points.back(), stroke.back());
+            EXPECT_LE(free.distance, line.distance + 1e-9);
+            EXPECT_NEAR(free.distance, LineSimplify::distance(stroke, free.points), 1e-12);
         }
     }
+    // A bend's middle point moved out past the bend: an arc of 60 degrees as three points lies
+    // 2.3355 from it at best (the middle point 2.45 outside the arc, found by a search along
+    // the axis), not the 3.41 of its own points.
+    std::vector<QPointF> arc;
+    for (int i = 0; i <= 60; ++i) {
+        const double a = (i - 30) * std::numbers::pi / 180;
+        arc.emplace_back(100 * std::cos(a), 100 * std::sin(a));
+    }
+    const double onArc = LineSimplify::onStroke(arc, 3).distance;
+    EXPECT_NEAR(onArc, 100 * (1 - std::cos(std::numbers::pi / 12)), 0.05);
+    EXPECT_NEAR(LineSimplify::simplify(arc, 3).distance, 2.3355, 0.005);
     // A long stroke is thinned first, and still lies close: a circle of 2000 points as 29.
     std::vector<QPointF> circle;
     for (int i = 0; i < 2000; ++i) {

@@ -5,9 +5,11 @@
 #include <QPointF>
 
 // A stroke (a front traced from a picture, or drawn freehand: many points, in grid units) as a
-// line of a set number of points that keeps as close to it as that number allows: the points
-// are the stroke's own, its first and last among them, chosen so that the largest distance of
-// any of the stroke's points from the line is the least it can be.
+// line of a set number of points that keeps as close to it as that number allows: first the
+// stroke's own points, its first and last among them, chosen so that the largest distance of
+// any of the stroke's points from the line is the least it can be; then the points between the
+// ends let leave the stroke where that brings the line closer still (a bend's point moved out
+// past the bend halves how far the bend's middle lies from the line).
 namespace LineSimplify {
 
 // Up to this many of a stroke's points are searched exactly; a longer stroke is first thinned
@@ -22,6 +24,8 @@ struct Line {
 // At most `budget` points (2 or more): fewer where fewer lie as close. A stroke of one point
 // is that point.
 Line simplify(const std::vector<QPointF>& stroke, int budget);
+// The first step alone: the stroke's own points only.
+Line onStroke(const std::vector<QPointF>& stroke, int budget);
 
 // The largest distance of a point of `stroke` from the line through `points`.
 double distance(const std::vector<QPointF>& stroke, const std::vector<QPointF>& points);
