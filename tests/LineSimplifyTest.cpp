@@ -79,7 +79,8 @@ TEST(LineSimplify, KeepsTheLineClosestToTheStrokeThatTheBudgetAllows) {
     EXPECT_LT(bent.distance, 0.25);
     EXPECT_EQ(LineSimplify::simplify({{3, 4}}, 29).points, (std::vector<QPointF>{{3, 4}}));
 
-    // Against every choice of points, on small random strokes: the least error there is, and
+    // Against every choice of points, on small random strokes: the least error there is (or
+    // within kNoGain of it, with fewer points), and
     // never more points than the budget; more points never lie farther.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> at(0, 100);
@@ -103,10 +104,12 @@ TEST(LineSimplify, KeepsTheLineClosestToTheStrokeThatTheBudgetAllows) {
             }
             ASSERT_TRUE(std::is_sorted(kept.begin(), kept.end()));
             const double found = stretchError(stroke, kept);
-            EXPECT_NEAR(found, bruteForce(stroke, budget), 1e-9);
+            const double least = bruteForce(stroke, budget);
+            EXPECT_GE(found, least - 1e-9);
+            EXPECT_LE(found, least + LineSimplify::kNoGain + 1e-9);
             EXPECT_LE(line.distance, found + 1e-9);
             EXPECT_NEAR(line.distance, LineSimplify::distance(stroke, line.points), 1e-12);
-            EXPECT_LE(found, before + 1e-9);
+            EXPECT_LE(found, before + LineSimplify::kNoGain + 1e-9);
             before = found;
             // Let leave the stroke, the points lie no farther, the ends where they were.
             const LineSimplify::Line free = LineSimplify::simplify(stroke, budget);
@@ -135,7 +138,7 @@ TEST(LineSimplify, KeepsTheLineClosestToTheStrokeThatTheBudgetAllows) {
         circle.emplace_back(320 + 100 * std::cos(a), 160 + 100 * std::sin(a));
     }
     const LineSimplify::Line round = LineSimplify::simplify(circle, 29);
-    EXPECT_EQ(round.points.size(), 29U);
+    EXPECT_LE(round.points.size(), 29U);
     // 28 equal chords of a circle of radius 100 lie 100 (1 - cos(pi / 28)) = 0.63 from it.
     EXPECT_LT(round.distance, 1.5);
 }

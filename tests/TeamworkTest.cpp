@@ -673,7 +673,11 @@ TEST_F(Teamwork, BashCompletesCommandsOptionsAndFilesOfBothPrograms) {
         const char* completions;
     } cases[] = {
         {"frntline d", "diff dump"},
-        {"frntline ", "apply build check diff dump help merge render textconv --help --version"},
+        {"frntline ",
+         "apply build check diff dump help merge render textconv trace --help "
+         "--version"},
+        {"frntline trace --a", "--along"},
+        {"frntline trace --points 2", "2 20 21 22 23 24 25 26 27 28 29"},
         {"frntline dump --", "-- --compact --help --json"},
         {"frntline render --f", "--format --frames"},
         {"frntline render --an", "--animate"},
@@ -751,5 +755,74 @@ TEST_F(Teamwork, TwoAppliesAtOnceBothLandOrTheLoserIsTold) {
             }
         }
         EXPECT_TRUE(read("FRNTLINE.DAT").endsWith("tail"));
+    }
+}
+
+TEST_F(Teamwork, TraceWritesTheTracedLineIntoFileAndNothingElse) {
+    // Two countries on a picture of 400 x 200 pixels that its world file puts over the map
+    // area's left half (0.8 grid units a pixel); the boundary runs at grid y = 60 + x / 8.
+    QImage regions(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < regions.height(); ++y) {
+        for (int x = 0; x < regions.width(); ++x) {
+            // Antialiased: each pixel's share of the south, from 8 x 8 samples.
+            double south = 0;
+            for (int s = 0; s < 64; ++s) {
+                const double gx = 0.8 * (x + (s % 8 + 0.5) / 8);
+                const double gy = 0.8 * (y + (s / 8 + 0.5) / 8);
+                south += gy < 60 + gx / 8 ? 0 : 1.0 / 64;
+            }
+            regions.setPixel(x, y, qRgb(int(230 - 60 * south), 200, int(150 - 10 * south)));
+        }
+    }
+    ASSERT_TRUE(regions.save(path("map.png")));
+    write("map.pgw", "0.8\n0\n0\n0.8\n0.4\n0.4\n");
+    QByteArray file = encoded(sample());
+    file.append("tail bytes");
+    write("FRNTLINE.DAT", file);
+    const Outcome traced = run({"trace", "map.png", "--line", "3", "--between", "100,30", "100,140",
+                                "--points", "5", "FRNTLINE.DAT"});
+    ASSERT_EQ(traced.status, 0) << traced.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(traced.out)
+                    .contains(QRegularExpression(
+                        "^line 3 traced: 2 points, within 0\\.[0-9] map units\n$")))
+        << traced.out.toStdString();
+    // Line 3's records alone changed: a straight boundary is its two ends, from the picture's
+    // left edge to its right, visible.
+    const QByteArray after = read("FRNTLINE.DAT");
+    const int from = FrontLineFormat::recordOffset(2, 0);
+    EXPECT_EQ(after.left(from), file.left(from));
+    EXPECT_EQ(after.mid(from + FrontLineFormat::kLineBytes),
+              file.mid(from + FrontLineFormat::kLineBytes));
+    const Result<FrontLineTable> table = FrontLineFormat::decode(after);
+    ASSERT_TRUE(table);
+    EXPECT_NEAR(table->at(2, 0).x, 0, 1);
+    EXPECT_NEAR(table->at(2, 0).y, 60, 1);
+    EXPECT_NEAR(table->at(2, 1).x, 320, 1);
+    EXPECT_NEAR(table->at(2, 1).y, 100, 1);
+    EXPECT_EQ(table->at(2, 1).paint, 1);
+    EXPECT_TRUE(table->at(2, 2).isEmpty());
+
+    // Refusals, each in frntline's words, and the file as it was.
+    write("FRNTLINE.DAT", file);
+    const struct {
+        QStringList args;
+        int status;
+        const char* says;
+    } refusals[] = {
+        {{"--line", "3", "--between", "100,30", "400,140"}, 1, "400, 140 lies outside the picture"},
+        {{"--line", "3", "--between", "100,30", "200,20"}, 1, "lie in one region"},
+        {{"--line", "21", "--between", "100,30", "100,140"}, 1, "there is no line 21"},
+        {{"--line", "3", "--along", "100,30", "100,140"}, 1, "no line is drawn at 100, 30"},
+        {{"--line", "3", "--between", "100,30", "100,140", "--points", "30"}, 2, "--points"},
+        {{"--line", "3", "100,30", "100,140"}, 2, "one of --between and --along"},
+        {{"--line", "3", "--between", "100;30", "100,140"}, 2, "\"100;30\" is no place"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.says);
+        const Outcome refused =
+            run(QStringList{"trace", "map.png"} + r.args + QStringList{"FRNTLINE.DAT"});
+        EXPECT_EQ(refused.status, r.status);
+        EXPECT_TRUE(refused.err.contains(r.says)) << refused.err.toStdString();
+        EXPECT_EQ(read("FRNTLINE.DAT"), file);
     }
 }

@@ -15,7 +15,8 @@ constexpr int kWidth = 92;
 const char* const kProgram =
     "Looks at, checks, compares, builds and pictures front-line files (FRNTLINE.DAT) with the "
     "same reader and writer as the Korvane editor. No command changes its input files, but "
-    "for the file that apply patches in place and the OURS that merge writes. '-' "
+    "for the file that apply patches in place, the OURS that merge writes and the FILE that "
+    "trace writes a line into. '-' "
     "stands for standard input or output; a file named '-' is reached as './-'. Every write is "
     "checked: a command whose output did not fully reach its target fails. Inputs must be "
     "regular files, or pipes on standard input, of at most 16 MiB; an argument that is not "
@@ -197,6 +198,28 @@ const std::vector<Command>& table() {
                     "as PNG files instead, 01.png, 02.png and on, making DIR when it is not "
                     "there. Every FILE is read before anything is written.")},
          "Exit status 0, or 2 on a usage error or when a file cannot be read or written."},
+        {"trace",
+         "PICTURE --line L (--between | --along) X1,Y1 X2,Y2 [--points N] FILE",
+         "trace a line of FILE from a picture of the map",
+         {paragraph("Traces a front from PICTURE into line L of FILE, as the map window's trace "
+                    "tool does, replacing the line's points. --between: X1,Y1 lies inside one "
+                    "painted region and X2,Y2 inside the other, and the boundary between them "
+                    "is traced, as far as both go within the map area; colours of neither (a "
+                    "river, a label) are split between them where they are thin. --along: "
+                    "X1,Y1 lies on a drawn line and X2,Y2 further along it, and the line is "
+                    "traced between them, along its middle, across its gaps and past lines that "
+                    "cross it. Places are in map units, as the editor's grid shows them. The "
+                    "picture lies where FILE's map file puts it when that map's picture is "
+                    "PICTURE, else where its world file does, else stretched over the map area, "
+                    "read as the map window reads it. The front becomes the line of at most N "
+                    "points (2 to 29; 29 by default) that lies closest to it, each point "
+                    "visible, and how close is printed (\"line 3 traced: 22 points, within 1.4 "
+                    "map units\"). Only line L's records change; FILE is saved as the editor "
+                    "saves it, and only over what was read.")},
+         "Exit status 0; 1 when nothing is traced (a place outside the picture, both places in "
+         "one region, no boundary between them, no line drawn there, a line number other than "
+         "1 to 20), and nothing is written; 2 on a usage error or when a file cannot be read or "
+         "written."},
     };
     return commands;
 }

@@ -14,5 +14,6 @@ int merge(const QStringList& args);
 int textconv(const QStringList& args);
 int build(const QStringList& args);
 int render(int argc, char** argv, const QStringList& args);  // starts Qt Gui for the drawing
+int trace(int argc, char** argv, const QStringList& args);   // and for the picture
 
 }  // namespace Commands

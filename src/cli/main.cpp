@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
         {"textconv", [&] { return Commands::textconv(args); }},
         {"build", [&] { return Commands::build(args); }},
         {"render", [&] { return Commands::render(argc, argv, args); }},
+        {"trace", [&] { return Commands::trace(argc, argv, args); }},
     };
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name)) {

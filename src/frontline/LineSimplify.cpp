@@ -120,12 +120,14 @@ Chosen choose(const std::vector<QPointF>& stroke, int budget) {
             }
         }
     }
-    // The fewest points that reach the least error.
-    std::size_t segments = 1;
+    // The fewest points that come within kNoGain of the least error.
+    double least = none;
     for (std::size_t c = 1; c <= most; ++c) {
-        if (best[c][n - 1] < best[segments][n - 1]) {
-            segments = c;
-        }
+        least = std::min(least, best[c][n - 1]);
+    }
+    std::size_t segments = 1;
+    while (best[segments][n - 1] > least + kNoGain) {
+        ++segments;
     }
     std::vector<std::size_t> kept{n - 1};
     for (std::size_t c = segments, j = n - 1; c > 0; --c) {

@@ -16,13 +16,17 @@ namespace LineSimplify {
 // to that many, keeping its shape (the points farthest from the line so far first).
 constexpr int kSearched = 200;
 
+// A gain in distance smaller than this (in grid units, less than the rounding to whole units
+// loses) is no reason for another point.
+constexpr double kNoGain = 0.05;
+
 struct Line {
     std::vector<QPointF> points;
     double distance = 0;  // the largest distance of a point of the stroke from the line
 };
 
-// At most `budget` points (2 or more): fewer where fewer lie as close. A stroke of one point
-// is that point.
+// At most `budget` points (2 or more): fewer where fewer lie as close, within kNoGain. A stroke
+// of one point is that point.
 Line simplify(const std::vector<QPointF>& stroke, int budget);
 // The first step alone: the stroke's own points only.
 Line onStroke(const std::vector<QPointF>& stroke, int budget);
