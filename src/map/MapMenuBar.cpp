@@ -85,6 +85,7 @@ void addEdit(QMenuBar* bar, const Parts& parts) {
     }
     edit->addSeparator();
     edit->addAction(existing(parts, "newLine"));
+    edit->addAction(existing(parts, "freehandMode"));
 }
 
 void addView(QMenuBar* bar, const Parts& parts) {
@@ -146,6 +147,7 @@ void addPicture(QMenuBar* bar, const Parts& parts) {
                                          [choose = parts.choosePicture] { choose(); });
     choose->setObjectName(QStringLiteral("choosePicture"));
     picture->addAction(existing(parts, "pictureMode"));
+    picture->addAction(existing(parts, "traceMode"));
     // The picture's place goes beside it only when asked: nothing is written there otherwise.
     QAction* world = picture->addAction(QStringLiteral("&Write world file…"), parts.window,
                                         [write = parts.writeWorldFile] { write(); });

@@ -6,6 +6,7 @@
 class QKeyEvent;
 class QMouseEvent;
 class QPointF;
+class QWheelEvent;
 
 // A tool of the map: the map has one active at a time (the points, the picture; chosen by key
 // and menu), which gets the view's mouse and keys before the view itself (which zooms and
@@ -33,4 +34,6 @@ class MapTool {
     virtual bool keyPress(QKeyEvent* event) = 0;
     // A key let go; Space comes here only when it served no pan.
     virtual bool keyRelease(QKeyEvent* event) = 0;
+    // The wheel, before it zooms.
+    virtual bool wheel(QWheelEvent* /*event*/) { return false; }
 };

@@ -250,6 +250,10 @@ bool MapView::event(QEvent* event) {
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {
+    if (m_tool && m_tool->wheel(event)) {
+        event->accept();
+        return;
+    }
     const double steps = event->angleDelta().y() / 120.0;
     if (steps != 0) {
         zoomBy(std::pow(1.25, steps), event->position().toPoint());

@@ -53,8 +53,12 @@ class MapView : public QGraphicsView {
     void holdStill(const std::vector<QGraphicsItem*>& moving);
     void releaseStill();
 
+    // What the tool has to say now, for the status bar.
+    void say(const QString& text) { emit toolSays(text); }
+
   signals:
     void cursorMoved(QPointF sceneAt);
+    void toolSays(const QString& text);
     void zoomChanged(double zoom);
     void toolChanged(MapTool* tool);
 

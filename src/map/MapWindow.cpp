@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -24,7 +25,9 @@
 #include "map/MapScene.h"
 #include "map/MapStatusBar.h"
 #include "map/MapView.h"
+#include "map/FreehandTool.h"
 #include "map/PictureTool.h"
+#include "map/TraceTool.h"
 #include "map/PointCommands.h"
 #include "map/PointTool.h"
 #include "map/ShortcutList.h"
@@ -61,6 +64,9 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     m_pictureTool = std::make_unique<PictureTool>(*m_picture);
     m_commands = std::make_unique<PointCommands>(m_session, *m_view);
     m_points = std::make_unique<PointTool>(*m_commands, *m_view);
+    m_trace = std::make_unique<TraceTool>(*m_commands, *m_view, *m_picture);
+    m_freehand = std::make_unique<FreehandTool>(*m_commands, *m_view);
+    connect(m_view, &MapView::toolSays, m_status, &MapStatusBar::showText);
     // The points' tool at first; the picture's takes an Alt and a drag in it too.
     m_view->setTool(m_points.get());
     m_view->lendAltDragsTo(m_pictureTool.get());
@@ -199,16 +205,27 @@ void MapWindow::addActions() {
            [this] { m_commands->paste(); });
     action("newLine", QStringLiteral("&New line"), QKeySequence(Qt::CTRL | Qt::Key_N),
            [this] { m_commands->newLine(); });
-    // The picture mode: the mouse moves and scales the picture instead of the points.
-    QAction* mode = action(
-        "pictureMode", QStringLiteral("Move the &picture"), QKeySequence(Qt::Key_P),
-        [this](bool on) {
-            m_view->setTool(on ? static_cast<MapTool*>(m_pictureTool.get()) : m_points.get());
-        });
-    mode->setCheckable(true);
-    mode->setToolTip(
-        QStringLiteral("Move the picture (P): a drag moves it, Shift and a drag "
-                       "scale it"));
+    // The modes: the mouse moves and scales the picture, traces a front from it, or draws one,
+    // instead of acting on the points; one at a time, and none is the points' own.
+    auto* modes = new QActionGroup(this);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const auto modeAction = [&](const char* name, const QString& text, Qt::Key key,
+                                MapTool* tool, const QString& tip) {
+        QAction* a = action(name, text, QKeySequence(key),
+                            [this, tool](bool on) { m_view->setTool(on ? tool : m_points.get()); });
+        a->setCheckable(true);
+        a->setToolTip(tip);
+        modes->addAction(a);
+        return a;
+    };
+    QAction* mode = modeAction(
+        "pictureMode", QStringLiteral("Move the &picture"), Qt::Key_P, m_pictureTool.get(),
+        QStringLiteral("Move the picture (P): a drag moves it, Shift and a drag scale it"));
+    modeAction("traceMode", QStringLiteral("&Trace from the picture"), Qt::Key_T, m_trace.get(),
+               QStringLiteral("Trace a front (T): click inside two regions of the picture, or on "
+                              "a drawn line twice"));
+    modeAction("freehandMode", QStringLiteral("Draw &freehand"), Qt::Key_F, m_freehand.get(),
+               QStringLiteral("Draw a line freehand (F): drag"));
     m_status->addModeButton(mode);
     QAction* keys =
         action("shortcuts", QStringLiteral("&Keyboard shortcuts"),

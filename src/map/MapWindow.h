@@ -17,7 +17,9 @@ class QDockWidget;
 class MapScene;
 class MapStatusBar;
 class MapView;
+class FreehandTool;
 class PictureTool;
+class TraceTool;
 class PointCommands;
 class PointTool;
 class Session;
@@ -123,6 +125,8 @@ class MapWindow : public QMainWindow {
     std::unique_ptr<PictureTool> m_pictureTool;
     std::unique_ptr<PointCommands> m_commands;
     std::unique_ptr<PointTool> m_points;
+    std::unique_ptr<TraceTool> m_trace;
+    std::unique_ptr<FreehandTool> m_freehand;
     FindingsPanel* m_findings = nullptr;
     QDockWidget* m_findingsDock = nullptr;
     QDockWidget* m_historyDock = nullptr;

@@ -172,6 +172,15 @@ void PictureLayer::place() {
     emit changed();
 }
 
+QImage PictureLayer::shownImage() const {
+    // A raster pixmap hands its image over without a copy.
+    return m_item && m_item->opacity() > 0 ? m_item->pixmap().toImage() : QImage();
+}
+
+QTransform PictureLayer::pixelsToGrid() const {
+    return m_item ? m_item->transform() : QTransform();
+}
+
 PictureLayer::Alignment PictureLayer::alignment() const {
     return m_item ? PicturePlace::alignmentOf(m_place, m_source) : Alignment{};
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include "frontline/PicturePlace.h"
 #include "frontline/WorldFile.h"
@@ -31,6 +32,10 @@ class PictureLayer : public QObject {
     ~PictureLayer() override;
 
     QGraphicsPixmapItem* item() const { return m_item; }
+    // The picture shown, as it was read, and where its pixels lie in grid units (their corners);
+    // a null image while none is shown or it is hidden. A trace reads it as the user sees it.
+    QImage shownImage() const;
+    QTransform pixelsToGrid() const;
     QString path() const { return m_path; }
     // A picture the user chose: read on another thread (`shown` tells when), then made the
     // scenario's picture as a step of its own. A file that cannot be read as a picture gets a

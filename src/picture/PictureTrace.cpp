@@ -880,6 +880,12 @@ std::optional<QPoint> onTheLine(const Pixels& pixels, const Stroke& stroke, QPoi
     return best;
 }
 
+// Colours closer than this are one region's, however its printing or scan varies.
+bool alike(Rgb a, Rgb b) {
+    constexpr int kApart = 40;
+    return dot(minus(a, b), minus(a, b)) < kApart * kApart;
+}
+
 }  // namespace
 
 QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read) {
@@ -899,9 +905,7 @@ Result<std::vector<QPointF>> between(const QImage& image, const QTransform& toGr
     }
     const Rgb ca = pixels.medianAround(*a, 2);
     const Rgb cb = pixels.medianAround(*b, 2);
-    // Colours closer than this are one region's, however its printing or scan varies.
-    constexpr int kApart = 40;
-    if (dot(minus(ca, cb), minus(ca, cb)) < kApart * kApart) {
+    if (alike(ca, cb)) {
         return failed(QStringLiteral("%1 and %2 lie in one region: the picture has the same "
                                      "colour at both")
                           .arg(placeText(first), placeText(second)));
@@ -977,6 +981,19 @@ Result<std::vector<QPointF>> along(const QImage& image, const QTransform& toGrid
                           .arg(placeText(first), placeText(second)));
     }
     return front;
+}
+
+Result<std::vector<QPointF>> either(const QImage& image, const QTransform& toGrid, QPointF first,
+                                    QPointF second) {
+    const Pixels pixels(image);
+    const Result<QPoint> a = pixelOf(pixels, toGrid, first);
+    const Result<QPoint> b = pixelOf(pixels, toGrid, second);
+    if (!a || !b) {
+        return failed(!a ? a.error() : b.error());
+    }
+    return alike(pixels.medianAround(*a, 1), pixels.medianAround(*b, 1))
+               ? along(image, toGrid, first, second)
+               : between(image, toGrid, first, second);
 }
 
 }  // namespace PictureTrace

@@ -30,4 +30,9 @@ Result<std::vector<QPointF>> between(const QImage& image, const QTransform& toGr
 Result<std::vector<QPointF>> along(const QImage& image, const QTransform& toGrid, QPointF first,
                                    QPointF second);
 
+// Whichever of the two the clicks ask for: the same colour at both is a drawn line's, two
+// colours are two regions'.
+Result<std::vector<QPointF>> either(const QImage& image, const QTransform& toGrid, QPointF first,
+                                    QPointF second);
+
 }  // namespace PictureTrace
