@@ -16,15 +16,19 @@ PointEdit::LinePoints Line::points() const {
 }
 
 QString Line::summary() const {
-    return QStringLiteral("%1 points, within %2 map units")
-        .arg(places.size())
-        .arg(QString::number(distance, 'f', 1));
+    const QString text = QStringLiteral("%1 points, within %2 map units")
+                             .arg(places.size())
+                             .arg(QString::number(distance, 'f', 1));
+    return int(places.size()) < budget
+               ? text + QStringLiteral(" (%1 allowed; more lie no closer)").arg(budget)
+               : text;
 }
 
 Line of(const std::vector<QPointF>& front, int budget) {
     budget = std::clamp(budget, kFewest, kMost);
     const LineSimplify::Line simple = LineSimplify::simplify(front, budget);
     Line line;
+    line.budget = budget;
     std::vector<QPointF> rounded;
     for (const QPointF& p : simple.points) {
         QPoint at(int(std::lround(p.x())), int(std::lround(p.y())));

@@ -19,8 +19,9 @@ constexpr int kMost = PointGrid::kRows;
 struct Line {
     std::vector<QPoint> places;  // as the line's rows take them
     double distance = 0;         // the largest distance of the front from them, in grid units
+    int budget = kMost;          // the points it may have; fewer where more lie no closer
     PointEdit::LinePoints points() const;
-    // "22 points, within 1.4 map units"
+    // "22 points, within 1.4 map units", and "(24 allowed; more lie no closer)" when fewer
     QString summary() const;
 };
 

@@ -20,17 +20,17 @@
 #include "frontline/UnitConversion.h"
 #include "map/ConflictsPanel.h"
 #include "map/FindingsPanel.h"
+#include "map/FreehandTool.h"
 #include "map/HistoryList.h"
 #include "map/MapMenuBar.h"
 #include "map/MapScene.h"
 #include "map/MapStatusBar.h"
 #include "map/MapView.h"
-#include "map/FreehandTool.h"
 #include "map/PictureTool.h"
-#include "map/TraceTool.h"
 #include "map/PointCommands.h"
 #include "map/PointTool.h"
 #include "map/ShortcutList.h"
+#include "map/TraceTool.h"
 #include "session/Session.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/AppIcon.h"
@@ -209,8 +209,8 @@ void MapWindow::addActions() {
     // instead of acting on the points; one at a time, and none is the points' own.
     auto* modes = new QActionGroup(this);
     modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const auto modeAction = [&](const char* name, const QString& text, Qt::Key key,
-                                MapTool* tool, const QString& tip) {
+    const auto modeAction = [&](const char* name, const QString& text, Qt::Key key, MapTool* tool,
+                                const QString& tip) {
         QAction* a = action(name, text, QKeySequence(key),
                             [this, tool](bool on) { m_view->setTool(on ? tool : m_points.get()); });
         a->setCheckable(true);

@@ -19,8 +19,9 @@ TraceTool::~TraceTool() {
 }
 
 QString TraceTool::statusText() const {
-    return QStringLiteral("Trace (T): click inside one region of the picture and inside the "
-                          "other, or on a drawn line and further along it");
+    return QStringLiteral(
+        "Trace (T): click inside one region of the picture and inside the "
+        "other, or on a drawn line and further along it");
 }
 
 void TraceTool::clearFirst() {
@@ -70,38 +71,39 @@ bool TraceTool::release(QMouseEvent* event, QPointF /*at*/) {
 void TraceTool::start(QPointF first, QPointF second) {
     const QImage image = m_picture.shownImage();
     if (image.isNull()) {
-        m_view.say(QStringLiteral("There is no picture shown to trace from: choose one with "
-                                  "Picture > Choose…, or show it in the Layers panel"));
+        m_view.say(
+            QStringLiteral("There is no picture shown to trace from: choose one with "
+                           "Picture > Choose…, or show it in the Layers panel"));
         return;
     }
     const QTransform toGrid = m_picture.pixelsToGrid();
     const int request = ++m_request;
     m_view.say(QStringLiteral("Tracing…"));
-    QThreadPool::globalInstance()->start([this, request, image, toGrid, first, second,
-                                          guard = QPointer<QObject>(&m_results)] {
-        Result<std::vector<QPointF>> front = PictureTrace::either(image, toGrid, first, second);
-        if (!guard) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            guard,
-            [this, request, front = std::move(front)] {
-                if (request != m_request) {
-                    return;  // a newer trace, or one dropped
-                }
-                const bool dropped = m_arrived == m_request;
-                m_arrived = request;
-                if (dropped) {
-                    return;
-                }
-                if (!front) {
-                    m_view.say(front.error());
-                    return;
-                }
-                m_ghost.show(*front);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, request, image, toGrid, first, second, guard = QPointer<QObject>(&m_results)] {
+            Result<std::vector<QPointF>> front = PictureTrace::either(image, toGrid, first, second);
+            if (!guard) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                guard,
+                [this, request, front = std::move(front)] {
+                    if (request != m_request) {
+                        return;  // a newer trace, or one dropped
+                    }
+                    const bool dropped = m_arrived == m_request;
+                    m_arrived = request;
+                    if (dropped) {
+                        return;
+                    }
+                    if (!front) {
+                        m_view.say(front.error());
+                        return;
+                    }
+                    m_ghost.show(*front);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 bool TraceTool::keyPress(QKeyEvent* event) {

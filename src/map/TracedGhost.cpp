@@ -130,9 +130,9 @@ bool TracedGhost::take(const QString& verb) {
     }
     const TracedLine::Line taken = m_line;
     drop();
-    session.takeLine(line, taken.points(),
-                     QStringLiteral("%1 line %2, %3 points").arg(verb).arg(line).arg(
-                         taken.places.size()));
+    session.takeLine(
+        line, taken.points(),
+        QStringLiteral("%1 line %2, %3 points").arg(verb).arg(line).arg(taken.places.size()));
     return true;
 }
 

@@ -206,6 +206,7 @@ class Regions {
         // for a region (a river's bank, its colours mixed by compression) given up; then a
         // river, a label, a sliver given to the regions around them.
         fillSpecks();
+        widenThirdColours(std::max(3, std::max(m_width, m_height) / 320));
         openRegions(std::max(3, std::max(m_width, m_height) / 256));
         spread(3 * std::max(16, std::max(m_width, m_height) / 64));
     }
@@ -232,6 +233,8 @@ class Regions {
         std::vector<QPointF> points;
         bool closed = false;
     };
+    // Only where the picture shows it: where the boundary runs through what was given to the
+    // regions (a river, a label), it is broken, for joined() to bridge straight.
     std::vector<Chain> boundary() const;
 
   private:
@@ -241,6 +244,9 @@ class Regions {
     // edge between them; elsewhere it is a blend of one with a third colour (a river's bank)
     // that would pass for the other region, and it is neither.
     void keepTrueBlends();
+    // The pixels within `reach` of a third colour (a river, a label, what noise left of them)
+    // are neither too: their colours are blends with it, and some pass for the other region.
+    void widenThirdColours(int reach);
     // Of each region, what a disc of `radius` pixels inside it cannot reach is given up.
     void openRegions(int radius);
     // A two-pass chamfer distance (3 a step, 4 a diagonal, capped at 255) from the pixels for
@@ -250,7 +256,7 @@ class Regions {
     // Each pixel of neither given the region of the nearest classed pixel within `reach` (in
     // thirds of a pixel), a two-pass chamfer distance; those beyond it are apart for good.
     void spread(int reach);
-    // A pixel of neither among six or more of one region's: that region's.
+    // A small patch of neither (noise, compression): the region around it.
     void fillSpecks();
     void fill(int x, int y, std::uint8_t kind);
     // How far a pixel's colour lies from the first colour towards the second (0 to 1), the
@@ -274,7 +280,7 @@ void Regions::classify() {
     // distance. No nearer, and a blend with a third colour (a river's bank) would pass for the
     // other region's; a noisy pixel that misses is given to a region with the river's.
     const std::int64_t l2 = m_length2;
-    const std::int64_t near = l2 * l2;  // |v|² l2 - (v·a)² against l2² / 16, times 16
+    const std::int64_t near = l2 * l2;  // |v|² l2 - (v·a)² against l2² / 9, times 9
     for (int y = 0; y < m_height; ++y) {
         const QRgb* row = m_pixels.row(y);
         std::uint8_t* out = &m_class[index(0, y)];
@@ -284,11 +290,11 @@ void Regions::classify() {
             const std::int64_t vv = dot(v, v);
             std::uint8_t kind = kNeither;
             if (along <= 0) {
-                kind = vv * 16 <= l2 ? kFirst | kPure : kNeither;
+                kind = vv * 9 <= l2 ? kFirst | kPure : kNeither;
             } else if (along >= l2) {
                 const Rgb w = minus(v, m_axis);
-                kind = std::int64_t(dot(w, w)) * 16 <= l2 ? kSecond | kPure : kNeither;
-            } else if ((vv * l2 - along * along) * 16 <= near) {
+                kind = std::int64_t(dot(w, w)) * 9 <= l2 ? kSecond | kPure : kNeither;
+            } else if ((vv * l2 - along * along) * 9 <= near) {
                 // Within a quarter of either end, pure; between them, a blend.
                 kind = along * 2 < l2 ? kFirst : kSecond;
                 if (along * 4 < l2 || along * 4 > 3 * l2) {
@@ -367,6 +373,17 @@ std::vector<std::uint8_t> Regions::chamfer(Source source, Through through) const
     return d;
 }
 
+void Regions::widenThirdColours(int reach) {
+    const std::vector<std::uint8_t> away =
+        chamfer([&](std::size_t i) { return (m_class[i] & kKind) == kNeither; },
+                [](std::size_t, std::size_t) { return true; });
+    for (std::size_t i = 0; i < m_class.size(); ++i) {
+        if (away[i] > 0 && away[i] <= 3 * reach) {
+            m_class[i] = kNeither;
+        }
+    }
+}
+
 void Regions::openRegions(int radius) {
     const auto kind = [&](std::size_t i) { return m_class[i] & kKind; };
     const auto w = std::size_t(m_width);
@@ -412,25 +429,47 @@ void Regions::openRegions(int radius) {
 }
 
 void Regions::fillSpecks() {
-    const std::vector<std::uint8_t> before = m_class;
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            const std::size_t i = index(x, y);
-            if ((before[i] & kKind) != kNeither) {
-                continue;
+    // Each patch of neither, eight pixels joined; one of fewer than kSpeck pixels becomes the
+    // region most of the pixels around it are.
+    constexpr std::size_t kSpeck = 64;
+    std::vector<bool> looked(m_class.size(), false);
+    std::vector<std::size_t> patch;
+    std::vector<std::size_t> todo;
+    const auto w = std::size_t(m_width);
+    for (std::size_t start = 0; start < m_class.size(); ++start) {
+        if (looked[start] || (m_class[start] & kKind) != kNeither) {
+            continue;
+        }
+        patch.clear();
+        todo.assign(1, start);
+        looked[start] = true;
+        std::size_t size = 0;
+        std::array<int, 3> around{};
+        while (!todo.empty()) {
+            const std::size_t i = todo.back();
+            todo.pop_back();
+            if (++size < kSpeck) {
+                patch.push_back(i);
             }
-            // At the picture's edge, of the fewer neighbours it has: all but two.
-            std::array<int, 3> count{};
-            int around = -1;
+            const int x = int(i % w);
+            const int y = int(i / w);
             for (int yy = std::max(0, y - 1); yy <= std::min(m_height - 1, y + 1); ++yy) {
                 for (int xx = std::max(0, x - 1); xx <= std::min(m_width - 1, x + 1); ++xx) {
-                    ++count[std::size_t(before[index(xx, yy)] & kKind)];
-                    ++around;
+                    const std::size_t j = index(xx, yy);
+                    const int kind = m_class[j] & kKind;
+                    if (kind != kNeither) {
+                        ++around[std::size_t(kind)];
+                    } else if (!looked[j]) {
+                        looked[j] = true;
+                        todo.push_back(j);
+                    }
                 }
             }
-            const int enough = around - 2;
-            if (count[kFirst] >= enough || count[kSecond] >= enough) {
-                m_class[i] |= count[kFirst] >= enough ? kFirst : kSecond;
+        }
+        if (size < kSpeck) {
+            const std::uint8_t kind = around[kFirst] >= around[kSecond] ? kFirst : kSecond;
+            for (const std::size_t i : patch) {
+                m_class[i] |= kind;
             }
         }
     }
@@ -552,6 +591,7 @@ std::vector<Regions::Chain> Regions::boundary() const {
         std::array<std::int64_t, 2> next{-1, -1};
         int links = 0;
         bool seen = false;
+        bool shown = false;  // a pixel of its edge has one of the two colours, or a blend
     };
     std::unordered_map<std::int64_t, Node> nodes;
     const auto horizontal = [&](int x, int y) { return 2 * std::int64_t(index(x, y)); };
@@ -567,6 +607,8 @@ std::vector<Regions::Chain> Regions::boundary() const {
             const double s1 = shade(to.x(), to.y());
             const double f = s0 < 0.5 && s1 > 0.5 ? (0.5 - s0) / (s1 - s0) : 0.5;
             it->second.at = QPointF(from) + f * QPointF(to - from) + QPointF(0.5, 0.5);
+            it->second.shown =
+                ((m_class[index(a.x(), a.y())] | m_class[index(b.x(), b.y())]) & kBlend) != 0;
         }
     };
     const auto link = [&](std::int64_t a, std::int64_t b) {
@@ -622,13 +664,16 @@ std::vector<Regions::Chain> Regions::boundary() const {
         }
     }
     std::vector<Chain> chains;
+    // Each chain of nodes walked from an end (or anywhere, when it is closed), then cut into
+    // the stretches that the picture shows.
     const auto walk = [&](std::int64_t start) {
-        Chain chain;
+        std::vector<const Node*> walked;
+        bool closed = false;
         std::int64_t before = -1;
         for (std::int64_t at = start; at != -1;) {
             Node& node = nodes[at];
             node.seen = true;
-            chain.points.push_back(node.at);
+            walked.push_back(&node);
             std::int64_t next = -1;
             for (int i = 0; i < node.links; ++i) {
                 const std::int64_t to = node.next[std::size_t(i)];
@@ -636,14 +681,39 @@ std::vector<Regions::Chain> Regions::boundary() const {
                     next = to;
                     break;
                 }
-                if (to == start && to != before && chain.points.size() > 2) {
-                    chain.closed = true;
+                if (to == start && to != before && walked.size() > 2) {
+                    closed = true;
                 }
             }
             before = at;
             at = next;
         }
-        chains.push_back(std::move(chain));
+        const auto hidden =
+            std::find_if(walked.begin(), walked.end(), [](const Node* n) { return !n->shown; });
+        if (closed && hidden == walked.end()) {
+            Chain chain{{}, true};
+            for (const Node* n : walked) {
+                chain.points.push_back(n->at);
+            }
+            chains.push_back(std::move(chain));
+            return;
+        }
+        if (closed) {
+            std::rotate(walked.begin(), hidden, walked.end());
+            walked.push_back(walked.front());
+        }
+        Chain run;
+        for (const Node* n : walked) {
+            if (n->shown) {
+                run.points.push_back(n->at);
+            } else if (!run.points.empty()) {
+                chains.push_back(std::move(run));
+                run = {};
+            }
+        }
+        if (!run.points.empty()) {
+            chains.push_back(std::move(run));
+        }
     };
     for (auto& [key, node] : nodes) {
         if (!node.seen && node.links == 1) {
@@ -659,7 +729,7 @@ std::vector<Regions::Chain> Regions::boundary() const {
 }
 
 // Open chains whose ends lie within `gap` pixels of each other made one, the nearest first: a
-// boundary broken where something over it made a hole in both regions (a letter's counter).
+// boundary broken where the picture does not show it (under a label, across a river).
 std::vector<Regions::Chain> joined(std::vector<Regions::Chain> chains, int gap) {
     const auto apart = [](QPointF a, QPointF b) {
         return std::hypot(a.x() - b.x(), a.y() - b.y());
@@ -702,6 +772,33 @@ std::vector<Regions::Chain> joined(std::vector<Regions::Chain> chains, int gap) 
         }
         if (!jAtFront) {
             std::reverse(b.begin(), b.end());
+        }
+        // Bridged by a curve that leaves a's end and meets b's start in their own directions:
+        // what lies under a label most likely goes on as the boundary around it does.
+        const auto direction = [](const std::vector<QPointF>& points, bool fromEnd) {
+            constexpr double kBack = 8;  // pixels back along the chain
+            const QPointF end = fromEnd ? points.back() : points.front();
+            QPointF from = end;
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                from = points[fromEnd ? points.size() - 1 - k : k];
+                if (std::hypot(from.x() - end.x(), from.y() - end.y()) >= kBack) {
+                    break;
+                }
+            }
+            const QPointF d = fromEnd ? end - from : from - end;
+            const double l = std::hypot(d.x(), d.y());
+            return l > 0 ? d / l : QPointF();
+        };
+        const QPointF p0 = a.back();
+        const QPointF p3 = b.front();
+        const double reach = std::hypot(p3.x() - p0.x(), p3.y() - p0.y()) / 3;
+        const QPointF p1 = p0 + reach * direction(a, true);
+        const QPointF p2 = p3 - reach * direction(b, false);
+        constexpr int kSteps = 16;
+        for (int k = 1; k < kSteps; ++k) {
+            const double t = double(k) / kSteps;
+            const double u = 1 - t;
+            a.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
         }
         a.insert(a.end(), b.begin(), b.end());
         chains.erase(chains.begin() + std::ptrdiff_t(bestJ));
@@ -911,12 +1008,14 @@ Result<std::vector<QPointF>> between(const QImage& image, const QTransform& toGr
                           .arg(placeText(first), placeText(second)));
     }
     Regions regions(pixels, ca, cb);
-    if (!regions.fillFrom(*a, Regions::kFirst) || !regions.fillFrom(*b, Regions::kSecond)) {
-        return failed(QStringLiteral("no region of one colour lies at %1")
-                          .arg(placeText(regions.classOf(*a) == Regions::kFirst ? second : first)));
+    if (!regions.fillFrom(*a, Regions::kFirst)) {
+        return failed(QStringLiteral("no region of one colour lies at %1").arg(placeText(first)));
+    }
+    if (!regions.fillFrom(*b, Regions::kSecond)) {
+        return failed(QStringLiteral("no region of one colour lies at %1").arg(placeText(second)));
     }
     std::vector<Regions::Chain> chains =
-        joined(regions.boundary(), std::max(8, std::max(image.width(), image.height()) / 100));
+        joined(regions.boundary(), std::max(8, std::max(image.width(), image.height()) / 8));
     std::vector<QPointF> longest;
     for (const Regions::Chain& chain : chains) {
         std::vector<QPointF> front = placed(chain.points, chain.closed, toGrid, first);
@@ -991,9 +1090,17 @@ Result<std::vector<QPointF>> either(const QImage& image, const QTransform& toGri
     if (!a || !b) {
         return failed(!a ? a.error() : b.error());
     }
-    return alike(pixels.medianAround(*a, 1), pixels.medianAround(*b, 1))
-               ? along(image, toGrid, first, second)
-               : between(image, toGrid, first, second);
+    if (!alike(pixels.medianAround(*a, 1), pixels.medianAround(*b, 1))) {
+        return between(image, toGrid, first, second);
+    }
+    Result<std::vector<QPointF>> line = along(image, toGrid, first, second);
+    if (!line && line.error().startsWith(QLatin1String("no line is drawn"))) {
+        // Meant as two regions, most likely.
+        return failed(QStringLiteral("%1 and %2 lie in one region: the picture has the same "
+                                     "colour at both, and no line is drawn there")
+                          .arg(placeText(first), placeText(second)));
+    }
+    return line;
 }
 
 }  // namespace PictureTrace
