@@ -784,7 +784,8 @@ TEST_F(Teamwork, TraceWritesTheTracedLineIntoFileAndNothingElse) {
     ASSERT_EQ(traced.status, 0) << traced.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(traced.out)
                     .contains(QRegularExpression(
-                        "^line 3 traced: 2 points, within 0\\.[0-9] map units\n$")))
+                        "^line 3 traced: 2 points, within 0\\.[0-9] map units \\(5 allowed; more "
+                        "lie no closer\\)\n$")))
         << traced.out.toStdString();
     // Line 3's records alone changed: a straight boundary is its two ends, from the picture's
     // left edge to its right, visible.
