@@ -186,18 +186,20 @@ std::vector<QPointF> improved(const Chosen& chosen, std::vector<QPointF> points,
     return points;
 }
 
-}  // namespace
-
-Line onStroke(const std::vector<QPointF>& stroke, int budget) {
-    if (stroke.size() <= 1) {
-        return {stroke, 0};
-    }
-    const Chosen chosen = choose(stroke, budget);
+// The line through the points chosen, and how far the whole stroke lies from it.
+Line through(const std::vector<QPointF>& stroke, const Chosen& chosen) {
     std::vector<QPointF> points;
     for (const std::size_t k : chosen.kept) {
         points.push_back(chosen.searched[k]);
     }
-    return {points, distance(stroke, points)};
+    const double away = distance(stroke, points);
+    return {std::move(points), away};
+}
+
+}  // namespace
+
+Line onStroke(const std::vector<QPointF>& stroke, int budget) {
+    return stroke.size() <= 1 ? Line{stroke, 0} : through(stroke, choose(stroke, budget));
 }
 
 Line simplify(const std::vector<QPointF>& stroke, int budget) {
@@ -205,15 +207,11 @@ Line simplify(const std::vector<QPointF>& stroke, int budget) {
         return {stroke, 0};
     }
     const Chosen chosen = choose(stroke, budget);
-    std::vector<QPointF> points;
-    for (const std::size_t k : chosen.kept) {
-        points.push_back(chosen.searched[k]);
-    }
-    const double before = distance(stroke, points);
-    std::vector<QPointF> better = improved(chosen, points, before);
+    Line line = through(stroke, chosen);
+    std::vector<QPointF> better = improved(chosen, line.points, line.distance);
     // Measured against the whole stroke, not the points searched: kept only where it gains.
     const double after = distance(stroke, better);
-    return after < before ? Line{std::move(better), after} : Line{std::move(points), before};
+    return after < line.distance ? Line{std::move(better), after} : line;
 }
 
 }  // namespace LineSimplify

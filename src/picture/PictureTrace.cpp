@@ -19,6 +19,9 @@ namespace {
 // The map area, in grid units.
 const QRectF kMapArea(0, 0, 640, 320);
 
+// For a chamfer distance that only measures.
+void nothing(std::size_t /*from*/, std::size_t /*to*/) {}
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -91,6 +94,18 @@ Result<QPoint> pixelOf(const Pixels& pixels, const QTransform& toGrid, QPointF a
         return failed(QStringLiteral("%1 lies outside the picture").arg(placeText(at)));
     }
     return QPoint(x, y);
+}
+
+// The pixels under two clicks.
+using Clicks = std::pair<QPoint, QPoint>;
+Result<Clicks> clicked(const Pixels& pixels, const QTransform& toGrid, QPointF first,
+                       QPointF second) {
+    const Result<QPoint> a = pixelOf(pixels, toGrid, first);
+    const Result<QPoint> b = pixelOf(pixels, toGrid, second);
+    if (!a || !b) {
+        return failed(!a ? a.error() : b.error());
+    }
+    return Clicks{*a, *b};
 }
 
 double length(const std::vector<QPointF>& points) {
@@ -250,9 +265,10 @@ class Regions {
     // Of each region, what a disc of `radius` pixels inside it cannot reach is given up.
     void openRegions(int radius);
     // A two-pass chamfer distance (3 a step, 4 a diagonal, capped at 255) from the pixels for
-    // which `source` holds, taking only steps for which `through` holds.
-    template <class Source, class Through>
-    std::vector<std::uint8_t> chamfer(Source source, Through through) const;
+    // which `source` holds, taking only steps for which `through` holds; `taken(from, to)`
+    // hears of each step that brings a pixel nearer.
+    template <class Source, class Through, class Taken>
+    std::vector<std::uint8_t> chamfer(Source source, Through through, Taken taken) const;
     // Each pixel of neither given the region of the nearest classed pixel within `reach` (in
     // thirds of a pixel), a two-pass chamfer distance; those beyond it are apart for good.
     void spread(int reach);
@@ -332,8 +348,8 @@ void Regions::keepTrueBlends() {
     }
 }
 
-template <class Source, class Through>
-std::vector<std::uint8_t> Regions::chamfer(Source source, Through through) const {
+template <class Source, class Through, class Taken>
+std::vector<std::uint8_t> Regions::chamfer(Source source, Through through, Taken taken) const {
     std::vector<std::uint8_t> d(m_class.size(), 255);
     for (std::size_t i = 0; i < d.size(); ++i) {
         if (source(i)) {
@@ -345,6 +361,7 @@ std::vector<std::uint8_t> Regions::chamfer(Source source, Through through) const
             const std::size_t from = index(x, y);
             if (d[from] + step < d[i] && through(from, i)) {
                 d[i] = std::uint8_t(d[from] + step);
+                taken(from, i);
             }
         }
     };
@@ -376,7 +393,7 @@ std::vector<std::uint8_t> Regions::chamfer(Source source, Through through) const
 void Regions::widenThirdColours(int reach) {
     const std::vector<std::uint8_t> away =
         chamfer([&](std::size_t i) { return (m_class[i] & kKind) == kNeither; },
-                [](std::size_t, std::size_t) { return true; });
+                [](std::size_t, std::size_t) { return true; }, nothing);
     for (std::size_t i = 0; i < m_class.size(); ++i) {
         if (away[i] > 0 && away[i] <= 3 * reach) {
             m_class[i] = kNeither;
@@ -396,12 +413,12 @@ void Regions::openRegions(int radius) {
                    (i + w < m_class.size() && kind(i + w) != kind(i)) ||
                    (i >= w && kind(i - w) != kind(i));
         },
-        [&](std::size_t from, std::size_t to) { return kind(from) == kind(to); });
+        [&](std::size_t from, std::size_t to) { return kind(from) == kind(to); }, nothing);
     // The cores, deep enough for the disc, grown back by as much within their own region.
     const int deep = 3 * radius;
     const std::vector<std::uint8_t> fromCore =
         chamfer([&](std::size_t i) { return kind(i) != kNeither && inside[i] >= deep; },
-                [&](std::size_t from, std::size_t to) { return kind(from) == kind(to); });
+                [&](std::size_t from, std::size_t to) { return kind(from) == kind(to); }, nothing);
     // What the disc cannot reach is given up only beside a third colour: a sliver between a
     // region and a river, not the tip of a region that the picture's edge cuts off.
     const auto besideNeither = [&](int x, int y) {
@@ -476,42 +493,12 @@ void Regions::fillSpecks() {
 }
 
 void Regions::spread(int reach) {
-    std::vector<std::uint8_t> gap(m_class.size(), 0);
-    for (std::size_t i = 0; i < m_class.size(); ++i) {
-        gap[i] = (m_class[i] & (kKind | kApart)) == 0 ? 255 : 0;
-    }
-    const auto take = [&](std::size_t i, int x, int y, int step) {
-        if (x < 0 || x >= m_width || y < 0 || y >= m_height) {
-            return;
-        }
-        const std::size_t from = index(x, y);
-        if (gap[from] + step < gap[i]) {
-            gap[i] = std::uint8_t(gap[from] + step);
-            m_class[i] = std::uint8_t((m_class[i] & kBlend) | (m_class[from] & kKind));
-        }
-    };
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            const std::size_t i = index(x, y);
-            if (gap[i] != 0) {
-                take(i, x - 1, y, 3);
-                take(i, x - 1, y - 1, 4);
-                take(i, x, y - 1, 3);
-                take(i, x + 1, y - 1, 4);
-            }
-        }
-    }
-    for (int y = m_height - 1; y >= 0; --y) {
-        for (int x = m_width - 1; x >= 0; --x) {
-            const std::size_t i = index(x, y);
-            if (gap[i] != 0) {
-                take(i, x + 1, y, 3);
-                take(i, x + 1, y + 1, 4);
-                take(i, x, y + 1, 3);
-                take(i, x - 1, y + 1, 4);
-            }
-        }
-    }
+    const std::vector<std::uint8_t> gap =
+        chamfer([&](std::size_t i) { return (m_class[i] & (kKind | kApart)) != 0; },
+                [](std::size_t, std::size_t) { return true; },
+                [&](std::size_t from, std::size_t to) {
+                    m_class[to] = std::uint8_t((m_class[to] & kBlend) | (m_class[from] & kKind));
+                });
     for (std::size_t i = 0; i < m_class.size(); ++i) {
         if (gap[i] > reach) {
             m_class[i] = std::uint8_t((m_class[i] & kBlend) | kApart);
@@ -992,14 +979,12 @@ QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read) {
     return scale * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
 }
 
-Result<std::vector<QPointF>> between(const QImage& image, const QTransform& toGrid, QPointF first,
-                                     QPointF second) {
-    const Pixels pixels(image);
-    const Result<QPoint> a = pixelOf(pixels, toGrid, first);
-    const Result<QPoint> b = pixelOf(pixels, toGrid, second);
-    if (!a || !b) {
-        return failed(!a ? a.error() : b.error());
-    }
+namespace {
+
+Result<std::vector<QPointF>> betweenAt(const Pixels& pixels, const QTransform& toGrid,
+                                       QPointF first, QPointF second, const Clicks& clicks) {
+    const QPoint* const a = &clicks.first;
+    const QPoint* const b = &clicks.second;
     const Rgb ca = pixels.medianAround(*a, 2);
     const Rgb cb = pixels.medianAround(*b, 2);
     if (alike(ca, cb)) {
@@ -1031,14 +1016,10 @@ Result<std::vector<QPointF>> between(const QImage& image, const QTransform& toGr
     return longest;
 }
 
-Result<std::vector<QPointF>> along(const QImage& image, const QTransform& toGrid, QPointF first,
-                                   QPointF second) {
-    const Pixels pixels(image);
-    const Result<QPoint> a = pixelOf(pixels, toGrid, first);
-    const Result<QPoint> b = pixelOf(pixels, toGrid, second);
-    if (!a || !b) {
-        return failed(!a ? a.error() : b.error());
-    }
+Result<std::vector<QPointF>> alongAt(const Pixels& pixels, const QTransform& toGrid, QPointF first,
+                                     QPointF second, const Clicks& clicks) {
+    const QPoint* const a = &clicks.first;
+    const QPoint* const b = &clicks.second;
     // What lies around the first click is mostly the ground the line is drawn on; the line is
     // the colour near the click that differs most from it.
     constexpr int kGround = 20;
@@ -1082,18 +1063,33 @@ Result<std::vector<QPointF>> along(const QImage& image, const QTransform& toGrid
     return front;
 }
 
+}  // namespace
+
+Result<std::vector<QPointF>> between(const QImage& image, const QTransform& toGrid, QPointF first,
+                                     QPointF second) {
+    const Pixels pixels(image);
+    const Result<Clicks> clicks = clicked(pixels, toGrid, first, second);
+    return clicks ? betweenAt(pixels, toGrid, first, second, *clicks) : failed(clicks.error());
+}
+
+Result<std::vector<QPointF>> along(const QImage& image, const QTransform& toGrid, QPointF first,
+                                   QPointF second) {
+    const Pixels pixels(image);
+    const Result<Clicks> clicks = clicked(pixels, toGrid, first, second);
+    return clicks ? alongAt(pixels, toGrid, first, second, *clicks) : failed(clicks.error());
+}
+
 Result<std::vector<QPointF>> either(const QImage& image, const QTransform& toGrid, QPointF first,
                                     QPointF second) {
     const Pixels pixels(image);
-    const Result<QPoint> a = pixelOf(pixels, toGrid, first);
-    const Result<QPoint> b = pixelOf(pixels, toGrid, second);
-    if (!a || !b) {
-        return failed(!a ? a.error() : b.error());
+    const Result<Clicks> clicks = clicked(pixels, toGrid, first, second);
+    if (!clicks) {
+        return failed(clicks.error());
     }
-    if (!alike(pixels.medianAround(*a, 1), pixels.medianAround(*b, 1))) {
-        return between(image, toGrid, first, second);
+    if (!alike(pixels.medianAround(clicks->first, 1), pixels.medianAround(clicks->second, 1))) {
+        return betweenAt(pixels, toGrid, first, second, *clicks);
     }
-    Result<std::vector<QPointF>> line = along(image, toGrid, first, second);
+    Result<std::vector<QPointF>> line = alongAt(pixels, toGrid, first, second, *clicks);
     if (!line && line.error().startsWith(QLatin1String("no line is drawn"))) {
         // Meant as two regions, most likely.
         return failed(QStringLiteral("%1 and %2 lie in one region: the picture has the same "
