@@ -1000,7 +1000,7 @@ Result<std::vector<QPointF>> betweenAt(const Pixels& pixels, const QTransform& t
         return failed(QStringLiteral("no region of one colour lies at %1").arg(placeText(second)));
     }
     std::vector<Regions::Chain> chains =
-        joined(regions.boundary(), std::max(8, std::max(image.width(), image.height()) / 8));
+        joined(regions.boundary(), std::max(8, std::max(pixels.width(), pixels.height()) / 8));
     std::vector<QPointF> longest;
     for (const Regions::Chain& chain : chains) {
         std::vector<QPointF> front = placed(chain.points, chain.closed, toGrid, first);
