@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -42,6 +44,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -57,14 +60,19 @@
 #include "editor/Form1.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LineSimplify.h"
 #include "frontline/Module1.h"
+#include "frontline/PicturePlace.h"
 #include "frontline/PreviewPlan.h"
 #include "frontline/TableCheck.h"
 #include "frontline/TableLine.h"
+#include "frontline/TracedLine.h"
 #include "map/FindingsPanel.h"
 #include "map/MapScene.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
+#include "picture/PictureReader.h"
+#include "picture/PictureTrace.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
 #include "session/Session.h"
@@ -1214,6 +1222,112 @@ FIGURES(Checks) {
                   "one pass over the 580 points"};
     figure.goalUs = 1000;
     paired(figure, g_quick ? 20 : 200, ours, floor);
+}
+
+// ---- a front traced from a picture, and a stroke made a line
+
+// A picture of two countries with a wave between them, as a scanned map is: noise, JPEG.
+QByteArray countriesJpeg(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(230, 200, 150));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(QTransform::fromScale(size.width() / 640.0, size.height() / 320.0));
+        QPainterPath south(QPointF(-10, 330));
+        for (int i = 0; i <= 660; ++i) {
+            const double x = i - 10.0;
+            south.lineTo(x, 160 + 60 * std::sin(2 * M_PI * 1.5 * x / 640) +
+                                18 * std::sin(2 * M_PI * 5 * x / 640));
+        }
+        south.lineTo(650, 330);
+        painter.fillPath(south, QColor(170, 200, 140));
+    }
+    std::uint32_t noise = 7;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1664525U + 1013904223U;
+            const int n = int(noise >> 28) - 8;
+            row[x] = qRgb(std::clamp(qRed(row[x]) + n, 0, 255), qGreen(row[x]),
+                          std::clamp(qBlue(row[x]) - n, 0, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+FIGURES(Trace) {
+    const QSize size = g_quick ? QSize(1024, 512) : QSize(4096, 2048);
+    const QString file = scratch().filePath(QStringLiteral("countries.jpg"));
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(countriesJpeg(size));
+    }
+    std::size_t points = 0;
+    const auto ours = [&] {
+        const PictureReader::Picture picture = PictureReader::readFile(file);
+        const QTransform toGrid = PictureTrace::toGrid(PicturePlace::fitted(picture.source),
+                                                       picture.source, picture.image.size());
+        const Result<std::vector<QPointF>> front =
+            PictureTrace::between(picture.image, toGrid, {240, 40}, {250, 280});
+        if (front) {
+            points += TracedLine::of(*front, 29).places.size();
+        }
+    };
+    // The picture decoded as Qt decodes it, then each of its pixels read once.
+    std::uint64_t sum = 0;
+    const auto floor = [&] {
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                sum += qRed(row[x]) + qBlue(row[x]);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    };
+    Figure figure{g_quick ? "trace two countries' boundary in a 1024 x 512 JPEG, as 29 points"
+                          : "trace two countries' boundary in a 4096 x 2048 JPEG, as 29 points",
+                  "the JPEG decoded and each pixel read once"};
+    figure.goal = 3;
+    paired(figure, 1, ours, floor);
+    if (points == 0) {
+        std::printf("  (the trace found no boundary)\n");
+    }
+
+    // A front of 10,000 vertices as 29 points: what the wheel asks for at each step.
+    std::vector<QPointF> stroke;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = 640.0 * i / 9999;
+        stroke.emplace_back(x, 160 + 60 * std::sin(2 * M_PI * 1.5 * x / 640) +
+                                   18 * std::sin(2 * M_PI * 5 * x / 640) + 0.3 * std::sin(i * 1.7));
+    }
+    double far = 0;
+    const auto simplify = [&] { far += LineSimplify::simplify(stroke, 29).distance; };
+    // Each vertex's distance from the segment between the ends, once.
+    const auto onePass = [&] {
+        const QPointF a = stroke.front();
+        const QPointF d = stroke.back() - a;
+        const double l2 = QPointF::dotProduct(d, d);
+        double most = 0;
+        for (const QPointF& p : stroke) {
+            const double t = std::clamp(QPointF::dotProduct(p - a, d) / l2, 0.0, 1.0);
+            const QPointF q = a + t * d;
+            most = std::max(most, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        }
+        far += most;
+        benchmark::DoNotOptimize(far);
+    };
+    Figure line{"a front of 10,000 vertices made a line of 29 points",
+                "each vertex's distance from one segment, once"};
+    line.goalUs = 30000;  // a step of the wheel
+    paired(line, g_quick ? 2 : 5, simplify, onePass);
 }
 
 // ---- 4. the editor window, against a window of the same children placed the same

@@ -16,7 +16,10 @@ double toSegment(QPointF p, QPointF a, QPointF b) {
     const double t =
         length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0.0;
     const QPointF nearest = a + t * d;
-    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+    // Not std::hypot: its care for overflow costs a third of a simplification here.
+    const double dx = p.x() - nearest.x();
+    const double dy = p.y() - nearest.y();
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // How far the stroke's points i..j lie from the segment between points i and j.

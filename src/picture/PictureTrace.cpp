@@ -44,10 +44,12 @@ class Pixels {
     explicit Pixels(const QImage& image)
         : m_image(image.convertToFormat(QImage::Format_RGB32)),
           m_bits(reinterpret_cast<const QRgb*>(m_image.constBits())),
-          m_stride(m_image.bytesPerLine() / 4) {}
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
+          m_stride(m_image.bytesPerLine() / 4),
+          m_width(m_image.width()),
+          m_height(m_image.height()) {}
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     Rgb at(int x, int y) const { return rgbOf(m_bits[std::ptrdiff_t(y) * m_stride + x]); }
     const QRgb* row(int y) const { return m_bits + std::ptrdiff_t(y) * m_stride; }
 
@@ -77,6 +79,8 @@ class Pixels {
     QImage m_image;
     const QRgb* m_bits;
     std::ptrdiff_t m_stride;
+    int m_width;
+    int m_height;
 };
 
 QString placeText(QPointF at) {
@@ -221,9 +225,13 @@ class Regions {
         // for a region (a river's bank, its colours mixed by compression) given up; then a
         // river, a label, a sliver given to the regions around them.
         fillSpecks();
-        widenThirdColours(std::max(3, std::max(m_width, m_height) / 320));
-        openRegions(std::max(3, std::max(m_width, m_height) / 256));
-        spread(3 * std::max(16, std::max(m_width, m_height) / 64));
+        // A picture of the two colours alone (the most common kind) is done.
+        if (std::any_of(m_class.begin(), m_class.end(),
+                        [](std::uint8_t c) { return (c & kKind) == kNeither; })) {
+            widenThirdColours(std::max(3, std::max(m_width, m_height) / 320));
+            openRegions(std::max(3, std::max(m_width, m_height) / 256));
+            spread(3 * std::max(16, std::max(m_width, m_height) / 64));
+        }
     }
 
     std::uint8_t classOf(QPoint p) const { return m_class[index(p.x(), p.y())] & kKind; }
@@ -421,15 +429,12 @@ void Regions::openRegions(int radius) {
                 [&](std::size_t from, std::size_t to) { return kind(from) == kind(to); }, nothing);
     // What the disc cannot reach is given up only beside a third colour: a sliver between a
     // region and a river, not the tip of a region that the picture's edge cuts off.
+    // Across the sliver: within two radii of a third colour. (The specks of noise are gone.)
+    const std::vector<std::uint8_t> fromNeither =
+        chamfer([&](std::size_t i) { return kind(i) == kNeither; },
+                [](std::size_t, std::size_t) { return true; }, nothing);
     const auto besideNeither = [&](int x, int y) {
-        const int near = 2 * radius;  // across the sliver
-        int count = 0;
-        for (int yy = std::max(0, y - near); yy <= std::min(m_height - 1, y + near); ++yy) {
-            for (int xx = std::max(0, x - near); xx <= std::min(m_width - 1, x + near); ++xx) {
-                count += kind(index(xx, yy)) == kNeither ? 1 : 0;
-            }
-        }
-        return count > near;  // more than specks of noise
+        return fromNeither[index(x, y)] <= 3 * 2 * radius;
     };
     std::vector<std::size_t> given;
     for (int y = 0; y < m_height; ++y) {
@@ -454,7 +459,7 @@ void Regions::fillSpecks() {
     std::vector<std::size_t> todo;
     const auto w = std::size_t(m_width);
     for (std::size_t start = 0; start < m_class.size(); ++start) {
-        if (looked[start] || (m_class[start] & kKind) != kNeither) {
+        if ((m_class[start] & kKind) != kNeither || looked[start]) {
             continue;
         }
         patch.clear();
@@ -508,35 +513,34 @@ void Regions::spread(int reach) {
 
 void Regions::fill(int x0, int y0, std::uint8_t kind) {
     // Line by line: each run of the row filled at once, the runs above and below it queued.
-    const auto open = [&](int x, int y) {
-        const std::size_t i = index(x, y);
-        return (m_class[i] & kKind) == kind && m_filled[i] == 0;
-    };
     std::vector<QPoint> todo{{x0, y0}};
     while (!todo.empty()) {
         const QPoint p = todo.back();
         todo.pop_back();
-        if (!open(p.x(), p.y())) {
+        const std::uint8_t* classes = &m_class[index(0, p.y())];
+        std::uint8_t* filled = &m_filled[index(0, p.y())];
+        const auto open = [&](int x) { return (classes[x] & kKind) == kind && filled[x] == 0; };
+        if (!open(p.x())) {
             continue;
         }
         int left = p.x();
         int right = p.x();
-        while (left > 0 && open(left - 1, p.y())) {
+        while (left > 0 && open(left - 1)) {
             --left;
         }
-        while (right + 1 < m_width && open(right + 1, p.y())) {
+        while (right + 1 < m_width && open(right + 1)) {
             ++right;
         }
-        for (int x = left; x <= right; ++x) {
-            m_filled[index(x, p.y())] = kind;
-        }
+        std::fill(filled + left, filled + right + 1, kind);
         for (const int y : {p.y() - 1, p.y() + 1}) {
             if (y < 0 || y >= m_height) {
                 continue;
             }
+            const std::uint8_t* nextClasses = &m_class[index(0, y)];
+            const std::uint8_t* nextFilled = &m_filled[index(0, y)];
             bool inRun = false;
             for (int x = left; x <= right; ++x) {
-                const bool o = open(x, y);
+                const bool o = (nextClasses[x] & kKind) == kind && nextFilled[x] == 0;
                 if (o && !inRun) {
                     todo.emplace_back(x, y);
                 }
@@ -1002,10 +1006,12 @@ Result<std::vector<QPointF>> betweenAt(const Pixels& pixels, const QTransform& t
     std::vector<Regions::Chain> chains =
         joined(regions.boundary(), std::max(8, std::max(pixels.width(), pixels.height()) / 8));
     std::vector<QPointF> longest;
+    double longestLength = 0;
     for (const Regions::Chain& chain : chains) {
         std::vector<QPointF> front = placed(chain.points, chain.closed, toGrid, first);
-        if (length(front) > length(longest)) {
+        if (const double l = length(front); l > longestLength) {
             longest = std::move(front);
+            longestLength = l;
         }
     }
     if (longest.size() < 2) {
