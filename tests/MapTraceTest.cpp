@@ -77,6 +77,7 @@ TEST_F(MapTracing, TwoClicksTraceTheFrontAndEnterTakesItIntoTheCurrentLineAsOneS
     key(Qt::Key_Return);
     EXPECT_EQ(steps().mid(int(before)),
               QStringList{QStringLiteral("Trace line 3, %1 points").arg(count)});
+    EXPECT_TRUE(said().startsWith("Trace (T)")) << said().toStdString();
     const std::vector<FrontPoint> traced = stored(3);
     ASSERT_EQ(int(traced.size()), count);
     EXPECT_TRUE(std::all_of(traced.begin(), traced.end(),

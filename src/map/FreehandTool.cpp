@@ -16,7 +16,7 @@ constexpr double kShortest = 0.25;
 }  // namespace
 
 FreehandTool::FreehandTool(PointCommands& commands, MapView& view)
-    : m_view(view), m_ghost(commands, view) {}
+    : m_view(view), m_ghost(commands, view, FreehandTool::statusText()) {}
 
 FreehandTool::~FreehandTool() {
     endStroke();

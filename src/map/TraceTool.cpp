@@ -12,7 +12,7 @@
 #include "picture/PictureTrace.h"
 
 TraceTool::TraceTool(PointCommands& commands, MapView& view, PictureLayer& picture)
-    : m_view(view), m_picture(picture), m_ghost(commands, view) {}
+    : m_view(view), m_picture(picture), m_ghost(commands, view, TraceTool::statusText()) {}
 
 TraceTool::~TraceTool() {
     clearFirst();

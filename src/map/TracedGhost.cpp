@@ -85,11 +85,11 @@ class GhostItem : public QGraphicsItem {
     QRectF m_bounds;
 };
 
-TracedGhost::TracedGhost(PointCommands& commands, MapView& view)
-    : m_commands(commands), m_view(view) {}
+TracedGhost::TracedGhost(PointCommands& commands, MapView& view, QString idle)
+    : m_commands(commands), m_view(view), m_idle(std::move(idle)) {}
 
 TracedGhost::~TracedGhost() {
-    drop();
+    delete m_item;
 }
 
 void TracedGhost::show(std::vector<QPointF> front) {
@@ -143,6 +143,7 @@ bool TracedGhost::drop() {
     delete m_item;
     m_item = nullptr;
     m_front.clear();
+    m_view.say(m_idle);
     return true;
 }
 

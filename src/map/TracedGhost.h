@@ -19,7 +19,8 @@ class QWheelEvent;
 // next.
 class TracedGhost {
   public:
-    TracedGhost(PointCommands& commands, MapView& view);
+    // `idle`: what the status bar says again once nothing is shown.
+    TracedGhost(PointCommands& commands, MapView& view, QString idle);
     ~TracedGhost();
     TracedGhost(const TracedGhost&) = delete;
     TracedGhost& operator=(const TracedGhost&) = delete;
@@ -47,6 +48,7 @@ class TracedGhost {
 
     PointCommands& m_commands;
     MapView& m_view;
+    QString m_idle;
     std::vector<QPointF> m_front;
     int m_budget = TracedLine::kMost;
     TracedLine::Line m_line;
