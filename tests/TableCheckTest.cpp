@@ -8,6 +8,7 @@
 
 #include "MemoryPointGrid.h"
 #include "TestSupport.h"
+#include "frontline/MapSnap.h"
 #include "frontline/Module1.h"
 #include "frontline/TableCheck.h"
 
@@ -117,6 +118,54 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
              s.show();
          },
          {}},
+        {"a line that crosses itself, at its place of the first segment",
+         [](Scene& s) {
+             s.table.at(3, 0) = {10, 100, 1};
+             s.table.at(3, 1) = {100, 100, 1};
+             s.table.at(3, 2) = {100, 150, 1};
+             s.table.at(3, 3) = {50, 50, 1};
+             s.show();
+         },
+         {{Kind::SelfCrossing, Severity::Warning, 4, 0}}},
+        {"a line that turns back on its last point does not cross itself",
+         [](Scene& s) {
+             s.table.at(3, 0) = {10, 100, 1};
+             s.table.at(3, 1) = {100, 100, 1};
+             s.table.at(3, 2) = {100, 150, 1};
+             s.table.at(3, 3) = {100, 100, 1};
+             s.show();
+         },
+         {}},
+        {"a stretch of one line on another, named on the line lying there",
+         [](Scene& s) {
+             s.table.at(1, 0) = {10, 10, 1};
+             s.table.at(1, 1) = {200, 10, 1};
+             s.table.at(6, 0) = {300, 200, 1};
+             s.table.at(6, 1) = {20, 10, 1};  // points 02 to 04 on line 2's segment
+             s.table.at(6, 2) = {100, 10, 1};
+             s.table.at(6, 3) = {150, 10, 1};
+             s.show();
+         },
+         {{Kind::LiesOn, Severity::Warning, 7, 1}}},
+        {"two lines the same: the later is named, once",
+         [](Scene& s) {
+             for (const int slot : {1, 6}) {
+                 s.table.at(slot, 0) = {10, 10, 1};
+                 s.table.at(slot, 1) = {100, 50, 1};
+                 s.table.at(slot, 2) = {200, 10, 1};
+             }
+             s.show();
+         },
+         {{Kind::LiesOn, Severity::Warning, 7, 0}}},
+        {"lines that share one point only, or a point of one on the other, lie apart",
+         [](Scene& s) {
+             s.table.at(1, 0) = {10, 10, 1};
+             s.table.at(1, 1) = {200, 10, 1};
+             s.table.at(6, 0) = {100, 10, 1};
+             s.table.at(6, 1) = {100, 200, 1};
+             s.show();
+         },
+         {}},
         {"a stored point the file cannot hold",
          [](Scene& s) {
              s.table.at(2, 0) = {9000, 20, 1};
@@ -221,6 +270,38 @@ TEST(TableCheck, EachFindingWithItsSeverityAndPlace) {
         c.make(s);
         EXPECT_EQ(found(TableCheck::ofAll(s.table, s.grid, s.line)), c.expected) << c.name;
     }
+}
+
+TEST(TableCheck, ALineOverItselfOrAnotherIsSaidWithItsPoints) {
+    FrontLineTable t;
+    // Line 4 doubles back across its first stretch twice; line 7 lies on line 2.
+    const std::vector<FrontPoint> four{{10, 100, 1}, {100, 100, 1}, {100, 150, 1},
+                                       {50, 50, 1},  {40, 150, 1},  {40, 60, 1}};
+    for (std::size_t i = 0; i < four.size(); ++i) {
+        t.at(3, int(i)) = four[i];
+    }
+    t.at(1, 0) = {10, 10, 1};
+    t.at(1, 1) = {200, 10, 1};
+    for (int i = 0; i < 5; ++i) {
+        t.at(6, i) = {qint16(20 + 30 * i), 10, 1};
+    }
+    const std::vector<CheckFinding> f = TableCheck::ofLines(TableCheck::linesOf(t));
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].text,
+              "line 4 crosses itself between points 01–02 and 03–04 and 2 more places: a front "
+              "that crosses itself is a design error the target program does not catch; move a "
+              "point of one of the two stretches");
+    // Ringed on the map where it crosses, while line 4 is current.
+    Module1 module;
+    module.table = t;
+    module.currentLine = 4;
+    const MemoryPointGrid grid;
+    EXPECT_EQ(MapSnap::placeOf(f[0], module, grid), QPointF(75, 100));
+    EXPECT_EQ(f[1].text,
+              "line 7 lies on line 2 from point 01 to 05: the target program draws one over the "
+              "other, and only one shows; move line 7's points, or delete them if they went to "
+              "the wrong line");
+    EXPECT_EQ(f[1].otherLine, 2);
 }
 
 TEST(TableCheck, SentencesSayWhatHappensAndWhere) {

@@ -22,6 +22,8 @@ struct CheckFinding {
         OnePoint,       // a line of one point draws nothing
         OffTheMap,      // a point outside the map area
         Crossing,       // two lines cross
+        SelfCrossing,   // a line crosses itself
+        LiesOn,         // a stretch of a line lies on another line, hidden under it
         ChangedOnDisk,  // the file was changed by another program since it was loaded or saved
         MapFile,        // the map file beside it cannot be read, is not valid or was not written
         NoPicture,      // the map's picture is not there

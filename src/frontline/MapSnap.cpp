@@ -85,7 +85,7 @@ std::optional<QPointF> placeOf(const CheckFinding& f, const Module1& module,
     if (f.line != current && f.otherLine != current) {
         return std::nullopt;
     }
-    if (f.kind == CheckFinding::Kind::Crossing) {
+    if (f.kind == CheckFinding::Kind::Crossing || f.kind == CheckFinding::Kind::SelfCrossing) {
         return QPointF(f.x, f.y);
     }
     if (f.row < 0) {

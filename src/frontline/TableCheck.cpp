@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include <QStringList>
 
@@ -78,9 +79,17 @@ int side(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std
     return cross > 0 ? 1 : cross < 0 ? -1 : 0;
 }
 
+bool within(const Segment& s, std::int64_t x, std::int64_t y) {
+    return x >= s.left && x <= s.right && y >= s.top && y <= s.bottom;
+}
+
+// Which of the four ends lie on the other segment, as bits: s's first and second end (1, 2),
+// t's (4, 8).
+using Ends = unsigned;
+
 // Whether the two cross at a point inside both: lines that only touch or share a point (two
-// fronts that meet) do not count.
-bool crossAt(const Segment& s, const Segment& t, double& x, double& y) {
+// fronts that meet) do not count. `on` gets the ends that lie on the other segment.
+bool crossAt(const Segment& s, const Segment& t, double& x, double& y, Ends* on = nullptr) {
     if (s.right < t.left || t.right < s.left || s.bottom < t.top || t.bottom < s.top) {
         return false;
     }
@@ -88,6 +97,12 @@ bool crossAt(const Segment& s, const Segment& t, double& x, double& y) {
     const int b = side(s.x1, s.y1, s.x2, s.y2, t.x2, t.y2);
     const int c = side(t.x1, t.y1, t.x2, t.y2, s.x1, s.y1);
     const int d = side(t.x1, t.y1, t.x2, t.y2, s.x2, s.y2);
+    if (on) {
+        *on = (c == 0 && within(t, s.x1, s.y1) ? 1U : 0U) |
+              (d == 0 && within(t, s.x2, s.y2) ? 2U : 0U) |
+              (a == 0 && within(s, t.x1, t.y1) ? 4U : 0U) |
+              (b == 0 && within(s, t.x2, t.y2) ? 8U : 0U);
+    }
     if (a * b >= 0 || c * d >= 0) {
         return false;
     }
@@ -100,11 +115,16 @@ bool crossAt(const Segment& s, const Segment& t, double& x, double& y) {
     return true;
 }
 
+// Of each line, its points that lie on each other line, a bit a row: found by the crossings'
+// own comparisons of the two lines' segments.
+using OnOther = std::array<std::array<std::uint32_t, 20>, 20>;
+
 QString place(double value) {
     return QString::number(value, 'f', value == std::floor(value) ? 0 : 1);
 }
 
-void crossings(const StoredLines& lines, std::vector<CheckFinding>& out, bool firstOnly) {
+void crossings(const StoredLines& lines, std::vector<CheckFinding>& out, bool firstOnly,
+               OnOther& onOther) {
     std::array<std::vector<Segment>, 20> segments;
     std::array<Segment, 20> bounds{};
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -137,7 +157,13 @@ void crossings(const StoredLines& lines, std::vector<CheckFinding>& out, bool fi
             for (const Segment& s : segments[a]) {
                 for (const Segment& t : segments[b]) {
                     double x = 0, y = 0;
-                    if (!crossAt(s, t, x, y)) {
+                    Ends on = 0;
+                    const bool crossed = crossAt(s, t, x, y, &on);
+                    onOther[a][b] |=
+                        ((on & 1U) ? 1U << s.row : 0U) | ((on & 2U) ? 1U << (s.row + 1) : 0U);
+                    onOther[b][a] |=
+                        ((on & 4U) ? 1U << t.row : 0U) | ((on & 8U) ? 1U << (t.row + 1) : 0U);
+                    if (!crossed) {
                         continue;
                     }
                     if (count++ == 0) {
@@ -167,6 +193,104 @@ void crossings(const StoredLines& lines, std::vector<CheckFinding>& out, bool fi
                                                   .arg(count > 2 ? QStringLiteral("s") : QString())
                                             : QString());
             out.push_back(std::move(first));
+        }
+    }
+}
+
+QString pointName(int row) {
+    return QStringLiteral("%1").arg(row + 1, 2, 10, QChar(u'0'));
+}
+
+// A line that crosses itself, as the merge of two edits can make one: segments two or more
+// apart that cross (neighbours share a point, which is no crossing).
+void selfCrossings(const StoredLines& lines, std::vector<CheckFinding>& out, bool firstOnly) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::vector<Segment> segments = segmentsOf(lines[n]);
+        int count = 0;
+        CheckFinding first;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            for (std::size_t j = i + 2; j < segments.size(); ++j) {
+                double x = 0, y = 0;
+                if (!crossAt(segments[i], segments[j], x, y)) {
+                    continue;
+                }
+                if (count++ == 0) {
+                    first = finding(Severity::Warning, Kind::SelfCrossing, int(n + 1),
+                                    segments[i].row, {});
+                    first.otherLine = int(segments[j].row);  // kept for the sentence
+                    first.x = x;
+                    first.y = y;
+                }
+            }
+        }
+        if (count == 0) {
+            continue;
+        }
+        const int i = first.row;
+        const int j = first.otherLine;
+        first.otherLine = 0;
+        first.text = QStringLiteral(
+                         "line %1 crosses itself between points %2–%3 and %4–%5%6: "
+                         "a front that crosses itself is a design error the target "
+                         "program does not catch; move a point of one of the two "
+                         "stretches")
+                         .arg(first.line)
+                         .arg(pointName(i), pointName(i + 1), pointName(j), pointName(j + 1),
+                              count > 1 ? QStringLiteral(" and %1 more place%2")
+                                              .arg(count - 1)
+                                              .arg(count > 2 ? QStringLiteral("s") : QString())
+                                        : QString());
+        out.push_back(std::move(first));
+        if (firstOnly) {
+            return;
+        }
+    }
+}
+
+// The first stretch of two or more points, one after the other, among `rows` (a bit a row):
+// rows first..last, or none.
+std::optional<std::pair<int, int>> firstStretch(std::uint32_t rows) {
+    for (int row = 0; row + 1 < 32; ++row) {
+        if ((rows >> row & 3U) == 3U) {
+            int last = row + 1;
+            while (last + 1 < 32 && (rows >> (last + 1) & 1U)) {
+                ++last;
+            }
+            return std::pair{row, last};
+        }
+    }
+    return std::nullopt;
+}
+
+// A line lying on another, as a paste onto the wrong line leaves it: hidden under the other.
+// When each lies on the other, the later line is named.
+void lyingOn(const StoredLines& lines, const OnOther& onOther, std::vector<CheckFinding>& out,
+             bool firstOnly) {
+    for (std::size_t a = 0; a < lines.size(); ++a) {
+        for (std::size_t b = 0; b < lines.size(); ++b) {
+            if (a == b) {
+                continue;
+            }
+            const std::optional<std::pair<int, int>> stretch = firstStretch(onOther[a][b]);
+            if (!stretch || (a < b && firstStretch(onOther[b][a]))) {
+                continue;
+            }
+            CheckFinding f = finding(
+                Severity::Warning, Kind::LiesOn, int(a + 1), stretch->first,
+                QStringLiteral("line %1 lies on line %2 from point %3 to %4: the target program "
+                               "draws one over the other, and only one shows; move line %1's "
+                               "points, or delete them if they went to the wrong line")
+                    .arg(a + 1)
+                    .arg(b + 1)
+                    .arg(pointName(stretch->first), pointName(stretch->second)));
+            f.otherLine = int(b + 1);
+            const FrontPoint& at = lines[a].read[std::size_t(stretch->first)];
+            f.x = at.x;
+            f.y = at.y;
+            out.push_back(std::move(f));
+            if (firstOnly) {
+                return;
+            }
         }
     }
 }
@@ -248,7 +372,16 @@ std::vector<CheckFinding> ofLines(const StoredLines& lines, bool firstOnly) {
         out.resize(1);
         return out;
     }
-    crossings(lines, out, firstOnly);
+    OnOther onOther{};
+    crossings(lines, out, firstOnly, onOther);
+    if (firstOnly && !out.empty()) {
+        return out;
+    }
+    selfCrossings(lines, out, firstOnly);
+    if (firstOnly && !out.empty()) {
+        return out;
+    }
+    lyingOn(lines, onOther, out, firstOnly);
     sortByPlace(out);
     return out;
 }

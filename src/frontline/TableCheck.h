@@ -28,7 +28,8 @@ using StoredLines = std::array<StoredLine, 20>;
 StoredLines linesOf(const FrontLineTable& table);
 
 // Of stored lines, from a table or a file: points behind the end, a line of one point, points
-// off the map area (X 0 to 640, Y 0 to 320), and lines that cross each other. With `firstOnly`
+// off the map area (X 0 to 640, Y 0 to 320), lines that cross each other or themselves, and a
+// stretch of a line that lies on another. With `firstOnly`
 // it stops at the first finding, for a caller that needs to know only whether there is one.
 std::vector<CheckFinding> ofLines(const StoredLines& lines, bool firstOnly = false);
 

@@ -222,7 +222,8 @@ void MapScene::makeMarks(const Session& session) {
     const int current = session.module().currentLine;
     for (const CheckFinding& f : session.findings()) {
         if (const auto place = MapSnap::placeOf(f, session.module(), session.grid())) {
-            const bool ofRow = f.line == current && f.kind != CheckFinding::Kind::Crossing;
+            const bool ofRow = f.line == current && f.kind != CheckFinding::Kind::Crossing &&
+                               f.kind != CheckFinding::Kind::SelfCrossing;
             (ofRow ? ofRows : ofTable).push_back(*place);
         }
     }
