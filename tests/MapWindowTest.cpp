@@ -39,6 +39,7 @@
 #include "frontline/FrontLineFormat.h"
 #include "frontline/LinePalette.h"
 #include "frontline/WorldFile.h"
+#include "map/ElidedLabel.h"
 #include "map/HaloText.h"
 #include "map/LinesItem.h"
 #include "map/MapItems.h"
@@ -399,11 +400,21 @@ TEST_F(MapEditing, AFullLineRefusesAnotherPoint) {
     session().showFirstLine();
     form->showLoadedFile();
     ASSERT_TRUE(makeActive(map()));
+    // A point put in, and a thirtieth appended: each refused in the status bar and to a screen
+    // reader, and no window to dismiss.
     MessageBoxCatcher boxes;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto said = [] { return control<ElidedLabel>(map(), "mapPlace")->fullText(); };
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(20, 10.5));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_TRUE(boxes.seen[0].text.contains("holds 29 points")) << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(said().contains("holds 29 points")) << said().toStdString();
+    control<ElidedLabel>(map(), "mapPlace")->setFullText({});
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(600, 200));
+    EXPECT_TRUE(said().contains("holds 29 points")) << said().toStdString();
+    EXPECT_EQ(control<ElidedLabel>(map(), "mapPlace")->accessibleName(), said());
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(QApplication::topLevelWidgets(), windows);
     EXPECT_EQ(module().table.at(0, 1), (FrontPoint{30, 11, 0}));
+    EXPECT_EQ(stored().size(), 29u);
 }
 
 TEST_F(MapEditing, EachGestureIsOneStepThatUndoAndRedoTakeBackAndBringAgain) {
@@ -499,9 +510,8 @@ TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
     MessageBoxCatcher boxes;
     QGuiApplication::clipboard()->setText("not points");
     QTest::keyClick(map(), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_TRUE(boxes.seen[0].text.contains("no points to paste"))
-        << boxes.seen[0].text.toStdString();
+    const auto said = [] { return control<ElidedLabel>(map(), "mapPlace")->fullText(); };
+    EXPECT_TRUE(said().contains("no points to paste")) << said().toStdString();
     EXPECT_EQ(stored().size(), 3u);
 
     // Exactly 29 points fill the line, the visible ones visible; 30 are refused whole.
@@ -512,9 +522,7 @@ TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
     QAction* paste = control<QAction>(map(), "pastePoints");  // the window lost the keyboard
     QGuiApplication::clipboard()->setText(text);
     paste->trigger();
-    ASSERT_EQ(boxes.seen.size(), 2u);
-    EXPECT_TRUE(boxes.seen[1].text.contains("30 points; a line holds at most 29"))
-        << boxes.seen[1].text.toStdString();
+    EXPECT_TRUE(said().contains("30 points; a line holds at most 29")) << said().toStdString();
     EXPECT_EQ(stored().size(), 3u);
     QGuiApplication::clipboard()->setText(text.section(u'\n', 0, 28));
     paste->trigger();
@@ -522,7 +530,7 @@ TEST_F(MapEditing, CopyAndPasteTheLinesPointsAsTextAsOneStep) {
     EXPECT_EQ(stored().front(), (FrontPoint{10, 5, 1}));
     EXPECT_EQ(stored().back(), (FrontPoint{290, 145, 1}));
     EXPECT_EQ(stored().at(1), (FrontPoint{20, 10, 0}));
-    EXPECT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen.empty());
 }
 
 TEST_F(MapEditing, ADragSnapsToTheStepAndToTheOtherLinesPoints) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,6 +178,12 @@ void MapStatusBar::showCursor(QPointF at) {
 
 void MapStatusBar::showText(const QString& text) {
     static_cast<ElidedLabel*>(m_place)->setFullText(text);
+}
+
+void MapStatusBar::showRefusal(const QString& text) {
+    showText(text);
+    QAccessibleEvent alert(m_place, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MapStatusBar::showZoom(double zoom) {

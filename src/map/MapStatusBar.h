@@ -28,6 +28,8 @@ class MapStatusBar : public QStatusBar {
 
     void showCursor(QPointF at);
     void showText(const QString& text);
+    // The same, announced to a screen reader as an alert.
+    void showRefusal(const QString& text);
     void showZoom(double zoom);
     void showSelected(const std::vector<int>& rows);
     void showChangedOnDisk(bool changed);

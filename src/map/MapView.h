@@ -55,10 +55,14 @@ class MapView : public QGraphicsView {
 
     // What the tool has to say now, for the status bar.
     void say(const QString& text) { emit toolSays(text); }
+    // A gesture refused, and why: said in the status bar and to a screen reader, without a
+    // box to dismiss.
+    void refuse(const QString& why) { emit refused(why); }
 
   signals:
     void cursorMoved(QPointF sceneAt);
     void toolSays(const QString& text);
+    void refused(const QString& why);
     void zoomChanged(double zoom);
     void toolChanged(MapTool* tool);
 

@@ -67,6 +67,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     m_trace = std::make_unique<TraceTool>(*m_commands, *m_view, *m_picture);
     m_freehand = std::make_unique<FreehandTool>(*m_commands, *m_view);
     connect(m_view, &MapView::toolSays, m_status, &MapStatusBar::showText);
+    connect(m_view, &MapView::refused, m_status, &MapStatusBar::showRefusal);
     // The points' tool at first; the picture's takes an Alt and a drag in it too.
     m_view->setTool(m_points.get());
     m_view->lendAltDragsTo(m_pictureTool.get());

@@ -9,7 +9,6 @@
 #include "frontline/PointText.h"
 #include "map/MapView.h"
 #include "session/Session.h"
-#include "ui/ErrorBox.h"
 
 namespace {
 
@@ -34,24 +33,20 @@ QPoint PointCommands::landing(QPointF at) const {
                                   kSnapPixels / m_view.pixelsPerUnit(), m_session.module()));
 }
 
-QWidget* PointCommands::window() const {
-    return m_view.window();
-}
-
 void PointCommands::run(const Result<PointEdit::Edit>& edit) {
     if (edit) {
         m_session.apply(*edit);  // a commit that fails says why in the editor
     } else if (!edit.error().isEmpty()) {
-        ErrorBox::show(window(), edit.error());
+        m_view.refuse(edit.error());  // said in the status bar: no box to dismiss for a gesture
     }
 }
 
 bool PointCommands::newLine() {
     const int line = PointEdit::firstEmptyLine(m_session.module().table);
     if (line == 0) {
-        ErrorBox::show(window(), QStringLiteral("Every one of the 20 lines holds points; choose "
-                                                "one in the editor's selector, or click it on "
-                                                "the map."));
+        m_view.refuse(
+            QStringLiteral("Every one of the 20 lines holds points; choose one in the "
+                           "editor's selector, or click it on the map."));
         return false;
     }
     return m_session.chooseLine(line) && m_session.module().currentLine == line;

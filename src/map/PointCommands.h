@@ -9,12 +9,11 @@
 #include "frontline/Result.h"
 
 class MapView;
-class QWidget;
 class Session;
 
 // What the map does to the current line's points, whichever gesture, key or menu asks for it:
 // each placement snapped as set (to a step of grid units, and to the other lines' points
-// nearby), each change one step of the session, each refusal said in a message. A gesture
+// nearby), each change one step of the session, each refusal said in the status bar. A gesture
 // that needs a line when none is current first makes the first empty line current, through the
 // selector's own switch.
 class PointCommands {
@@ -50,7 +49,6 @@ class PointCommands {
   private:
     bool lineReady();
     void run(const Result<PointEdit::Edit>& edit);
-    QWidget* window() const;
 
     Session& m_session;
     MapView& m_view;

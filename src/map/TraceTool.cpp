@@ -97,7 +97,7 @@ void TraceTool::start(QPointF first, QPointF second) {
                         return;
                     }
                     if (!front) {
-                        m_view.say(front.error());
+                        m_view.refuse(front.error());
                         return;
                     }
                     m_ghost.show(*front);
