@@ -71,7 +71,7 @@ bool TraceTool::release(QMouseEvent* event, QPointF /*at*/) {
 void TraceTool::start(QPointF first, QPointF second) {
     const QImage image = m_picture.shownImage();
     if (image.isNull()) {
-        m_view.say(
+        m_view.refuse(
             QStringLiteral("There is no picture shown to trace from: choose one with "
                            "Picture > Choose…, or show it in the Layers panel"));
         return;
