@@ -126,7 +126,7 @@ TEST_F(MapEditing, SeveralPointsAreChosenAndMovedShownOrDeletedAsOneStep) {
     EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}}));
     EXPECT_EQ(steps().mid(before),
               (QStringList{"Move 2 points of line 1", "Show 2 points of line 1",
-                           "Nudge 2 points of line 1", "Delete 2 points of line 1"}));
+                           "Move points 02–03 of line 1 by 0, 10", "Delete 2 points of line 1"}));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
     }
@@ -357,4 +357,36 @@ TEST_F(MapEditing, OneToolIsActiveAtATimeWithItsCursorAndWordsAndEscapeCancelsIt
     EXPECT_TRUE(place->text().startsWith("Points: drag a point")) << place->text().toStdString();
     drag(at(100, 200), at(140, 220));
     EXPECT_EQ(stored()[1], (FrontPoint{140, 220, 0}));
+}
+
+TEST_F(MapEditing, NudgesInARowAndPointsAppendedInARowAreOneStepEach) {
+    const qsizetype before = session().history().count();
+    // Ten nudges of points 02 and 03 are one step, named by where they went in all.
+    session().selectRows({1, 2});
+    for (int i = 0; i < 10; ++i) {
+        key(i < 6 ? Qt::Key_Right : Qt::Key_Up);
+    }
+    EXPECT_EQ(steps().mid(int(before)), QStringList{"Move points 02–03 of line 1 by 6, −4"});
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{10, 20, 1}, {106, 196, 0}, {306, 96, 0}}));
+    // Another gesture between: the nudges after it are a step of their own.
+    key(Qt::Key_Space);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(steps().mid(int(before)),
+              (QStringList{"Move points 02–03 of line 1 by 6, −4", "Show 2 points of line 1",
+                           "Move points 02–03 of line 1 by −2, 0"}));
+    // Points appended one after another are one step; an undo takes them all back, and the
+    // next append after an undo starts a step of its own.
+    for (int i = 0; i < 6; ++i) {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          at(400 + 20 * i, 200));
+    }
+    EXPECT_EQ(steps().last(), "Append 6 points to line 1");
+    EXPECT_EQ(stored().size(), 9u);
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().size(), 3u);
+    QTest::keyClick(map(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().at(1), (FrontPoint{106, 196, 1}));  // the two left nudges, at once
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(500, 250));
+    EXPECT_EQ(steps().last(), "Add point 04 to line 1");
 }

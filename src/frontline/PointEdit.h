@@ -25,6 +25,7 @@ struct Edit {
     int select = -1;                            // the row chosen afterwards, or -1
     QString name;                               // the step's name in the history
     std::vector<int> selection{};               // several rows chosen afterwards, or none
+    int merges = -1;  // steps of one key (0 or more) that follow each other are one; -1: alone
     bool operator==(const Edit&) const = default;
 };
 

@@ -1,8 +1,11 @@
 #include "map/PointCommands.h"
 
+#include <QDateTime>
+
 #include <cmath>
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 
 #include "frontline/MapSnap.h"
@@ -33,12 +36,25 @@ QPoint PointCommands::landing(QPointF at) const {
                                   kSnapPixels / m_view.pixelsPerUnit(), m_session.module()));
 }
 
-void PointCommands::run(const Result<PointEdit::Edit>& edit) {
+bool PointCommands::run(const Result<PointEdit::Edit>& edit) {
     if (edit) {
-        m_session.apply(*edit);  // a commit that fails says why in the editor
-    } else if (!edit.error().isEmpty()) {
+        return m_session.apply(*edit);  // a commit that fails says why in the editor
+    }
+    if (!edit.error().isEmpty()) {
         m_view.refuse(edit.error());  // said in the status bar: no box to dismiss for a gesture
     }
+    return false;
+}
+
+int PointCommands::keyFor(Run& run, bool continues) {
+    // Keys of their own, apart from the typing's rows and the opacities'.
+    constexpr int kFirstRunKey = 1000;
+    constexpr int kRunKeys = 1000;
+    if (!continues) {
+        run = Run{};
+        run.key = kFirstRunKey + (m_runs++ % kRunKeys);
+    }
+    return run.key;
 }
 
 bool PointCommands::newLine() {
@@ -58,8 +74,26 @@ bool PointCommands::lineReady() {
 }
 
 void PointCommands::append(QPointF at) {
-    if (lineReady()) {
-        run(PointEdit::append(m_session.grid(), m_session.module().currentLine, landing(at)));
+    if (!lineReady()) {
+        return;
+    }
+    const int line = m_session.module().currentLine;
+    Result<PointEdit::Edit> edit = PointEdit::append(m_session.grid(), line, landing(at));
+    if (!edit) {
+        run(edit);
+        return;
+    }
+    const bool continues = m_appends.key >= 0 && m_appends.line == line &&
+                           m_appends.index == m_session.history().index();
+    edit->merges = keyFor(m_appends, continues);
+    m_appends.line = line;
+    if (++m_appends.count > 1) {
+        edit->name = QStringLiteral("Append %1 points to line %2").arg(m_appends.count).arg(line);
+    }
+    if (run(edit)) {
+        m_appends.index = m_session.history().index();
+    } else {
+        m_appends = Run{};
     }
 }
 
@@ -101,12 +135,42 @@ void PointCommands::nudge(int dx, int dy) {
     // The first point steps along the snap's grid; the others go with it.
     const QPoint to(MapSnap::stepAlong(first->x(), dx, m_snapStep),
                     MapSnap::stepAlong(first->y(), dy, m_snapStep));
-    const QString what = rows.size() == 1
-                             ? QStringLiteral("point %1").arg(PointGrid::rowLabel(rows.front()))
-                             : QStringLiteral("%1 points").arg(rows.size());
-    moveSelected(
-        to - *first,
-        QStringLiteral("Nudge %1 of line %2").arg(what).arg(m_session.module().currentLine));
+    const int line = m_session.module().currentLine;
+    const QPoint by = to - *first;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 kNudgesApart = 1000;  // milliseconds: nudges closer are one step
+    const bool continues = m_nudges.key >= 0 && m_nudges.rows == rows && m_nudges.line == line &&
+                           now - m_nudges.at <= kNudgesApart &&
+                           m_nudges.index == m_session.history().index();
+    const int key = keyFor(m_nudges, continues);
+    m_nudges.rows = rows;
+    m_nudges.line = line;
+    m_nudges.by += by;
+    m_nudges.at = now;
+    // "points 03–05", "point 03", "3 points"; "by 12, −4"
+    const bool together = rows.back() - rows.front() + 1 == int(rows.size());
+    const QString what =
+        rows.size() == 1 ? QStringLiteral("point %1").arg(PointGrid::rowLabel(rows.front()))
+        : together       ? QStringLiteral("points %1–%2")
+                         .arg(PointGrid::rowLabel(rows.front()), PointGrid::rowLabel(rows.back()))
+                   : QStringLiteral("%1 points").arg(rows.size());
+    const auto signedText = [](int v) {
+        return v < 0 ? QStringLiteral("\u2212%1").arg(-v) : QString::number(v);
+    };
+    Result<PointEdit::Edit> edit = PointEdit::moveAll(
+        m_session.grid(), line, rows, [by](QPoint p) { return p + by; },
+        QStringLiteral("Move %1 of line %2 by %3, %4")
+            .arg(what)
+            .arg(line)
+            .arg(signedText(m_nudges.by.x()), signedText(m_nudges.by.y())));
+    if (edit) {
+        edit->merges = key;
+    }
+    if (run(edit)) {
+        m_nudges.index = m_session.history().index();
+    } else {
+        m_nudges = Run{};
+    }
 }
 
 void PointCommands::moveSelected(QPoint by, const QString& name) {

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QtGlobal>
 
 #include "frontline/PointEdit.h"
 #include "frontline/Result.h"
@@ -48,10 +49,27 @@ class PointCommands {
 
   private:
     bool lineReady();
-    void run(const Result<PointEdit::Edit>& edit);
+    // Whether the edit was made.
+    bool run(const Result<PointEdit::Edit>& edit);
+    // A run of like gestures that is one step of the history: nudges of the same points within a
+    // second of each other, or points appended one after another, with nothing between.
+    struct Run {
+        int key = -1;
+        std::vector<int> rows;  // the points nudged
+        int line = 0;
+        QPoint by;       // how far the nudges have moved them
+        int count = 0;   // the points appended
+        qint64 at = 0;   // when the last gesture of the run was made
+        int index = -1;  // where the history stood after it
+    };
+    // The key for the step: the run's own when `continues`, else a new run's.
+    int keyFor(Run& run, bool continues);
 
     Session& m_session;
     MapView& m_view;
     int m_snapStep = 1;
     bool m_snapToPoints = false;
+    Run m_nudges;
+    Run m_appends;
+    int m_runs = 0;
 };

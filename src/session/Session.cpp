@@ -99,14 +99,15 @@ WorkState Session::now() const {
                      m_choices};
 }
 
-void Session::record(const WorkState& before, const QString& name) {
+void Session::record(const WorkState& before, const QString& name, int mergeKey) {
     WorkState after = now();
     m_recordedGrid = after.grid;
     if (after.sameWork(before)) {
         return;  // a step that changed nothing is none
     }
-    m_history.push(new WorkStep(before, std::move(after), name,
-                                [this](const WorkState& state) { restore(state); }));
+    m_history.push(new WorkStep(
+        before, std::move(after), name, [this](const WorkState& state) { restore(state); },
+        mergeKey));
 }
 
 void Session::restore(const WorkState& state) {
@@ -168,14 +169,15 @@ bool Session::chooseLine(int n) {
     return switchLine(QString::number(n));
 }
 
-Result<void, CommitError> Session::store(const WorkState& before, const QString& name) {
+Result<void, CommitError> Session::store(const WorkState& before, const QString& name,
+                                         int mergeKey) {
     const qint16 line = m_module.currentLine;
     if (Result<void, CommitError> committed = m_module.CommitGrid(m_rows, line); !committed) {
         m_recordedGrid = rowsOf(m_rows);  // no step; what the grid shows is what later steps keep
         return committed;
     }
     m_module.ShowLine(line, m_rows);
-    record(before, name);
+    record(before, name, mergeKey);
     return {};
 }
 
@@ -193,7 +195,7 @@ bool Session::apply(const PointEdit::Edit& edit) {
     for (int row : edit.selection.empty() ? std::vector<int>{edit.select} : edit.selection) {
         m_selection |= row >= 0 && row < PointGrid::kRows ? 1u << row : 0u;
     }
-    if (Result<void, CommitError> stored = store(verb.before(), edit.name); !stored) {
+    if (Result<void, CommitError> stored = store(verb.before(), edit.name, edit.merges); !stored) {
         m_selection = selectedBefore;
         emit commitRefused(stored.error());
         return false;

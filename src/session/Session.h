@@ -192,10 +192,11 @@ class Session : public QObject {
     friend class Verb;
 
     WorkState now() const;
-    void record(const WorkState& before, const QString& name);
+    void record(const WorkState& before, const QString& name, int mergeKey = -1);
     void restore(const WorkState& state);
     // The grid stored into the current line and the line shown again, as one step.
-    Result<void, CommitError> store(const WorkState& before, const QString& name);
+    Result<void, CommitError> store(const WorkState& before, const QString& name,
+                                    int mergeKey = -1);
     QString stepOfSwitch(const WorkState& before) const;
     void readMapFile(const QString& path);
     // The notes of how the fronts moved from the campaign's scenario before, into the findings.
