@@ -390,3 +390,49 @@ TEST_F(MapEditing, NudgesInARowAndPointsAppendedInARowAreOneStepEach) {
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(500, 250));
     EXPECT_EQ(steps().last(), "Add point 04 to line 1");
 }
+
+TEST_F(MapEditing, EveryChosenPointIsRingedTheFirstInTheHighlightsColour) {
+    // Around each point at six pixels from its middle: a chosen point's wide ring reaches
+    // there, a plain one's outline does not.
+    const auto ringAt = [](int row) {
+        QPointF place;
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (const auto* h = qgraphicsitem_cast<PointHandle*>(item); h && h->row() == row) {
+                place = h->pos();
+            }
+        }
+        const QImage shown = view()->viewport()->grab().toImage();
+        const QPointF middle = QPointF(view()->mapFromScene(place)) * shown.devicePixelRatio();
+        struct Ring {
+            int dark = 0;
+            int blue = 0;
+        } ring;
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * M_PI / 4 + M_PI / 8;
+            const QColor c = shown.pixelColor(
+                (middle + 6 * shown.devicePixelRatio() * QPointF(std::cos(a), std::sin(a)))
+                    .toPoint());
+            ring.dark += qGray(c.rgb()) < 150 ? 1 : 0;
+            ring.blue += c.blue() > c.red() + 60 ? 1 : 0;
+        }
+        return ring;
+    };
+    const auto chosen = [&](int row) { return ringAt(row).dark >= 5; };
+    const auto first = [&](int row) { return ringAt(row).blue >= 5; };
+    QWidget* area = view()->viewport();
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(chosen(0) && chosen(1) && chosen(2));
+    EXPECT_TRUE(first(0));
+    EXPECT_FALSE(first(1) || first(2));
+    drag(at(150, 215), at(0, 5));  // a band over points 01 and 02
+    EXPECT_TRUE(chosen(0) && chosen(1));
+    EXPECT_FALSE(chosen(2));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 100));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(10, 20));
+    EXPECT_FALSE(chosen(0));
+    EXPECT_TRUE(chosen(1) && chosen(2));
+    EXPECT_TRUE(first(1));
+    QTest::mouseClick(area, Qt::LeftButton, {}, at(300, 100));  // one point alone
+    EXPECT_FALSE(chosen(0) || chosen(1));
+    EXPECT_TRUE(chosen(2) && first(2));
+}

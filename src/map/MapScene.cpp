@@ -20,6 +20,9 @@
 
 namespace {
 
+// The ring of the first point chosen.
+const QColor kFocused(0, 90, 200);
+
 const QRectF kMapArea(0, 0, 640, 320);
 
 // Each line in its own colour, as frntline render draws it; the lines not current dimmed.
@@ -451,7 +454,10 @@ void MapScene::makeCurrent(const Session& session) {
     for (const MapPlan::Point& p : line.points) {
         // A point typed but not yet in the table has a dashed outline, as its row is tinted.
         const bool stored = grid.row(p.row) == module.shownRow(current, p.row);
-        QPen outline(Qt::black, p.row == session.selected() ? 3 : 1);
+        // Every point chosen is ringed alike; the first of them, where Tab and the keys start,
+        // in the highlight's colour.
+        const bool focused = p.row == session.selected();
+        QPen outline(focused ? kFocused : QColor(Qt::black), session.isSelected(p.row) ? 3 : 1);
         outline.setStyle(stored ? Qt::SolidLine : Qt::DashLine);
         const QBrush fill = p.visible ? QBrush(colour) : QBrush(Qt::white);
         PointHandle*& handle = m_handles.at(std::size_t(p.row));
