@@ -3,14 +3,17 @@
 // empty table, and a status bar that says what each control is.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -435,4 +438,66 @@ TEST_F(MapEditing, EveryChosenPointIsRingedTheFirstInTheHighlightsColour) {
     QTest::mouseClick(area, Qt::LeftButton, {}, at(300, 100));  // one point alone
     EXPECT_FALSE(chosen(0) || chosen(1));
     EXPECT_TRUE(chosen(2) && first(2));
+}
+
+TEST_F(MapEditing, F6GoesRoundThePanesTabThroughTheStatusBarAndTheViewMenuSetsTheSnap) {
+    // What a screen reader hears as focused: the accessible object whose state says so.
+    const auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+        return a && a->state().focused ? w : nullptr;
+    };
+    QWidget* status = map()->statusBar();
+    const auto paneOf = [&](QWidget* w) -> QString {
+        if (!w) {
+            return "none";
+        }
+        if (w == view() || view()->isAncestorOf(w)) {
+            return "map";
+        }
+        for (const char* dock : {"findingsDock", "undoDock"}) {
+            if (control<QDockWidget>(map(), dock)->isAncestorOf(w)) {
+                return dock;
+            }
+        }
+        return status->isAncestorOf(w) ? "status" : w->objectName();
+    };
+    view()->setFocus();
+    QStringList round;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        round << paneOf(focused());
+    }
+    EXPECT_EQ(round, (QStringList{"findingsDock", "undoDock", "status", "map"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(paneOf(focused()), "status");
+    // From there Tab reaches every control of the status bar, each with its mnemonic or name.
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 20 && status->isAncestorOf(QApplication::focusWidget()); ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (const char* name : {"mapSnapStep", "mapSnapPoints", "mapChoosePicture", "mapOpacity",
+                             "mapPictureX", "mapPictureY", "mapPictureScale"}) {
+        QWidget* w = control<QWidget>(map(), name);
+        // A spin box's own line edit takes the focus for it.
+        EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [w](QWidget* r) {
+            return r == w || w->isAncestorOf(r);
+        })) << name;
+    }
+    for (QLabel* label : status->findChildren<QLabel*>()) {
+        if (label->buddy()) {
+            EXPECT_TRUE(label->text().contains(u'&')) << label->text().toStdString();
+        }
+    }
+    // View > Snap: the step and "to points", one step of the history each, shown below too.
+    control<QAction>(map(), "snapStep5")->trigger();
+    control<QAction>(map(), "snapToPoints")->trigger();
+    EXPECT_EQ(steps().mid(steps().size() - 2),
+              (QStringList{"Snap to 5", "Snap to the other lines' points"}));
+    EXPECT_EQ(control<QComboBox>(map(), "mapSnapStep")->currentText(), "5");
+    EXPECT_TRUE(control<QCheckBox>(map(), "mapSnapPoints")->isChecked());
+    control<QComboBox>(map(), "mapSnapStep")->setCurrentText("10");
+    EXPECT_TRUE(control<QAction>(map(), "snapStep10")->isChecked());
+    EXPECT_FALSE(control<QAction>(map(), "snapStep5")->isChecked());
 }

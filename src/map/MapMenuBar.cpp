@@ -1,6 +1,7 @@
 #include "map/MapMenuBar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -105,6 +106,25 @@ void addView(QMenuBar* bar, const Parts& parts) {
                                          [choose = parts.chooseReference] { choose(); });
     reference->setObjectName(QStringLiteral("addReference"));
     view->addSeparator();
+    // The snap, as the status bar sets it.
+    QMenu* snap = view->addMenu(QStringLiteral("&Snap"));
+    snap->setObjectName(QStringLiteral("snapMenu"));
+    auto* steps = new QActionGroup(snap);
+    for (const int step : {1, 5, 10}) {
+        QAction* each = snap->addAction(QStringLiteral("Step of &%1").arg(step));
+        each->setObjectName(QStringLiteral("snapStep%1").arg(step));
+        each->setCheckable(true);
+        each->setChecked(step == 1);
+        steps->addAction(each);
+        QObject::connect(each, &QAction::triggered, parts.window,
+                         [parts, step] { parts.setSnap(step, parts.snap().second); });
+    }
+    snap->addSeparator();
+    QAction* toPoints = snap->addAction(QStringLiteral("To the other lines' &points"));
+    toPoints->setObjectName(QStringLiteral("snapToPoints"));
+    toPoints->setCheckable(true);
+    QObject::connect(toPoints, &QAction::triggered, parts.window,
+                     [parts](bool on) { parts.setSnap(parts.snap().first, on); });
     QAction* grid = view->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("showGrid"));
     grid->setCheckable(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ struct Parts {
     std::function<void()> chooseReference;
     std::function<void(int)> step;  // through the campaign: 1 on, -1 back
     std::function<void()> writeWorldFile;
+    std::function<void(int, bool)> setSnap;      // the step, and to the other lines' points
+    std::function<std::pair<int, bool>()> snap;  // as the map has it now
     std::function<void(bool)> showGrid;
 };
 

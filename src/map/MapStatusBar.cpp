@@ -87,7 +87,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_snapStep->setObjectName(QStringLiteral("mapSnapStep"));
     m_snapStep->setAccessibleName(QStringLiteral("Snap to a step of"));
     m_snapStep->addItems({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")});
-    m_snapPoints = new QCheckBox(QStringLiteral("to points"), this);
+    m_snapPoints = new QCheckBox(QStringLiteral("to poi&nts"), this);
     m_snapPoints->setObjectName(QStringLiteral("mapSnapPoints"));
     m_snapPoints->setAccessibleName(QStringLiteral("Snap to the other lines' points"));
     connect(m_snapStep, &QComboBox::currentTextChanged, this, &MapStatusBar::snapChanged);
@@ -114,7 +114,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
                 [this, part](double value) { emit alignmentEdited(part, value); });
     }
     showAlignment({});
-    auto* choose = new QPushButton(QStringLiteral("Picture…"), this);
+    auto* choose = new QPushButton(QStringLiteral("Pi&cture…"), this);
     choose->setObjectName(QStringLiteral("mapChoosePicture"));
     choose->setAccessibleName(QStringLiteral("Choose the picture of the map"));
     connect(choose, &QPushButton::clicked, this, &MapStatusBar::pictureAsked);
@@ -132,15 +132,15 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     first->addWidget(m_selected);
     first->addWidget(m_zoom);
     m_rows->addLayout(first, 0, 0, 1, -1);
-    m_rows->addWidget(labelled(QStringLiteral("Snap"), m_snapStep, rows), 1, 0);
+    m_rows->addWidget(labelled(QStringLiteral("&Snap"), m_snapStep, rows), 1, 0);
     m_rows->addWidget(m_snapPoints, 1, 1);
     m_rows->addWidget(choose, 1, 2);
     m_buttonsAt = 3;
     auto* third = new QHBoxLayout;
-    third->addWidget(labelled(QStringLiteral("Opacity"), m_opacity, rows));
-    third->addWidget(labelled(QStringLiteral("Picture x"), m_alignment[0], rows));
-    third->addWidget(labelled(QStringLiteral("y"), m_alignment[1], rows));
-    third->addWidget(labelled(QStringLiteral("Scale ×"), m_alignment[2], rows));
+    third->addWidget(labelled(QStringLiteral("Opaci&ty"), m_opacity, rows));
+    third->addWidget(labelled(QStringLiteral("Picture &x"), m_alignment[0], rows));
+    third->addWidget(labelled(QStringLiteral("&y"), m_alignment[1], rows));
+    third->addWidget(labelled(QStringLiteral("Sc&ale ×"), m_alignment[2], rows));
     third->addStretch(1);
     m_rows->addLayout(third, 2, 0, 1, -1);
     m_rows->setColumnStretch(6, 1);

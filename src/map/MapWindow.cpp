@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -90,18 +91,8 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     });
     connect(m_status, &MapStatusBar::opacityEdited, m_picture, &PictureLayer::setOpacity);
     connect(m_status, &MapStatusBar::alignmentEdited, m_picture, &PictureLayer::setPart);
-    connect(m_status, &MapStatusBar::snapChanged, this, [this] {
-        ScenarioMap map = m_session.scenarioMap();
-        const int step = m_status->snapStep();
-        const bool toPoints = m_status->snapToPoints();
-        const QString name = step != map.snapStep ? QStringLiteral("Snap to %1").arg(step)
-                             : toPoints ? QStringLiteral("Snap to the other lines' points")
-                                        : QStringLiteral("Snap to the step only");
-        map.snapStep = step;
-        map.snapToPoints = toPoints;
-        m_session.changeMap(map, name);
-        showMapSettings();  // as the map has them, also when the change was not taken
-    });
+    connect(m_status, &MapStatusBar::snapChanged, this,
+            [this] { changeSnap(m_status->snapStep(), m_status->snapToPoints()); });
     connect(m_status, &MapStatusBar::pictureAsked, this, &MapWindow::choosePicture);
     connect(m_view, &MapView::cursorMoved, m_status, &MapStatusBar::showCursor);
     connect(m_view, &MapView::zoomChanged, m_status, &MapStatusBar::showZoom);
@@ -127,6 +118,12 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
          .chooseReference = [this] { chooseReference(); },
          .step = [this](int by) { step(by); },
          .writeWorldFile = [this] { m_picture->writeWorldFile(); },
+         .setSnap = [this](int step, bool toPoints) { changeSnap(step, toPoints); },
+         .snap =
+             [this] {
+                 return std::pair{m_session.scenarioMap().snapStep,
+                                  m_session.scenarioMap().snapToPoints};
+             },
          .showGrid =
              [this](bool on) {
                  ScenarioMap map = m_session.scenarioMap();
@@ -228,6 +225,11 @@ void MapWindow::addActions() {
     modeAction("freehandMode", QStringLiteral("Draw &freehand"), Qt::Key_F, m_freehand.get(),
                QStringLiteral("Draw a line freehand (F): drag"));
     m_status->addModeButton(mode);
+    // F6 and Shift+F6: from pane to pane, as the desktop's keyboard guidelines have it.
+    action("nextPane", QStringLiteral("Next pane"), QKeySequence(Qt::Key_F6),
+           [this] { stepPane(1); });
+    action("previousPane", QStringLiteral("Previous pane"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
+           [this] { stepPane(-1); });
     QAction* keys =
         action("shortcuts", QStringLiteral("&Keyboard shortcuts"),
                QKeySequence(QKeySequence::HelpContents), [this] { ShortcutList::show(this); });
@@ -467,6 +469,51 @@ void MapWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void MapWindow::changeSnap(int step, bool toPoints) {
+    ScenarioMap map = m_session.scenarioMap();
+    const QString name = step != map.snapStep ? QStringLiteral("Snap to %1").arg(step)
+                         : toPoints           ? QStringLiteral("Snap to the other lines' points")
+                                              : QStringLiteral("Snap to the step only");
+    map.snapStep = step;
+    map.snapToPoints = toPoints;
+    m_session.changeMap(map, name);
+    showMapSettings();  // as the map has them, also when the change was not taken
+}
+
+void MapWindow::stepPane(int by) {
+    // The map, the findings, the history and the status bar, as the desktop's F6 goes round
+    // the panes of a window; a hidden one is passed by.
+    std::vector<QWidget*> panes{m_view};
+    for (QDockWidget* dock : {m_findingsDock, m_historyDock}) {
+        if (dock && dock->isVisible()) {
+            panes.push_back(dock->widget());
+        }
+    }
+    panes.push_back(m_status);
+    QWidget* focus = QApplication::focusWidget();
+    int at = 0;
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        if (focus && (panes[i] == focus || panes[i]->isAncestorOf(focus))) {
+            at = int(i);
+        }
+    }
+    const int n = int(panes.size());
+    QWidget* pane = panes[std::size_t(((at + by) % n + n) % n)];
+    // Its first control that Tab reaches.
+    QWidget* target = pane;
+    for (QWidget* w = pane; w; w = w->nextInFocusChain()) {
+        if ((w == pane || pane->isAncestorOf(w)) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            target = w;
+            break;
+        }
+        if (w->nextInFocusChain() == pane) {
+            break;
+        }
+    }
+    target->setFocus(Qt::TabFocusReason);
+}
+
 void MapWindow::showMapSettings() {
     const ScenarioMap& map = m_session.scenarioMap();
     m_status->showSnap(map.snapStep, map.snapToPoints);
@@ -476,6 +523,16 @@ void MapWindow::showMapSettings() {
     if (auto* grid = findChild<QAction*>(QStringLiteral("showGrid"))) {
         const QSignalBlocker quiet(grid);
         grid->setChecked(map.gridShown);
+    }
+    for (const int step : {1, 5, 10}) {
+        if (auto* a = findChild<QAction*>(QStringLiteral("snapStep%1").arg(step))) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(map.snapStep == step);
+        }
+    }
+    if (auto* toPoints = findChild<QAction*>(QStringLiteral("snapToPoints"))) {
+        const QSignalBlocker quiet(toPoints);
+        toPoints->setChecked(map.snapToPoints);
     }
 }
 

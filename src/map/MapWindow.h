@@ -112,6 +112,10 @@ class MapWindow : public QMainWindow {
     void showCaption();
     // The snap and the grid as the scenario's map has them.
     void showMapSettings();
+    // The snap set, as a step of the history.
+    void changeSnap(int step, bool toPoints);
+    // F6 (1) and Shift+F6 (-1): the focus to the next or the previous pane.
+    void stepPane(int by);
     // "FRNTLINE.DAT – ~/repo" for the file last loaded or saved.
     QString fileAndFolder() const;
     void goToFinding(int line, int row);

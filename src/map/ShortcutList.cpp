@@ -45,6 +45,9 @@ constexpr Entry kEntries[] = {
     {"P", "the picture mode: a drag moves the picture, Shift+drag scales it"},
     {"T", "trace a front: click inside two regions of the picture, or twice on a drawn line"},
     {"F", "draw a line freehand: drag"},
+    {"F6, Shift+F6",
+     "to the next, the previous pane: the map, the findings, the history, the "
+     "status bar (Tab then goes through its controls)"},
     {"Enter, wheel, + and −, Escape",
      "a traced or drawn line: take it, more or fewer points, drop it"},
     {"Alt+drag, Alt+Shift+drag", "move, scale the picture in any mode"},
