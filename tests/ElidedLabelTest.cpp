@@ -31,3 +31,24 @@ TEST(ElidedLabel, DrawsItsTextAsAPlainLabelOfTheSameSizeDrawsIt) {
         EXPECT_EQ(ours->text() == text, text.size() < 30) << text.toStdString();
     }
 }
+
+TEST(ElidedLabel, ATextTooLongIsCutAfterItsLastWholeWordThatFits) {
+    ElidedLabel label;
+    const QString full =
+        QStringLiteral("The file was changed by another program since it was loaded");
+    label.setFullText(full);
+    label.show();  // a hidden label hears of its size only once shown
+    for (const int width : {120, 200, 300}) {
+        label.resize(width, 20);
+        const QString shown = label.text();
+        ASSERT_TRUE(shown.endsWith(u'…')) << width;
+        EXPECT_TRUE(full.startsWith(shown.chopped(1) + u' ')) << shown.toStdString();
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), width);
+        EXPECT_EQ(label.accessibleName(), full);
+    }
+    // One word longer than the room is cut within it.
+    label.setFullText(QStringLiteral("Supercalifragilisticexpialidocious"));
+    label.resize(60, 20);
+    EXPECT_TRUE(label.text().endsWith(u'…'));
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), 60);
+}

@@ -23,7 +23,9 @@
 #include "MapTestSupport.h"
 #include "TestPictures.h"
 #include "frontline/FrontLineFormat.h"
+#include "map/ElidedLabel.h"
 #include "map/HaloText.h"
+#include "map/MapStatusBar.h"
 #include "map/MapTool.h"
 
 TEST_F(MapEditing, ADragDrawsTheLineFollowingAndEscapePutsItAllBackAsSaveShows) {
@@ -500,4 +502,41 @@ TEST_F(MapEditing, F6GoesRoundThePanesTabThroughTheStatusBarAndTheViewMenuSetsTh
     control<QComboBox>(map(), "mapSnapStep")->setCurrentText("10");
     EXPECT_TRUE(control<QAction>(map(), "snapStep10")->isChecked());
     EXPECT_FALSE(control<QAction>(map(), "snapStep5")->isChecked());
+}
+
+TEST_F(MapEditing, TheStatusBarsPartsStayApartOnOneLineEachAtSixHundredAndFortyPixels) {
+    map()->resize(640, map()->height());
+    key(Qt::Key_A, Qt::ControlModifier);  // "3 points"
+    QTest::mouseMove(view()->viewport(), at(321, 123));
+    typeInto(x(1), "abc");  // an edit Save will not write
+    ASSERT_TRUE(makeActive(map()));
+    map()->findChild<MapStatusBar*>()->showChangedOnDisk(true);
+    QTest::qWait(20);
+    std::vector<QWidget*> parts;
+    for (const char* name :
+         {"mapUnstored", "mapChangedOnDisk", "mapPlace", "mapSelected", "mapZoom"}) {
+        QWidget* part = control<QWidget>(map(), name);
+        ASSERT_TRUE(part->isVisible()) << name;
+        // One line each: no taller than a line of its font, with a little room.
+        EXPECT_LE(part->height(), part->fontMetrics().height() + 6) << name;
+        parts.push_back(part);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const QRect a(parts[i]->mapTo(map(), QPoint()), parts[i]->size());
+            const QRect b(parts[j]->mapTo(map(), QPoint()), parts[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << parts[i]->objectName().toStdString() << " over "
+                                          << parts[j]->objectName().toStdString();
+        }
+    }
+    // The note cut after a whole word, the whole of it in the tooltip and for screen readers.
+    auto* changed = control<ElidedLabel>(map(), "mapChangedOnDisk");
+    const QString full = changed->fullText();
+    EXPECT_TRUE(changed->toolTip().contains(full));
+    EXPECT_EQ(changed->accessibleName(), full);
+    if (changed->text() != full) {
+        ASSERT_TRUE(changed->text().endsWith(u'…'));
+        const QString kept = changed->text().chopped(1);
+        EXPECT_TRUE(full.startsWith(kept + u' ')) << changed->text().toStdString();
+    }
 }

@@ -65,10 +65,26 @@ bool ElidedLabel::surelyFits() const {
     return width <= contentsRect().width();
 }
 
+QString ElidedLabel::cut() const {
+    // Whole words and the ellipsis after them; a single word too long is cut where it must be.
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width();
+    if (metrics.horizontalAdvance(m_text) <= room) {
+        return m_text;
+    }
+    QStringList words = m_text.split(u' ');
+    while (words.size() > 1) {
+        words.removeLast();
+        const QString shorter = words.join(u' ') + QStringLiteral("…");
+        if (metrics.horizontalAdvance(shorter) <= room) {
+            return shorter;
+        }
+    }
+    return metrics.elidedText(m_text, Qt::ElideRight, room);
+}
+
 void ElidedLabel::elide() {
-    const QString shown =
-        surelyFits() ? m_text
-                     : fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
+    const QString shown = surelyFits() ? m_text : cut();
     setText(shown);
     const QString tip = shown == m_text || m_text.isEmpty()
                             ? m_description

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A one-line label that cuts a text too long for it with an ellipsis instead of clipping it,
+// A one-line label that cuts a text too long for it after its last whole word that fits, with
+// an ellipsis, instead of clipping it,
 // the whole text in its tooltip and for screen readers, after what the label means. Its text is
 // plain, never markup, and it paints its own background, so that a text changing at every
 // mouse move repaints the label alone.
@@ -23,6 +24,7 @@ class ElidedLabel : public QLabel {
 
   private:
     bool surelyFits() const;
+    QString cut() const;
     void elide();
 
     QString m_text;

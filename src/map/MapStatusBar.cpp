@@ -52,20 +52,21 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_zoom->setObjectName(QStringLiteral("mapZoom"));
     m_selected = new QLabel(this);
     m_selected->setObjectName(QStringLiteral("mapSelected"));
-    m_unstored = new QLabel(QStringLiteral("\u25CF Edits that Save will not write: see the "
-                                           "findings"),
-                            this);
-    m_unstored->setObjectName(QStringLiteral("mapUnstored"));
-    m_unstored->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    m_unstored->setWordWrap(true);
-    m_unstored->hide();
-    m_changedOnDisk = new QLabel(QStringLiteral("\u25CF The file was changed by another program "
-                                                "since it was loaded: see the findings"),
-                                 this);
-    m_changedOnDisk->setObjectName(QStringLiteral("mapChangedOnDisk"));
-    m_changedOnDisk->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    m_changedOnDisk->setWordWrap(true);
-    m_changedOnDisk->hide();
+    // The two warnings each on one line, cut after a whole word, the whole text in the tooltip
+    // (and in the findings panel).
+    const auto warning = [this](const char* name, const QString& text) {
+        auto* label = new ElidedLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+        label->setFullText(text);
+        label->hide();
+        return label;
+    };
+    m_unstored = warning("mapUnstored",
+                         QStringLiteral("\u25CF Edits that Save will not write: see the findings"));
+    m_changedOnDisk =
+        warning("mapChangedOnDisk", QStringLiteral("\u25CF The file was changed by another program "
+                                                   "since it was loaded: see the findings"));
     m_saving = new QProgressBar(this);
     m_saving->setObjectName(QStringLiteral("mapSaveProgress"));
     m_saving->setAccessibleName(QStringLiteral("Saved"));
