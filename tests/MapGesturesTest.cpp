@@ -115,7 +115,7 @@ TEST_F(MapEditing, SeveralPointsAreChosenAndMovedShownOrDeletedAsOneStep) {
     QWidget* area = view()->viewport();
     drag(at(150, 215), at(0, 5));  // a band over points 01 and 02
     EXPECT_EQ(session().selectedRows(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "2 points");
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "2 points of line 1");
     QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 100));
     QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(10, 20));
     EXPECT_EQ(session().selectedRows(), (std::vector<int>{1, 2}));
@@ -428,6 +428,7 @@ TEST_F(MapEditing, EveryChosenPointIsRingedTheFirstInTheHighlightsColour) {
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(chosen(0) && chosen(1) && chosen(2));
     EXPECT_TRUE(first(0));
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "3 points of line 1");
     EXPECT_FALSE(first(1) || first(2));
     drag(at(150, 215), at(0, 5));  // a band over points 01 and 02
     EXPECT_TRUE(chosen(0) && chosen(1));

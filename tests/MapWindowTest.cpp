@@ -481,7 +481,7 @@ TEST_F(MapEditing, TheCaptionNamesTheFileAndItsFolderAndMarksChangesNotYetSaved)
     ASSERT_TRUE(makeActive(map()));
     drag(at(100, 200), at(130, 230));
     EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT – " + home + " *");
-    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02");
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02 of line 1");
     Windows::session().history().undo();
     EXPECT_EQ(map()->windowTitle(), "Map – FRNTLINE.DAT – " + home);  // as the file holds it again
     Windows::session().history().redo();
@@ -842,7 +842,7 @@ TEST_F(Map, AfterAnUndoEveryWindowShowsTheStateBroughtBack) {
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(300, 100));
     key(Qt::Key_Delete);
     ASSERT_EQ(stored().size(), 2u);
-    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02");
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "point 02 of line 1");
     const QPoint onTheLine(Twips::toPixels(550 + 10), Twips::toPixels(1100 + 10));
     ASSERT_EQ(existingForm2()->grab().toImage().pixel(onTheLine), qRgb(128, 128, 0));
     session().history().setIndex(0);

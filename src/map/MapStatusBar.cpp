@@ -191,11 +191,12 @@ void MapStatusBar::showZoom(double zoom) {
     m_zoom->setText(QStringLiteral("zoom %1").arg(zoom, 0, 'f', 1));
 }
 
-void MapStatusBar::showSelected(const std::vector<int>& rows) {
-    m_selected->setText(rows.empty() ? QString()
-                        : rows.size() == 1
-                            ? QStringLiteral("point %1").arg(PointGrid::rowLabel(rows.front()))
-                            : QStringLiteral("%1 points").arg(rows.size()));
+void MapStatusBar::showSelected(const std::vector<int>& rows, int line) {
+    const QString of = line >= 1 ? QStringLiteral(" of line %1").arg(line) : QString();
+    m_selected->setText(
+        rows.empty()       ? QString()
+        : rows.size() == 1 ? QStringLiteral("point %1%2").arg(PointGrid::rowLabel(rows.front()), of)
+                           : QStringLiteral("%1 points%2").arg(rows.size()).arg(of));
 }
 
 void MapStatusBar::showUnstored(bool unstored) {

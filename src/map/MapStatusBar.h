@@ -31,7 +31,8 @@ class MapStatusBar : public QStatusBar {
     // The same, announced to a screen reader as an alert.
     void showRefusal(const QString& text);
     void showZoom(double zoom);
-    void showSelected(const std::vector<int>& rows);
+    // "point 05 of line 1", "6 points of line 1"
+    void showSelected(const std::vector<int>& rows, int line);
     void showChangedOnDisk(bool changed);
     void showUnstored(bool unstored);
     void showAlignment(PictureLayer::Alignment alignment);

@@ -565,7 +565,7 @@ void MapWindow::showTheRest() {
     m_findings->list(m_session.findings());
     m_status->showUnstored(TableCheck::hasUnstoredEdits(m_session.findings()));
     m_status->showChangedOnDisk(m_session.fileChangedOnDisk());
-    m_status->showSelected(m_session.selectedRows());
+    m_status->showSelected(m_session.selectedRows(), m_session.module().currentLine);
     showCaption();
 }
 
