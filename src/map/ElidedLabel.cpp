@@ -75,7 +75,7 @@ QString ElidedLabel::cut() const {
     QStringList words = m_text.split(u' ');
     while (words.size() > 1) {
         words.removeLast();
-        const QString shorter = words.join(u' ') + QStringLiteral("…");
+        QString shorter = words.join(u' ') + QStringLiteral("…");
         if (metrics.horizontalAdvance(shorter) <= room) {
             return shorter;
         }
