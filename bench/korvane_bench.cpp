@@ -55,6 +55,7 @@
 #include <QVBoxLayout>
 
 #include "TestWorkbench.h"
+#include "TracePictures.h"
 #include "dialogs/DirList.h"
 #include "dialogs/FileDialog.h"
 #include "editor/Form1.h"
@@ -1226,33 +1227,10 @@ FIGURES(Checks) {
 
 // ---- a front traced from a picture, and a stroke made a line
 
-// A picture of two countries with a wave between them, as a scanned map is: noise, JPEG.
+// The tests' two countries with a wave between them, as a scanned map is: noise, JPEG.
 QByteArray countriesJpeg(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(230, 200, 150));
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(QTransform::fromScale(size.width() / 640.0, size.height() / 320.0));
-        QPainterPath south(QPointF(-10, 330));
-        for (int i = 0; i <= 660; ++i) {
-            const double x = i - 10.0;
-            south.lineTo(x, 160 + 60 * std::sin(2 * M_PI * 1.5 * x / 640) +
-                                18 * std::sin(2 * M_PI * 5 * x / 640));
-        }
-        south.lineTo(650, 330);
-        painter.fillPath(south, QColor(170, 200, 140));
-    }
-    std::uint32_t noise = 7;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            noise = noise * 1664525U + 1013904223U;
-            const int n = int(noise >> 28) - 8;
-            row[x] = qRgb(std::clamp(qRed(row[x]) + n, 0, 255), qGreen(row[x]),
-                          std::clamp(qBlue(row[x]) - n, 0, 255));
-        }
-    }
+    const QImage image =
+        regions(size, QTransform::fromScale(640.0 / size.width(), 320.0 / size.height()), kNoise);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -1271,8 +1249,8 @@ FIGURES(Trace) {
     std::size_t points = 0;
     const auto ours = [&] {
         const PictureReader::Picture picture = PictureReader::readFile(file);
-        const QTransform toGrid = PictureTrace::toGrid(PicturePlace::fitted(picture.source),
-                                                       picture.source, picture.image.size());
+        const QTransform toGrid = PictureReader::toGrid(PicturePlace::fitted(picture.source),
+                                                        picture.source, picture.image.size());
         const Result<std::vector<QPointF>> front =
             PictureTrace::between(picture.image, toGrid, {240, 40}, {250, 280});
         if (front) {
@@ -1304,9 +1282,7 @@ FIGURES(Trace) {
     // A front of 10,000 vertices as 29 points: what the wheel asks for at each step.
     std::vector<QPointF> stroke;
     for (int i = 0; i < 10000; ++i) {
-        const double x = 640.0 * i / 9999;
-        stroke.emplace_back(x, 160 + 60 * std::sin(2 * M_PI * 1.5 * x / 640) +
-                                   18 * std::sin(2 * M_PI * 5 * x / 640) + 0.3 * std::sin(i * 1.7));
+        stroke.push_back(waveAt(640.0 * i / 9999) + QPointF(0, 0.3 * std::sin(i * 1.7)));
     }
     double far = 0;
     const auto simplify = [&] { far += LineSimplify::simplify(stroke, 29).distance; };

@@ -8,12 +8,13 @@
 #include "TracePictures.h"
 #include "frontline/LineSimplify.h"
 #include "frontline/PicturePlace.h"
+#include "picture/PictureReader.h"
 #include "picture/PictureTrace.h"
 
 namespace {
 
-const QTransform kStretched = PictureTrace::toGrid(PicturePlace::fitted(QSize(1280, 640)),
-                                                   QSize(1280, 640), QSize(1280, 640));
+const QTransform kStretched = PictureReader::toGrid(PicturePlace::fitted(QSize(1280, 640)),
+                                                    QSize(1280, 640), QSize(1280, 640));
 
 // The traced front, made a line of `budget` points, against the best line of that many for
 // the true front: how much farther from the true front it lies. A trace that stops short is as
@@ -28,10 +29,10 @@ double missedBy(const std::vector<QPointF>& traced, const std::vector<QPointF>& 
 
 TEST(PictureTrace, TheFrontIsTracedAsCloseAsTheBudgetAllowsWhateverLiesOverIt) {
     const WorldFile::Place placed{0.5, 0, 0, 0.5, 100.25, 40.25};  // 800 x 400 from (100, 40)
-    const QTransform byWorldFile = PictureTrace::toGrid(placed, QSize(800, 400), QSize(800, 400));
+    const QTransform byWorldFile = PictureReader::toGrid(placed, QSize(800, 400), QSize(800, 400));
     // The same picture read at half its size, as the map reads a large one.
-    const QTransform readHalved = PictureTrace::toGrid(PicturePlace::fitted(QSize(1280, 640)),
-                                                       QSize(1280, 640), QSize(640, 320));
+    const QTransform readHalved = PictureReader::toGrid(PicturePlace::fitted(QSize(1280, 640)),
+                                                        QSize(1280, 640), QSize(640, 320));
     struct Case {
         const char* what;
         QImage image;

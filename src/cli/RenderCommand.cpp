@@ -35,11 +35,7 @@ constexpr int kNameInset = 4;
 // A picture read for the background, at the place its six world-file numbers give; the numbers
 // count the picture's own pixels, perhaps more than were read.
 QTransform placeOf(const PictureReader::Picture& picture, const WorldFile::Place& place) {
-    const WorldFile::Corners c = WorldFile::cornersOf(place);
-    const QTransform read =
-        QTransform::fromScale(double(picture.source.width()) / picture.image.width(),
-                              double(picture.source.height()) / picture.image.height());
-    return read * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
+    return PictureReader::toGrid(place, picture.source, picture.image.size());
 }
 
 // The map file's picture beside FILE, where its map puts it: nothing when there is none; a

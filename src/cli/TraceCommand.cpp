@@ -128,7 +128,7 @@ int trace(int argc, char** argv, const QStringList& args) {
     if (!place) {
         return CliIo::fail(CliIo::kUnusable, place.error());
     }
-    const QTransform toGrid = PictureTrace::toGrid(*place, picture.source, picture.image.size());
+    const QTransform toGrid = PictureReader::toGrid(*place, picture.source, picture.image.size());
     const Result<std::vector<QPointF>> front =
         line.isSet(betweenOption) ? PictureTrace::between(picture.image, toGrid, *first, *second)
                                   : PictureTrace::along(picture.image, toGrid, *first, *second);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/PlaneDistance.h"
 #include "frontline/TableCheck.h"
 
 namespace FrontMoves {
@@ -20,12 +21,7 @@ Spot spotOf(const FrontPoint& p) {
 }
 
 double distanceToSegment(Spot p, Spot a, Spot b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return PlaneDistance::toSegment({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
 }
 
 // From `p` to the nearest place of the line through `points` (one point: to it).

@@ -6,21 +6,13 @@
 #include <limits>
 #include <queue>
 
+#include "frontline/PlaneDistance.h"
+
 namespace LineSimplify {
 
 namespace {
 
-double toSegment(QPointF p, QPointF a, QPointF b) {
-    const QPointF d = b - a;
-    const double length2 = QPointF::dotProduct(d, d);
-    const double t =
-        length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0.0;
-    const QPointF nearest = a + t * d;
-    // Not std::hypot: its care for overflow costs a third of a simplification here.
-    const double dx = p.x() - nearest.x();
-    const double dy = p.y() - nearest.y();
-    return std::sqrt(dx * dx + dy * dy);
-}
+using PlaneDistance::toSegment;
 
 // How far the stroke's points i..j lie from the segment between points i and j.
 double stretchError(const std::vector<QPointF>& s, std::size_t i, std::size_t j) {

@@ -164,10 +164,7 @@ void PictureLayer::follow(bool afresh) {
 
 void PictureLayer::place() {
     // From the pixels read (perhaps scaled down) to the picture's own, then to grid units.
-    const QTransform read = QTransform::fromScale(double(m_source.width()) / m_decoded.width(),
-                                                  double(m_source.height()) / m_decoded.height());
-    const WorldFile::Corners c = WorldFile::cornersOf(m_place);
-    m_item->setTransform(read * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy));
+    m_item->setTransform(PictureReader::toGrid(m_place, m_source, m_decoded));
     m_item->setPos(0, 0);
     emit changed();
 }

@@ -1,20 +1,16 @@
 #include "map/ReferenceLines.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <QLineF>
 
+#include "frontline/PlaneDistance.h"
+
 namespace {
 
 double distance(QPointF p, QLineF segment) {
-    const QPointF d = segment.p2() - segment.p1();
-    const double length = QPointF::dotProduct(d, d);
-    const double t =
-        length == 0 ? 0 : std::clamp(QPointF::dotProduct(p - segment.p1(), d) / length, 0.0, 1.0);
-    const QPointF nearest = segment.p1() + t * d;
-    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+    return PlaneDistance::toSegment(p, segment.p1(), segment.p2());
 }
 
 // The segments of a path made of moves and lines.

@@ -134,4 +134,11 @@ void quietQtWarnings() {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
 }
 
+QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read) {
+    const WorldFile::Corners c = WorldFile::cornersOf(place);
+    const QTransform scale = QTransform::fromScale(double(source.width()) / read.width(),
+                                                   double(source.height()) / read.height());
+    return scale * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
+}
+
 }  // namespace PictureReader

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QTransform>
+
+#include "frontline/WorldFile.h"
 
 // Pictures of the map read at the size they are needed: one larger than `largest` is read at
 // half, a quarter, ... of its size, the first that fits, so that a JPEG decodes at that size
@@ -33,6 +36,10 @@ bool isPicture(const QString& path);
 
 // The size a picture of `source` pixels is read at.
 QSize readSize(QSize source, QSize largest = kLargest);
+
+// Where the pixels of a picture read at `read` pixels lie in grid units (their corners), when
+// its own `source` pixels lie at `place`: what the map's picture item, render and a trace take.
+QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read);
 
 // Qt's warnings about pictures kept from the terminal, for the whole program; called once at
 // start-up.

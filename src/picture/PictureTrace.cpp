@@ -234,7 +234,6 @@ class Regions {
         }
     }
 
-    std::uint8_t classOf(QPoint p) const { return m_class[index(p.x(), p.y())] & kKind; }
     // The region of `kind` that holds `p`, or a pixel of that kind next to it.
     bool fillFrom(QPoint p, std::uint8_t kind) {
         for (int r = 0; r <= 2; ++r) {
@@ -257,7 +256,7 @@ class Regions {
         bool closed = false;
     };
     // Only where the picture shows it: where the boundary runs through what was given to the
-    // regions (a river, a label), it is broken, for joined() to bridge straight.
+    // regions (a river, a label), it is broken, for joined() to bridge.
     std::vector<Chain> boundary() const;
 
   private:
@@ -300,9 +299,9 @@ class Regions {
 
 void Regions::classify() {
     // A colour belongs to a region when it lies near the segment between the two colours, so
-    // that the blend of an antialiased edge belongs to one: within a quarter of the two's
-    // distance. No nearer, and a blend with a third colour (a river's bank) would pass for the
-    // other region's; a noisy pixel that misses is given to a region with the river's.
+    // that the blend of an antialiased edge belongs to one: within a third of the two's
+    // distance. No farther, and a blend with a third colour (a river's bank) would pass for the
+    // other region's; a noisy pixel that misses is given to the region around it.
     const std::int64_t l2 = m_length2;
     const std::int64_t near = l2 * l2;  // |v|² l2 - (v·a)² against l2² / 9, times 9
     for (int y = 0; y < m_height; ++y) {
@@ -974,33 +973,21 @@ bool alike(Rgb a, Rgb b) {
     return dot(minus(a, b), minus(a, b)) < kApart * kApart;
 }
 
-}  // namespace
-
-QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read) {
-    const WorldFile::Corners c = WorldFile::cornersOf(place);
-    const QTransform scale = QTransform::fromScale(double(source.width()) / read.width(),
-                                                   double(source.height()) / read.height());
-    return scale * QTransform(c.m11, c.m12, c.m21, c.m22, c.dx, c.dy);
-}
-
-namespace {
-
 Result<std::vector<QPointF>> betweenAt(const Pixels& pixels, const QTransform& toGrid,
                                        QPointF first, QPointF second, const Clicks& clicks) {
-    const QPoint* const a = &clicks.first;
-    const QPoint* const b = &clicks.second;
-    const Rgb ca = pixels.medianAround(*a, 2);
-    const Rgb cb = pixels.medianAround(*b, 2);
+    const auto& [a, b] = clicks;
+    const Rgb ca = pixels.medianAround(a, 2);
+    const Rgb cb = pixels.medianAround(b, 2);
     if (alike(ca, cb)) {
         return failed(QStringLiteral("%1 and %2 lie in one region: the picture has the same "
                                      "colour at both")
                           .arg(placeText(first), placeText(second)));
     }
     Regions regions(pixels, ca, cb);
-    if (!regions.fillFrom(*a, Regions::kFirst)) {
+    if (!regions.fillFrom(a, Regions::kFirst)) {
         return failed(QStringLiteral("no region of one colour lies at %1").arg(placeText(first)));
     }
-    if (!regions.fillFrom(*b, Regions::kSecond)) {
+    if (!regions.fillFrom(b, Regions::kSecond)) {
         return failed(QStringLiteral("no region of one colour lies at %1").arg(placeText(second)));
     }
     std::vector<Regions::Chain> chains =
@@ -1024,18 +1011,17 @@ Result<std::vector<QPointF>> betweenAt(const Pixels& pixels, const QTransform& t
 
 Result<std::vector<QPointF>> alongAt(const Pixels& pixels, const QTransform& toGrid, QPointF first,
                                      QPointF second, const Clicks& clicks) {
-    const QPoint* const a = &clicks.first;
-    const QPoint* const b = &clicks.second;
+    const auto& [a, b] = clicks;
     // What lies around the first click is mostly the ground the line is drawn on; the line is
     // the colour near the click that differs most from it.
     constexpr int kGround = 20;
     constexpr int kNear = 4;
     constexpr int kContrast = 40;
-    const Rgb ground = pixels.medianAround(*a, kGround);
-    QPoint most = *a;
+    const Rgb ground = pixels.medianAround(a, kGround);
+    QPoint most = a;
     int mostApart = -1;
-    for (int y = a->y() - kNear; y <= a->y() + kNear; ++y) {
-        for (int x = a->x() - kNear; x <= a->x() + kNear; ++x) {
+    for (int y = a.y() - kNear; y <= a.y() + kNear; ++y) {
+        for (int x = a.x() - kNear; x <= a.x() + kNear; ++x) {
             if (pixels.contains(x, y)) {
                 const Rgb v = minus(pixels.at(x, y), ground);
                 if (dot(v, v) > mostApart) {
@@ -1050,8 +1036,8 @@ Result<std::vector<QPointF>> alongAt(const Pixels& pixels, const QTransform& toG
         return failed(QStringLiteral("no line is drawn at %1").arg(placeText(first)));
     }
     const Stroke stroke(pixels, line, ground);
-    const std::optional<QPoint> from = onTheLine(pixels, stroke, *a);
-    const std::optional<QPoint> to = onTheLine(pixels, stroke, *b);
+    const std::optional<QPoint> from = onTheLine(pixels, stroke, a);
+    const std::optional<QPoint> to = onTheLine(pixels, stroke, b);
     if (!from || !to) {
         return failed(
             QStringLiteral("no line is drawn at %1").arg(placeText(!from ? first : second)));

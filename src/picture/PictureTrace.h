@@ -4,20 +4,15 @@
 
 #include <QImage>
 #include <QPointF>
-#include <QSize>
 #include <QTransform>
 
 #include "frontline/Result.h"
-#include "frontline/WorldFile.h"
 
 // A front found in the map's picture, from two clicks in grid units: the boundary between two
 // painted regions, or a line drawn on it. The picture is taken as it was read, `toGrid` placing
-// its pixels' corners in grid units; the front comes back in grid units, cut to the map area,
-// many points long (LineSimplify makes a line of it).
+// its pixels' corners in grid units (PictureReader::toGrid); the front comes back in grid units,
+// cut to the map area, many points long (LineSimplify makes a line of it).
 namespace PictureTrace {
-
-// Where a picture read at `read` pixels lies when its own `source` pixels lie at `place`.
-QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read);
 
 // A click inside one region and a click inside the other: their boundary, as far as both go
 // (or to the map area's edge), from its end nearer the first click. Colours that belong to
