@@ -522,13 +522,12 @@ TEST_F(MapEditing, TheStatusBarsPartsStayApartOnOneLineEachAtSixHundredAndFortyP
         EXPECT_LE(part->height(), part->fontMetrics().height() + 6) << name;
         parts.push_back(part);
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        for (std::size_t j = i + 1; j < parts.size(); ++j) {
-            const QRect a(parts[i]->mapTo(map(), QPoint()), parts[i]->size());
-            const QRect b(parts[j]->mapTo(map(), QPoint()), parts[j]->size());
-            EXPECT_FALSE(a.intersects(b)) << parts[i]->objectName().toStdString() << " over "
-                                          << parts[j]->objectName().toStdString();
-        }
+    // Left to right, each apart from the next by a gap, so that no two texts run together.
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const QRect a(parts[i]->mapTo(map(), QPoint()), parts[i]->size());
+        const QRect b(parts[i + 1]->mapTo(map(), QPoint()), parts[i + 1]->size());
+        EXPECT_GE(b.left() - a.right(), 6) << parts[i]->objectName().toStdString() << " against "
+                                           << parts[i + 1]->objectName().toStdString();
     }
     // The note cut after a whole word, the whole of it in the tooltip and for screen readers.
     auto* changed = control<ElidedLabel>(map(), "mapChangedOnDisk");

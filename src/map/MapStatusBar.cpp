@@ -125,7 +125,9 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_rows->setContentsMargins(2, 0, 2, 0);
     m_rows->setHorizontalSpacing(10);
     m_rows->setVerticalSpacing(2);
+    // Its parts apart by a gap of their own: the style's layouts give a nested row none.
     auto* first = new QHBoxLayout;
+    first->setSpacing(12);
     first->addWidget(m_unstored, 1);
     first->addWidget(m_changedOnDisk, 1);
     first->addWidget(m_saving);
