@@ -540,3 +540,72 @@ TEST_F(MapEditing, TheStatusBarsPartsStayApartOnOneLineEachAtSixHundredAndFortyP
         EXPECT_TRUE(full.startsWith(kept + u' ')) << changed->text().toStdString();
     }
 }
+
+TEST_F(MapEditing, PointNumbersStayClearOfEachOtherAndOfTheHandlesAtEveryZoom) {
+    // Nine more points three units apart: at the whole map's zoom their numbers cannot all fit.
+    std::vector<QPoint> close;
+    for (int i = 0; i < 9; ++i) {
+        close.emplace_back(400 + 3 * (i % 3), 200 + 3 * (i / 3));
+    }
+    for (int i = 0; i < int(close.size()); ++i) {
+        typeInto(x(3 + i), QString::number(close[std::size_t(i)].x()));
+        typeInto(y(3 + i), QString::number(close[std::size_t(i)].y()));
+    }
+    ASSERT_TRUE(makeActive(map()));
+    // Each number and handle where the screen shows it, in the viewport's pixels.
+    struct Shown {
+        std::vector<std::pair<QString, QRectF>> numbers;
+        std::vector<std::pair<int, QRectF>> handles;
+    };
+    const auto shown = [] {
+        Shown s;
+        const QTransform at = view()->viewportTransform();
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (const auto* h = qgraphicsitem_cast<PointHandle*>(item)) {
+                s.handles.emplace_back(h->row(), h->deviceTransform(at).mapRect(h->rect()));
+            } else if (const auto* t = dynamic_cast<HaloText*>(item);
+                       t && !qgraphicsitem_cast<const LineLabel*>(item) && t->isVisible()) {
+                s.numbers.emplace_back(t->text(), t->deviceTransform(at).mapRect(t->textRect()));
+            }
+        }
+        return s;
+    };
+    const auto clashes = [](const Shown& s) {
+        QStringList found;
+        for (std::size_t i = 0; i < s.numbers.size(); ++i) {
+            const auto& [text, place] = s.numbers[i];
+            for (std::size_t j = i + 1; j < s.numbers.size(); ++j) {
+                if (place.intersects(s.numbers[j].second)) {
+                    found << text + " over " + s.numbers[j].first;
+                }
+            }
+            for (const auto& [row, handle] : s.handles) {
+                if (place.intersects(handle)) {
+                    found << text + " over the handle of " + PointGrid::rowLabel(row);
+                }
+            }
+        }
+        return found;
+    };
+    const Shown fitted = shown();
+    ASSERT_EQ(fitted.handles.size(), 12u);
+    EXPECT_EQ(clashes(fitted), QStringList());
+    // Some left out, their points named by the handle's tooltip instead.
+    EXPECT_LT(fitted.numbers.size(), 12u);
+    for (QGraphicsItem* item : view()->scene()->items()) {
+        if (const auto* h = qgraphicsitem_cast<PointHandle*>(item)) {
+            EXPECT_EQ(h->toolTip(),
+                      QStringLiteral("point %1 of line 1").arg(PointGrid::rowLabel(h->row())));
+        }
+    }
+    // Zoomed in, every number has room again, each clear of the others.
+    while (view()->zoom() < 16) {
+        control<QAction>(map(), "zoomIn")->trigger();
+    }
+    const Shown near = shown();
+    EXPECT_EQ(clashes(near), QStringList());
+    EXPECT_EQ(near.numbers.size(), 12u);
+    // And out again, as before.
+    key(Qt::Key_0);
+    EXPECT_EQ(shown().numbers.size(), fitted.numbers.size());
+}

@@ -819,6 +819,7 @@ TEST_F(MapEditing, AChainOfChangesLeavesTheSceneThatARebuildFromScratchMakes) {
                 break;
         }
         MapScene fresh(nullptr);
+        fresh.setPixelsPerUnit(view()->pixelsPerUnit());
         fresh.rebuild(session(), view()->devicePixelRatioF(), nullptr);
         ASSERT_EQ(drawnBy(*live), drawnBy(fresh)) << "after step " << step << ", " << what;
         MapView freshView(&fresh);

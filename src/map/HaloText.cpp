@@ -58,6 +58,10 @@ void HaloText::setOffset(QPointF pixels) {
     m_drawn = QImage();
 }
 
+QRectF HaloText::textRect() const {
+    return QGraphicsSimpleTextItem::boundingRect().translated(m_offset);
+}
+
 QRectF HaloText::boundingRect() const {
     return QGraphicsSimpleTextItem::boundingRect().translated(m_offset).adjusted(-kHalo, -kHalo,
                                                                                  kHalo, kHalo);

@@ -11,6 +11,8 @@ class HaloText : public QGraphicsSimpleTextItem {
     explicit HaloText(const QString& text);
     // Where the text lies against the item's place, in pixels: clear of the point it labels.
     void setOffset(QPointF pixels);
+    // Where the text itself lies against the item's place, without its halo.
+    QRectF textRect() const;
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

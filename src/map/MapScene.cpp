@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LabelPlacement.h"
 #include "frontline/LinePalette.h"
 #include "frontline/MapPlan.h"
 #include "frontline/MapSnap.h"
@@ -19,6 +20,8 @@
 #include "session/Session.h"
 
 namespace {
+
+constexpr double kHandle = 10;  // a point's handle, in pixels
 
 // The ring of the first point chosen.
 const QColor kFocused(0, 90, 200);
@@ -358,13 +361,56 @@ void MapScene::numberRow(int row, QPointF at) {
         number = new HaloText(PointGrid::rowLabel(row));
         number->setBrush(Qt::black);
         number->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-        number->setOffset(
-            QPointF(7, -3 - number->QGraphicsSimpleTextItem::boundingRect().height()));
         number->setZValue(5 + row / 100.0 + 0.005);
         number->setPos(at);
         addItem(number);
     } else {
         place(number, at);
+    }
+}
+
+void MapScene::setPixelsPerUnit(double pixels) {
+    if (pixels == m_pixelsPerUnit) {
+        return;
+    }
+    m_pixelsPerUnit = pixels;
+    placeNumbers();
+}
+
+void MapScene::placeNumbers() {
+    // Handles and numbers keep their size in pixels whatever the zoom: where they fall against
+    // each other is worked out in pixels, at this zoom.
+    std::vector<HaloText*> numbers;
+    std::vector<QPointF> at;
+    std::vector<QSizeF> sizes;
+    for (HaloText* number : m_rowNumbers) {
+        if (number) {
+            numbers.push_back(number);
+            at.push_back(number->pos() * m_pixelsPerUnit);
+            sizes.push_back(number->textRect().size());
+        }
+    }
+    std::vector<QRectF> clear;
+    if (m_label) {
+        clear.push_back(m_label->textRect().translated(m_label->pos() * m_pixelsPerUnit));
+    }
+    if (m_arrow) {
+        clear.push_back(m_arrow->boundingRect().translated(m_arrow->pos() * m_pixelsPerUnit));
+    }
+    const std::vector<LabelPlacement::Side> sides =
+        LabelPlacement::place(at, sizes, kHandle, clear);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        HaloText* number = numbers[i];
+        const bool shown = sides[i] != LabelPlacement::Side::None;
+        if (shown) {
+            const QPointF offset = LabelPlacement::offsetOf(sides[i], sizes[i], kHandle);
+            if (number->textRect().topLeft() != offset) {
+                number->setOffset(offset);
+            }
+        }
+        if (number->isVisible() != shown) {
+            number->setVisible(shown);
+        }
     }
 }
 
@@ -463,7 +509,7 @@ void MapScene::makeCurrent(const Session& session) {
         PointHandle*& handle = m_handles.at(std::size_t(p.row));
         if (!handle) {
             handle = new PointHandle(p.row, stored);
-            handle->setRect(QRectF(-5, -5, 10, 10));
+            handle->setRect(QRectF(-kHandle / 2, -kHandle / 2, kHandle, kHandle));
             handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
             handle->setPos(p.at);
             // Each row's handle, then its number, over the rows before.
@@ -474,6 +520,12 @@ void MapScene::makeCurrent(const Session& session) {
             place(handle, p.at);
         }
         handle->setStored(stored);
+        // Its number too, for where the number itself finds no room.
+        const QString tip =
+            QStringLiteral("point %1 of line %2").arg(PointGrid::rowLabel(p.row)).arg(current);
+        if (handle->toolTip() != tip) {
+            handle->setToolTip(tip);
+        }
         if (handle->pen() != outline) {
             handle->setPen(outline);
         }
@@ -491,6 +543,7 @@ void MapScene::makeCurrent(const Session& session) {
     }
     if (line.segments.empty()) {
         dropItem(m_arrow);
+        placeNumbers();
         return;
     }
     const MapPlan::Segment& first = line.segments.front();
@@ -515,4 +568,5 @@ void MapScene::makeCurrent(const Session& session) {
         afresh(m_arrow, [arrow = m_arrow, angle = -along.angle()] { arrow->setRotation(angle); });
     }
     place(m_arrow, along.pointAt(0.5));
+    placeNumbers();
 }

@@ -46,6 +46,10 @@ class MapScene : public QGraphicsScene {
     void setReferences(const std::vector<ReferenceLayer::Shown>& references,
                        QGraphicsItem* picture);
 
+    // The view's zoom, in pixels a grid unit: the points' numbers are placed for it, clear of
+    // each other and of the handles.
+    void setPixelsPerUnit(double pixels);
+
   signals:
     void rebuilt();
 
@@ -78,12 +82,14 @@ class MapScene : public QGraphicsScene {
     void numberRow(int row, QPointF at);
     void dropNumber(int row);
     void dropNumbers();
+    void placeNumbers();
     void fillBackdrop(QGraphicsItem* picture);
     void makeReferences();
     void finish(QGraphicsItem* picture);
     void fitRoom(const std::vector<QPointF>& current);
 
     double m_ratio = 1;
+    double m_pixelsPerUnit = 1;
     std::vector<QGraphicsItem*> m_backdrop;
     QGraphicsRectItem* m_area = nullptr;
     QGraphicsItem* m_lines = nullptr;

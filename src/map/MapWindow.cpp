@@ -96,6 +96,8 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     connect(m_status, &MapStatusBar::pictureAsked, this, &MapWindow::choosePicture);
     connect(m_view, &MapView::cursorMoved, m_status, &MapStatusBar::showCursor);
     connect(m_view, &MapView::zoomChanged, m_status, &MapStatusBar::showZoom);
+    connect(m_view, &MapView::zoomChanged, this,
+            [this] { m_scene->setPixelsPerUnit(m_view->pixelsPerUnit()); });
 
     addHistory();
     addActions();
