@@ -61,7 +61,7 @@ TEST_F(MapEditing, EveryPlacementLandsOnTheSnap) {
     control<QComboBox>(map(), "mapSnapStep")->setCurrentText("10");
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(333, 77));
     EXPECT_EQ(stored().back(), (FrontPoint{330, 80, 0}));
-    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(55, 110));  // on 0-1
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at(56, 112));  // on 0-1
     EXPECT_EQ(stored()[1], (FrontPoint{60, 110, 1}));
     // Arrows step along the snap's grid: 10 to 20, then 20 to 10.
     map()->findChild<MapView*>("mapView")->setFocus();
@@ -407,7 +407,7 @@ TEST_F(MapEditing, EveryChosenPointIsRingedTheFirstInTheHighlightsColour) {
             }
         }
         const QImage shown = view()->viewport()->grab().toImage();
-        const QPointF middle = QPointF(view()->mapFromScene(place)) * shown.devicePixelRatio();
+        const QPointF middle = view()->viewportTransform().map(place) * shown.devicePixelRatio();
         struct Ring {
             int dark = 0;
             int blue = 0;

@@ -96,7 +96,16 @@ TEST_F(Map, TheRoomToPanFollowsTheStoredLinesAndNotARowBeingTyped) {
     // the row is stored: each digit typed would otherwise change them.
     loadSample();
     ASSERT_NO_FATAL_FAILURE(openMap());
+    // While the whole map area fits there is nothing to scroll to; zoomed in, the room to pan
+    // comes with the scroll bars, and goes again with the fit.
     const QScrollBar* across = view()->horizontalScrollBar();
+    const QScrollBar* down = view()->verticalScrollBar();
+    EXPECT_FALSE(across->isVisible() || down->isVisible());
+    control<QAction>(map(), "zoomIn")->trigger();
+    EXPECT_TRUE(across->isVisible() && down->isVisible());
+    key(Qt::Key_0);
+    EXPECT_FALSE(across->isVisible() || down->isVisible());
+    control<QAction>(map(), "zoomIn")->trigger();
     const int before = across->maximum();
     const double right = view()->scene()->sceneRect().right();
     ASSERT_TRUE(makeActive(form));
@@ -234,7 +243,9 @@ TEST_F(Map, TheLinesAreDrawnAtTheScreensPixelRatio) {
         double penWidth;  // in logical pixels
     };
     for (const Case& c : {Case{100, 2.5}, Case{250, 2}}) {
-        const QPointF centre = QPointF(v->mapFromScene(QPointF(300, c.y))) * ratio;
+        // Where the line's middle falls, unrounded: mapFromScene's whole logical pixels would be
+        // a device pixel or more off at a ratio of 1.5.
+        const QPointF centre = v->viewportTransform().map(QPointF(300, c.y)) * ratio;
         const int px = qRound(centre.x());
         const int py = qRound(centre.y());
         const QRgb background = shot.pixel(px, py - 20);
@@ -767,6 +778,7 @@ TEST_F(MapEditing, AChainOfChangesLeavesTheSceneThatARebuildFromScratchMakes) {
     // against a view of the same size and place over the fresh scene.
     const auto sameView = [this](MapView& other) {
         other.resize(view()->size());
+        other.setSceneRect(view()->sceneRect());
         other.setTransform(view()->transform());
         other.show();
         other.horizontalScrollBar()->setValue(view()->horizontalScrollBar()->value());

@@ -361,7 +361,8 @@ void MapScene::numberRow(int row, QPointF at) {
         number = new HaloText(PointGrid::rowLabel(row));
         number->setBrush(Qt::black);
         number->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-        number->setZValue(5 + row / 100.0 + 0.005);
+        // Under every handle: a chosen point's ring is drawn whole over a number's halo.
+        number->setZValue(4.5 + row / 100.0);
         number->setPos(at);
         addItem(number);
     } else {
@@ -512,7 +513,7 @@ void MapScene::makeCurrent(const Session& session) {
             handle->setRect(QRectF(-kHandle / 2, -kHandle / 2, kHandle, kHandle));
             handle->setFlag(QGraphicsItem::ItemIgnoresTransformations);
             handle->setPos(p.at);
-            // Each row's handle, then its number, over the rows before.
+            // Each row's handle over the rows before.
             handle->setZValue(5 + p.row / 100.0);
             handle->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
             addItem(handle);

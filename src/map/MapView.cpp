@@ -39,6 +39,23 @@ MapView::MapView(QGraphicsScene* scene) : QGraphicsView(scene) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void MapView::leaveTheFit() {
+    // The room to pan around everything, so that a zoom can keep any place under the cursor;
+    // the view keeps showing what it showed.
+    const QPointF middle = mapToScene(viewport()->rect().center());
+    m_fitted = false;
+    setSceneRect(QRectF());
+    settleScrollBars();
+    centerOn(middle);
+}
+
+void MapView::settleScrollBars() {
+    // Qt shows or hides a scroll bar for its new range later, from the event loop, and the
+    // viewport would then change size under a gesture begun: laid out at once instead.
+    setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+    setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+}
+
 void MapView::setBackdrop(std::vector<QGraphicsItem*> items, bool changed) {
     m_backdrop = std::move(items);
     for (QGraphicsItem* item : m_backdrop) {
@@ -171,9 +188,20 @@ void MapView::scrollContentsBy(int dx, int dy) {
 }
 
 void MapView::fitMapArea() {
-    fitInView(kMapArea.adjusted(-10, -10, 10, 10), Qt::KeepAspectRatio);
+    // While the whole map area is in view there is nothing to scroll to, and no scroll bars: a
+    // line beyond it is reached by zooming in, which brings back the room to pan.
     m_zoom = 1;
     m_fitted = true;
+    const QRectF fitted = kMapArea.adjusted(-10, -10, 10, 10);
+    setSceneRect(fitted);
+    fitInView(fitted, Qt::KeepAspectRatio);
+    if (!m_settling) {
+        // The scroll bars gone, the viewport grows, and its resize fits the map again to it
+        // (once: a resize there does not settle them again).
+        m_settling = true;
+        settleScrollBars();
+        m_settling = false;
+    }
     emit zoomChanged(m_zoom);
 }
 
@@ -184,9 +212,9 @@ void MapView::showArea(const QRectF& area) {
         std::min(kMapArea.width() / around.width(), kMapArea.height() / around.height());
     const double wanted = std::clamp(fits, 1.0, kMostZoom);
     if (wanted > 1.0) {
+        leaveTheFit();
         scale(wanted, wanted);
         m_zoom = wanted;
-        m_fitted = false;
         emit zoomChanged(m_zoom);
     }
     centerOn(area.center());
@@ -205,6 +233,9 @@ void MapView::zoomBy(double factor, QPoint around) {
     // as scroll bars move). Steps of the wheel at the same place keep the place they began
     // with, so that the half pixels of each step do not add up.
     QPointF before = mapToScene(around);
+    if (m_fitted) {
+        leaveTheFit();
+    }
     if (around == m_anchorAt &&
         QLineF(QPointF(mapFromScene(m_anchor)), QPointF(around)).length() <= 1.5) {
         before = m_anchor;
@@ -213,7 +244,6 @@ void MapView::zoomBy(double factor, QPoint around) {
     m_anchorAt = around;
     scale(wanted / m_zoom, wanted / m_zoom);
     m_zoom = wanted;
-    m_fitted = false;
     const QPoint drift = mapFromScene(before) - around;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + drift.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() + drift.y());

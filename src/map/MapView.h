@@ -82,12 +82,15 @@ class MapView : public QGraphicsView {
 
   private:
     void zoomBy(double factor, QPoint around);
+    void leaveTheFit();
+    void settleScrollBars();
     // The tool that the mouse goes to now: a borrowed one for the drag under way, else the
     // active one.
     MapTool* mouseTool() const { return m_borrowed ? m_borrowed : m_tool; }
 
     double m_zoom = 1;
     bool m_fitted = true;  // follows the window's size until the user zooms
+    bool m_settling = false;
     bool m_spaceHeld = false;
     bool m_spaceDragged = false;  // Space served to pan, not as a key of its own
     QPoint m_panFrom;
