@@ -657,3 +657,33 @@ TEST_F(Desktop, TheWindowsComeBackWhereTheyWereLeftButNeverOverTheEditor) {
     EXPECT_FALSE(existingForm2()->frameGeometry().intersects(form->frameGeometry()))
         << ::testing::PrintToString(existingForm2()->geometry());
 }
+
+TEST_F(Desktop, TheMapTakesMostOfItsFirstWindowAndThePanelsComeBackAsTheUserSizedThem) {
+    // The editor at the top left: the map opens beside it, in the room the screen has there.
+    form->setGeometry(10, 20, 300, 200);
+    QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([] { return map() && map()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([] { return view()->width() >= 0.6 * map()->width(); }))
+        << "the map " << view()->width() << " of " << map()->width() << " pixels";
+    // Made wider and lower by the user, the panels keep their sizes the next time.
+    auto* history = control<QDockWidget>(map(), "undoDock");
+    auto* findings = control<QDockWidget>(map(), "findingsDock");
+    map()->resizeDocks({history}, {history->width() + 40}, Qt::Horizontal);
+    map()->resizeDocks({findings}, {findings->height() - 20}, Qt::Vertical);
+    QTest::qWait(20);
+    const int wide = history->width();
+    const int high = findings->height();
+    map()->close();
+    Windows::reset();
+    form = &Windows::Form1();
+    form->show();
+    Windows::showMap();
+    ASSERT_TRUE(waitUntil([] { return map() && map()->isVisible(); }));
+    const auto asLeft = [&] {
+        return control<QDockWidget>(map(), "undoDock")->width() == wide &&
+               control<QDockWidget>(map(), "findingsDock")->height() == high;
+    };
+    EXPECT_TRUE(waitUntil(asLeft))
+        << control<QDockWidget>(map(), "undoDock")->width() << " for " << wide << ", "
+        << control<QDockWidget>(map(), "findingsDock")->height() << " for " << high;
+}

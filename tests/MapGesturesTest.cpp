@@ -397,8 +397,8 @@ TEST_F(MapEditing, NudgesInARowAndPointsAppendedInARowAreOneStepEach) {
 }
 
 TEST_F(MapEditing, EveryChosenPointIsRingedTheFirstInTheHighlightsColour) {
-    // Around each point at six pixels from its middle: a chosen point's wide ring reaches
-    // there, a plain one's outline does not.
+    // The pixels six pixels from each point's middle: a chosen point's wide ring covers them,
+    // a plain one's outline ends a pixel short of them (its line and labels cross a few).
     const auto ringAt = [](int row) {
         QPointF place;
         for (QGraphicsItem* item : view()->scene()->items()) {
@@ -407,23 +407,32 @@ TEST_F(MapEditing, EveryChosenPointIsRingedTheFirstInTheHighlightsColour) {
             }
         }
         const QImage shown = view()->viewport()->grab().toImage();
-        const QPointF middle = view()->viewportTransform().map(place) * shown.devicePixelRatio();
+        const double ratio = shown.devicePixelRatio();
+        const QPointF middle = view()->viewportTransform().map(place) * ratio;
         struct Ring {
-            int dark = 0;
-            int blue = 0;
+            double grey = 0;
+            double blue = 0;  // over red
         } ring;
-        for (int k = 0; k < 8; ++k) {
-            const double a = k * M_PI / 4 + M_PI / 8;
-            const QColor c = shown.pixelColor(
-                (middle + 6 * shown.devicePixelRatio() * QPointF(std::cos(a), std::sin(a)))
-                    .toPoint());
-            ring.dark += qGray(c.rgb()) < 150 ? 1 : 0;
-            ring.blue += c.blue() > c.red() + 60 ? 1 : 0;
+        int pixels = 0;
+        const int reach = int(std::ceil(7 * ratio));
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const QPoint p(int(std::floor(middle.x())) + dx, int(std::floor(middle.y())) + dy);
+                const double d = QLineF(middle, QPointF(p) + QPointF(0.5, 0.5)).length();
+                if (std::abs(d - 6 * ratio) <= 0.3 * ratio) {
+                    const QColor c = shown.pixelColor(p);
+                    ring.grey += qGray(c.rgb());
+                    ring.blue += c.blue() - c.red();
+                    ++pixels;
+                }
+            }
         }
+        ring.grey /= pixels;
+        ring.blue /= pixels;
         return ring;
     };
-    const auto chosen = [&](int row) { return ringAt(row).dark >= 5; };
-    const auto first = [&](int row) { return ringAt(row).blue >= 5; };
+    const auto chosen = [&](int row) { return ringAt(row).grey < 120; };
+    const auto first = [&](int row) { return ringAt(row).blue > 60; };
     QWidget* area = view()->viewport();
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(chosen(0) && chosen(1) && chosen(2));

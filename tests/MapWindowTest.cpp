@@ -831,7 +831,7 @@ TEST_F(MapEditing, AChainOfChangesLeavesTheSceneThatARebuildFromScratchMakes) {
                 break;
         }
         MapScene fresh(nullptr);
-        fresh.setPixelsPerUnit(view()->pixelsPerUnit());
+        fresh.viewChanged(view()->pixelsPerUnit());
         fresh.rebuild(session(), view()->devicePixelRatioF(), nullptr);
         ASSERT_EQ(drawnBy(*live), drawnBy(fresh)) << "after step " << step << ", " << what;
         MapView freshView(&fresh);

@@ -1,6 +1,8 @@
 #include "app/WindowPlaces.h"
 
+#include <QDockWidget>
 #include <QEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -30,8 +32,24 @@ bool WindowPlaces::restore(QWidget& window, const QString& key) {
 }
 
 void WindowPlaces::remember(const QWidget& window, const QString& key) {
-    QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
-        .setValue(settingsKey(key), window.saveGeometry());
+    QSettings settings(QStringLiteral("Korvane"), QStringLiteral("korvane"));
+    settings.setValue(settingsKey(key), window.saveGeometry());
+    if (const auto* main = qobject_cast<const QMainWindow*>(&window)) {
+        // Each panel docked and shown as the user sized it; the others as they were.
+        QVariantMap sizes = panels(key);
+        for (const QDockWidget* dock : main->findChildren<QDockWidget*>()) {
+            if (dock->isVisible() && !dock->isFloating() && !dock->objectName().isEmpty()) {
+                sizes.insert(dock->objectName(), dock->size());
+            }
+        }
+        settings.setValue(settingsKey(key) + QStringLiteral("Panels"), sizes);
+    }
+}
+
+QVariantMap WindowPlaces::panels(const QString& key) {
+    return QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+        .value(settingsKey(key) + QStringLiteral("Panels"))
+        .toMap();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 class QWidget;
 class QWindow;
@@ -16,7 +17,9 @@ class WindowPlaces : public QObject {
   public:
     // Gives the window its kept place; false when none is kept. From then on its place is kept.
     static bool restore(QWidget& window, const QString& key);
+    // A main window's panels are kept too, each one's size by its name.
     static void remember(const QWidget& window, const QString& key);
+    static QVariantMap panels(const QString& key);
     // A window shown for the first time beside another one: see WindowPlacement::beside.
     static void placeBeside(QWidget& window, const QWidget& other);
     // Whether the window, at its place (with the frame it will have, when it is not shown

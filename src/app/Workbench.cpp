@@ -354,6 +354,7 @@ void Workbench::showMap(const QString& picture) {
         // Beside the editor the first time, and whenever the place it was left at would cover
         // the editor's; else where the user left it.
         const bool kept = WindowPlaces::restore(*m_map, QStringLiteral("map"));
+        m_map->keepPanelSizes(WindowPlaces::panels(QStringLiteral("map")));
         if (m_form1 && m_form1->isVisible()) {
             const auto place = [this, kept] {
                 if (!kept || WindowPlaces::overlap(*m_map, *m_form1)) {

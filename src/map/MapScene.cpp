@@ -370,12 +370,19 @@ void MapScene::numberRow(int row, QPointF at) {
     }
 }
 
-void MapScene::setPixelsPerUnit(double pixels) {
-    if (pixels == m_pixelsPerUnit) {
-        return;
+void MapScene::viewChanged(double pixelsPerUnit) {
+    // What keeps its size in pixels is cached where it lay on the screen, and a cache moved by
+    // a fraction of a pixel would be drawn otherwise than the item at its new place.
+    for (QGraphicsItem* item : items()) {
+        if (item->flags() & QGraphicsItem::ItemIgnoresTransformations &&
+            item->cacheMode() == QGraphicsItem::DeviceCoordinateCache) {
+            afresh(item, [] {});
+        }
     }
-    m_pixelsPerUnit = pixels;
-    placeNumbers();
+    if (pixelsPerUnit != m_pixelsPerUnit) {
+        m_pixelsPerUnit = pixelsPerUnit;
+        placeNumbers();
+    }
 }
 
 void MapScene::placeNumbers() {

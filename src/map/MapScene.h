@@ -46,9 +46,9 @@ class MapScene : public QGraphicsScene {
     void setReferences(const std::vector<ReferenceLayer::Shown>& references,
                        QGraphicsItem* picture);
 
-    // The view's zoom, in pixels a grid unit: the points' numbers are placed for it, clear of
-    // each other and of the handles.
-    void setPixelsPerUnit(double pixels);
+    // The view zoomed, or moved the map by a part of a pixel: its zoom in pixels a grid unit,
+    // for which the points' numbers are placed clear of each other and of the handles.
+    void viewChanged(double pixelsPerUnit);
 
   signals:
     void rebuilt();

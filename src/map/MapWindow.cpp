@@ -97,7 +97,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     connect(m_view, &MapView::cursorMoved, m_status, &MapStatusBar::showCursor);
     connect(m_view, &MapView::zoomChanged, m_status, &MapStatusBar::showZoom);
     connect(m_view, &MapView::zoomChanged, this,
-            [this] { m_scene->setPixelsPerUnit(m_view->pixelsPerUnit()); });
+            [this] { m_scene->viewChanged(m_view->pixelsPerUnit()); });
 
     addHistory();
     addActions();
@@ -167,6 +167,28 @@ QDockWidget* MapWindow::addPanel(const QString& title, const char* name, QWidget
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(area, dock);
     return dock;
+}
+
+void MapWindow::sizePanels() {
+    // As the user left them; else narrow beside the map and low under it, which keeps most of
+    // the window, at any size it opens at, for the map.
+    const int wide = std::clamp(width() / 5, 150, 300);
+    const int high = std::clamp(height() / 5, 100, 220);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        if (!dock->isVisible() || dock->isFloating()) {
+            continue;
+        }
+        const Qt::DockWidgetArea area = dockWidgetArea(dock);
+        const Qt::Orientation across = area & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea)
+                                           ? Qt::Horizontal
+                                           : Qt::Vertical;
+        const QSize kept = m_keptPanels.value(dock->objectName()).toSize();
+        int size = across == Qt::Horizontal ? wide : high;
+        if (kept.isValid()) {
+            size = across == Qt::Horizontal ? kept.width() : kept.height();
+        }
+        resizeDocks({dock}, {size}, across);
+    }
 }
 
 void MapWindow::addHistory() {
@@ -456,6 +478,12 @@ void MapWindow::changeEvent(QEvent* event) {
 
 void MapWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!m_panelsSized) {
+        m_panelsSized = true;
+        // Once the window is laid out: before, the docks take their own sizes again.
+        QMetaObject::invokeMethod(
+            this, [this] { sizePanels(); }, Qt::QueuedConnection);
+    }
     // Moved to a screen of another ratio, the pens are made again for it (Qt 6.4 sends the
     // widgets no event for that).
     if (!m_followsScreen && windowHandle()) {

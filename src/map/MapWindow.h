@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "map/LayersPanel.h"
 #include "map/PictureLayer.h"
@@ -68,6 +69,10 @@ class MapWindow : public QMainWindow {
     // conflicts left and the work not saved, and ends the program with the window).
     void setCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
 
+    // The panels' sizes as the user left them, by name, for the first time the window is shown;
+    // a panel with none gives the map most of the window.
+    void keepPanelSizes(const QVariantMap& sizes) { m_keptPanels = sizes; }
+
   signals:
     void pictureShown(bool ok);
     // The File menu asks for what the editor does: its Open, a recent file loaded; Save (over
@@ -89,6 +94,7 @@ class MapWindow : public QMainWindow {
     // A panel beside the map, as a dock of that name.
     QDockWidget* addPanel(const QString& title, const char* name, QWidget* panel,
                           Qt::DockWidgetArea area);
+    void sizePanels();
     void addHistory();
     void addActions();
     void addFindings();
@@ -143,5 +149,7 @@ class MapWindow : public QMainWindow {
     MapStatusBar* m_status = nullptr;
     double m_drawnAtRatio = 1;  // the device pixel ratio the pens were made for
     bool m_followsScreen = false;
+    QVariantMap m_keptPanels;
+    bool m_panelsSized = false;
     bool m_stale = false;  // a change came during a drag: drawn when it ends
 };
