@@ -148,3 +148,32 @@ TEST(FindingsPanel, AFindingThatComesOrGoesIsOneRowAndTheOthersRowsStayAsTheyAre
     EXPECT_TRUE(inserted.empty());
     EXPECT_TRUE(written.empty());
 }
+
+TEST(FindingsPanel, ALongSentenceWrapsOntoMoreLinesOfItsRowAtAnyWidth) {
+    CheckFinding changed;
+    changed.severity = CheckFinding::Severity::Warning;
+    changed.kind = CheckFinding::Kind::ChangedOnDisk;
+    changed.text = QStringLiteral(
+        "the file was changed by another program since it was loaded or saved here: Save asks "
+        "before it writes over that program's work, and Reload takes it in instead of yours");
+    FindingsPanel panel(nullptr);
+    panel.list({changed, crossing(1, 0, 2, 100)});
+    for (const int width : {700, 420, 320}) {
+        panel.resize(width, 200);
+        panel.show();
+        QApplication::processEvents();
+        // The row as tall as the sentence wrapped at its column's width, every word shown.
+        const QModelIndex at = panel.model()->index(0, 2);
+        const QRect cell = panel.visualRect(at);
+        const QRect text = panel.fontMetrics().boundingRect(QRect(0, 0, cell.width() - 8, 10000),
+                                                            Qt::TextWordWrap, changed.text);
+        EXPECT_GE(cell.height(), text.height()) << "at " << width << " pixels";
+        EXPECT_GT(text.height(), panel.fontMetrics().height()) << "at " << width << " pixels";
+        EXPECT_LE(cell.right(), panel.viewport()->width()) << "at " << width << " pixels";
+    }
+    // Wide again, a short one keeps a row of one line.
+    panel.resize(700, 200);
+    QApplication::processEvents();
+    EXPECT_LT(panel.visualRect(panel.model()->index(1, 2)).height(),
+              2 * panel.fontMetrics().height());
+}

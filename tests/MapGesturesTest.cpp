@@ -531,8 +531,15 @@ TEST_F(MapEditing, TheStatusBarsPartsStayApartOnOneLineEachAtSixHundredAndFortyP
         EXPECT_LE(part->height(), part->fontMetrics().height() + 6) << name;
         parts.push_back(part);
     }
+    // The picture's row too, each control with its label.
+    for (const char* name : {"mapOpacity", "mapPictureX", "mapPictureY", "mapPictureScale"}) {
+        parts.push_back(control<QWidget>(map(), name)->parentWidget());
+    }
     // Left to right, each apart from the next by a gap, so that no two texts run together.
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (i == 4) {
+            continue;  // the first row's last part against the next row's first
+        }
         const QRect a(parts[i]->mapTo(map(), QPoint()), parts[i]->size());
         const QRect b(parts[i + 1]->mapTo(map(), QPoint()), parts[i + 1]->size());
         EXPECT_GE(b.left() - a.right(), 6) << parts[i]->objectName().toStdString() << " against "

@@ -6,10 +6,60 @@
 #include <utility>
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 #include "frontline/PointGrid.h"
+
+// The sentences' column measured wrapped at its width: the tree asks a row's height with no
+// width, and a long sentence would then keep one line and be cut. The tree asks every row's
+// height again whenever a row comes or goes: each text is measured once, and again only at
+// another width or in another face.
+class WrappedSentences : public QStyledItemDelegate {
+  public:
+    explicit WrappedSentences(QTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto column = std::size_t(index.column());
+        if (column >= m_sizes.size()) {
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        const int width = m_view->header()->sectionSize(kSentence);
+        if (column == kSentence && width != m_width) {
+            m_sizes.at(kSentence).clear();
+            m_width = width;
+        }
+        const QString text = index.data().toString();
+        auto& sizes = m_sizes.at(column);
+        if (const auto kept = sizes.constFind(text); kept != sizes.cend()) {
+            return *kept;
+        }
+        QStyleOptionViewItem wrapped = option;
+        if (column == kSentence) {
+            // The style wraps only within a whole rectangle: as high as any sentence needs.
+            wrapped.rect = QRect(0, 0, width, 1 << 16);
+        }
+        const QSize size = QStyledItemDelegate::sizeHint(wrapped, index);
+        if (sizes.size() > kKept) {
+            sizes.clear();  // texts of findings long gone, as drags moved the crossings
+        }
+        sizes.insert(text, size);
+        return size;
+    }
+    void forget() {
+        for (auto& sizes : m_sizes) {
+            sizes.clear();
+        }
+    }
+    static constexpr std::size_t kSentence = 2;
+
+  private:
+    static constexpr qsizetype kKept = 4000;
+    QTreeView* m_view;
+    mutable std::array<QHash<QString, QSize>, 3> m_sizes;  // by column, each text's
+    mutable int m_width = -1;                              // the sentences' column's, measured at
+};
 
 FindingsPanel::FindingsPanel(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("mapFindings"));
@@ -17,7 +67,17 @@ FindingsPanel::FindingsPanel(QWidget* parent) : QTreeWidget(parent) {
     setHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Where"),
                      QStringLiteral("What happens, and how to fix it")});
     setRootIsDecorated(false);
-    setUniformRowHeights(true);  // the whole sentence is in each row's tip
+    // A long sentence wraps onto more lines of its row rather than being cut; its tip has it
+    // whole too.
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
+    m_sizes = new WrappedSentences(this);
+    setItemDelegate(m_sizes);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == int(WrappedSentences::kSentence)) {
+            scheduleDelayedItemsLayout();  // the rows' heights again, at the new width
+        }
+    });
     const auto go = [this](QTreeWidgetItem* item) {
         const int line = item->data(0, Qt::UserRole).toInt();
         const int row = item->data(0, Qt::UserRole + 1).toInt();
@@ -146,6 +206,7 @@ void FindingsPanel::fit(int column) {
 void FindingsPanel::changeEvent(QEvent* event) {
     QTreeWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_sizes->forget();
         // Every text measured again in the new face.
         for (int column = 0; column < 2; ++column) {
             m_widths.at(std::size_t(column)).clear();

@@ -12,6 +12,8 @@
 // each finding's kind, place and sentence (the whole sentence in the row's tip). Only the rows
 // that differ from what it shows are written again. A click or Enter on one asks to go to its
 // line and row.
+class WrappedSentences;
+
 class FindingsPanel : public QTreeWidget {
     Q_OBJECT
   public:
@@ -32,6 +34,7 @@ class FindingsPanel : public QTreeWidget {
     void count(int column, const QString& text, int by, QTreeWidgetItem* item);
     void fit(int column);
 
+    WrappedSentences* m_sizes = nullptr;             // how tall and wide each text is drawn
     std::vector<CheckFinding> m_listed;              // what the rows show
     std::array<std::map<QString, int>, 2> m_texts;   // in the first two columns, how many rows each
     std::array<std::map<QString, int>, 2> m_widths;  // the width each of those needs

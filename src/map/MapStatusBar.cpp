@@ -140,6 +140,7 @@ MapStatusBar::MapStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_rows->addWidget(choose, 1, 2);
     m_buttonsAt = 3;
     auto* third = new QHBoxLayout;
+    third->setSpacing(12);
     third->addWidget(labelled(QStringLiteral("Opaci&ty"), m_opacity, rows));
     third->addWidget(labelled(QStringLiteral("Picture &x"), m_alignment[0], rows));
     third->addWidget(labelled(QStringLiteral("&y"), m_alignment[1], rows));
