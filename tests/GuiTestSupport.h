@@ -129,7 +129,8 @@ inline bool isQuestion(const QMessageBox* box) {
     const QString name = box->objectName();
     return name == QLatin1String("unsavedWork") || name == QLatin1String("changedOnDisk") ||
            name == QLatin1String("reloadLoses") || name == QLatin1String("replaceFile") ||
-           name == QLatin1String("writeWorldFile") || name == QLatin1String("conflictsLeft");
+           name == QLatin1String("writeWorldFile") || name == QLatin1String("conflictsLeft") ||
+           name == QLatin1String("fileGone");
 }
 
 // Watches for modal message boxes while it lives, records each one and dismisses it with OK.

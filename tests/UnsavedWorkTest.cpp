@@ -1,6 +1,9 @@
 // Work that is not saved is not lost without a question: Exit, the editor's close box and Open
 // ask, naming the file and what is unsaved; Cancel and Escape keep everything, Discard goes
 // on, Save saves first and then goes on. With nothing unsaved nothing is asked.
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -203,6 +206,7 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
         FrontPoint rowThree;  // and its point 03, typed in the editor
     } answers[] = {
         {"cancel", {31, 41, 0}, {}},
+        {"enter", {31, 41, 0}, {}},  // the safe answer: Enter overwrites nothing
         {"overwrite", {30, 40, 0}, {5, 6, 0}},
         {"reload", {31, 41, 0}, {}},
         {"merge", {31, 41, 0}, {}},  // nothing written until the merge is saved
@@ -251,19 +255,28 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
                 "FRNTLINE.DAT was changed by another program since it was loaded."))
                 << answer.asked[0].toStdString();
             EXPECT_EQ(whenAsked, theirs) << "written before the answer";
+            // Reload throws away the row typed here: only once the user says so.
+            if (QLatin1String(a.answer) == QLatin1String("reload")) {
+                ASSERT_EQ(reload.asked.size(), 1u);
+                EXPECT_TRUE(reload.asked[0].startsWith(
+                    "Reload FRNTLINE.DAT and lose the changes made here?"));
+            } else {
+                EXPECT_TRUE(reload.asked.empty());
+            }
         }
+        const bool kept = QLatin1String(a.answer) == QLatin1String("cancel") ||
+                          QLatin1String(a.answer) == QLatin1String("enter");
         const Result<FrontLineTable> now =
             FrontLineFormat::decode(read("FRNTLINE.DAT").left(12000));
         ASSERT_TRUE(now);
         EXPECT_EQ(now->at(0, 1), a.rowTwo);
         EXPECT_EQ(now->at(0, 2), a.rowThree);
         // Saved over, or loaded again: the file is what the editor knows again.
-        EXPECT_EQ(session().fileChangedOnDisk(),
-                  QLatin1String(a.answer) == QLatin1String("cancel"));
+        EXPECT_EQ(session().fileChangedOnDisk(), kept);
         if (QLatin1String(a.answer) == QLatin1String("reload")) {
             EXPECT_EQ(session().module().table.at(0, 1), (FrontPoint{31, 41, 0}));
             EXPECT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
-        } else if (QLatin1String(a.answer) == QLatin1String("cancel")) {
+        } else if (kept) {
             EXPECT_NE(existingDialog1(), nullptr);  // to try again
         } else if (QLatin1String(a.answer) == QLatin1String("merge")) {
             // The file as loaded, the work here and the file now, merged in the map: theirs
@@ -287,4 +300,73 @@ TEST_F(UnsavedWork, ASaveOverAFileAnotherProgramChangedAsksAndWritesNothingBefor
         form->show();
         ASSERT_TRUE(makeActive(form));
     }
+}
+
+TEST_F(UnsavedWork, AChangeAfterASaveHereAndADeletedFileAreNoticedAndTheNextSaveAsks) {
+    const auto save = [this] {
+        ASSERT_TRUE(makeActive(form));
+        QTest::mouseClick(button("cb_save"), Qt::LeftButton);
+        ASSERT_NE(existingDialog1(), nullptr);
+        QTest::mouseClick(control<QPushButton>(existingDialog1(), "OKButton"), Qt::LeftButton);
+    };
+    // The window made active again: what the check of the file found.
+    const auto noticed = [this] {
+        EXPECT_TRUE(makeActive(form));
+        Windows::showMap();
+        EXPECT_TRUE(waitUntil([] {
+            auto* map = existingWindow<QWidget>("Map");
+            return map && map->isVisible() && makeActive(map);
+        }));
+        return session().findings().empty() ? QString() : session().findings().front().text;
+    };
+    // Saved here, then changed by another program: the save's bytes are what it is checked
+    // against, not the load's.
+    typeRow(2, "5", "6");
+    ASSERT_NO_FATAL_FAILURE(save());
+    ASSERT_TRUE(waitUntil([] { return existingDialog1() == nullptr; }));
+    ASSERT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT").left(12000))->at(0, 2),
+              (FrontPoint{5, 6, 0}));
+    EXPECT_EQ(noticed(), QString()) << "the save here is no change by another program";
+    EXPECT_FALSE(session().fileChangedOnDisk());
+    write("p.json", R"({"points": [{"line": 1, "point": 3, "old": {"x": 5, "y": 6, )"
+                    R"("visible": false}, "new": {"x": 7, "y": 8, "visible": false}}], )"
+                    R"("records": []})");
+    ASSERT_EQ(runFrntline({"apply", path("p.json"), path("FRNTLINE.DAT")}).status, 0);
+    const QByteArray theirs = read("FRNTLINE.DAT");
+    EXPECT_TRUE(noticed().startsWith("FRNTLINE.DAT was changed by another program"));
+    EXPECT_TRUE(session().fileChangedOnDisk());
+    EXPECT_FALSE(session().fileGoneFromDisk());
+    typeRow(3, "9", "9");
+    {
+        UnsavedWorkAnswer cancel("cancel", "changedOnDisk");
+        ASSERT_NO_FATAL_FAILURE(save());
+        EXPECT_EQ(cancel.asked.size(), 1u);
+    }
+    EXPECT_EQ(read("FRNTLINE.DAT"), theirs);
+    Windows::reset();
+    form = &Windows::Form1();
+    form->show();
+
+    // Deleted by another program: said to be gone, and written again only once the user says so.
+    write("FRNTLINE.DAT", encoded(file));
+    ASSERT_TRUE(LoadFrontLineFileNamed(form, session(), path("FRNTLINE.DAT")));
+    form->showLoadedFile();
+    ASSERT_EQ(::unlink(QFile::encodeName(path("FRNTLINE.DAT")).constData()), 0);
+    const QString gone = noticed();
+    EXPECT_TRUE(gone.startsWith("FRNTLINE.DAT is gone: another program deleted or moved it"))
+        << gone.toStdString();
+    EXPECT_TRUE(session().fileGoneFromDisk());
+    for (const char* answer : {"cancel", "enter", "save"}) {
+        SCOPED_TRACE(answer);
+        UnsavedWorkAnswer asked(answer, "fileGone");
+        ASSERT_NO_FATAL_FAILURE(save());
+        ASSERT_EQ(asked.asked.size(), 1u);
+        EXPECT_TRUE(asked.asked[0].startsWith(
+            "FRNTLINE.DAT was deleted or moved by another program since it was loaded."))
+            << asked.asked[0].toStdString();
+        EXPECT_EQ(QFileInfo::exists(path("FRNTLINE.DAT")), QLatin1String(answer) == "save");
+    }
+    EXPECT_EQ(FrontLineFormat::decode(read("FRNTLINE.DAT").left(12000))->at(0, 0),
+              (FrontPoint{10, 20, 1}));
+    EXPECT_FALSE(session().fileChangedOnDisk());
 }

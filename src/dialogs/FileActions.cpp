@@ -136,7 +136,12 @@ SaveOutcome SaveFrontLinesTo(QWidget* parent, Session& session, const QString& p
     while (!saved && saved.error().step == SafeSave::Step::Stale) {
         shown(0);
         expected = FrontLineFile::whatIsThere(path);  // what the next question shows
-        if (workFile) {
+        if (workFile && expected.kind == SafeSave::Expected::Kind::Absent) {
+            // Deleted or moved away: nothing to reload or merge, only whether to write it again.
+            if (!ChangedOnDiskQuestion::mayWriteAgain(parent, path)) {
+                return SaveOutcome::NotSaved;
+            }
+        } else if (workFile) {
             // The file as loaded here is the base of a merge of its lines and these.
             const Result<FrontLineFile::RawArea> now = FrontLineFile::readRecordArea(path);
             const Result<QByteArray, FrontLineFormat::UnsavablePoint> ours =

@@ -258,6 +258,7 @@ void Session::load(const QString& path, const FrontLineTable& lines, const QByte
     m_lastFileTable = m_startingMerge ? m_mergeFileHolds : m_module.table;
     m_lastFileArea = area;
     m_changedOnDisk = false;
+    m_fileGone = false;
     m_lastFileIsNew = false;
     m_pending |= Change::File;
     readMapFile(path);
@@ -443,6 +444,7 @@ void Session::saved(const QString& path, const QByteArray& area) {
     m_lastFileTable = m_module.table;
     m_lastFileArea = area;
     m_changedOnDisk = false;
+    m_fileGone = false;
     m_lastFileIsNew = false;
     m_notFrontLines.clear();  // it is one now
     writeMapFile(path);
@@ -555,6 +557,7 @@ void Session::startNew(const QString& path) {
     m_lastFileTable = m_module.table;
     m_lastFileArea.clear();
     m_changedOnDisk = false;
+    m_fileGone = false;
     m_lastFileIsNew = true;
     m_notFrontLines.clear();
     m_mapOnDisk = ScenarioMap{};
@@ -640,12 +643,18 @@ const std::vector<CheckFinding>& Session::findings() const {
             CheckFinding changed;
             changed.severity = CheckFinding::Severity::Warning;
             changed.kind = CheckFinding::Kind::ChangedOnDisk;
-            changed.text =
-                QStringLiteral(
-                    "%1 was changed by another program since it was loaded here: Save asks before "
-                    "it writes over it, and Open loads what it holds now")
-                    .arg(FrontLineFile::printableName(
-                        m_lastFile.mid(m_lastFile.lastIndexOf(u'/') + 1)));
+            const QString name =
+                FrontLineFile::printableName(m_lastFile.mid(m_lastFile.lastIndexOf(u'/') + 1));
+            changed.text = m_fileGone
+                               ? QStringLiteral(
+                                     "%1 is gone: another program deleted or moved it since it was "
+                                     "loaded here; Save asks before it writes it there again")
+                                     .arg(name)
+                               : QStringLiteral(
+                                     "%1 was changed by another program since it was loaded here: "
+                                     "Save asks before it writes over it, and Open loads what it "
+                                     "holds now")
+                                     .arg(name);
             m_findings->insert(m_findings->begin(), changed);
         }
         // Of the file and the map as a whole, in front of the rest.
@@ -737,13 +746,16 @@ void Session::checkFileOnDisk() {
         return;
     }
     bool changed = false;
+    bool gone = false;
     if (!m_lastFile.isEmpty() && !m_lastFileArea.isEmpty()) {
         const Result<FrontLineFile::RawArea> now = FrontLineFile::readRecordArea(m_lastFile);
         changed = !now || now->area != m_lastFileArea;
+        gone = !now && !QFileInfo::exists(m_lastFile);
     }
-    if (changed != m_changedOnDisk) {
+    if (changed != m_changedOnDisk || gone != m_fileGone) {
         Verb verb(*this);
         m_changedOnDisk = changed;
+        m_fileGone = gone;
         m_findings.reset();
         m_pending |= Change::File;
     }

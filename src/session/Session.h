@@ -180,6 +180,8 @@ class Session : public QObject {
     // change of the file when that turns.
     void checkFileOnDisk();
     bool fileChangedOnDisk() const { return m_changedOnDisk; }
+    // Of those, whether no file is left at its name: deleted or moved.
+    bool fileGoneFromDisk() const { return m_fileGone; }
 
   signals:
     void changed(const Session::Event& event);
@@ -212,6 +214,7 @@ class Session : public QObject {
     FrontLineTable m_lastFileTable;
     QByteArray m_lastFileArea;
     bool m_changedOnDisk = false;
+    bool m_fileGone = false;
     bool m_lastFileIsNew = false;
     ScenarioMap m_map;
     ScenarioMap m_mapOnDisk;  // what the map file beside the last file holds

@@ -74,4 +74,21 @@ bool mayReload(QWidget* parent, const QString& file) {
          .actObjectName = QStringLiteral("reload")});
 }
 
+bool mayWriteAgain(QWidget* parent, const QString& file) {
+    const QString folder =
+        TypedPath::shown(TypedPath::folderOf(TypedPath::absolute(file)), QDir::homePath());
+    return CancelFirstQuestion::ask(
+        parent,
+        {.icon = QMessageBox::Warning,
+         .objectName = QStringLiteral("fileGone"),
+         .text = QStringLiteral("%1 was deleted or moved by another program since it was "
+                                "loaded.")
+                     .arg(nameOf(file)),
+         .details = QStringLiteral("Save writes these lines into %1 as a new file there; Cancel "
+                                   "writes nothing.")
+                        .arg(FrontLineFile::printableName(folder)),
+         .act = QStringLiteral("&Save"),
+         .actObjectName = QStringLiteral("save")});
+}
+
 }  // namespace ChangedOnDiskQuestion

@@ -19,4 +19,8 @@ Answer ask(QWidget* parent, const QString& file, const QDateTime& changed, bool 
 // Whether the user lets a reload throw away the changes made here: Reload and Cancel.
 bool mayReload(QWidget* parent, const QString& file);
 
+// Whether the user lets a save write the file again where another program deleted it, or moved
+// it away, since it was loaded: Save and Cancel.
+bool mayWriteAgain(QWidget* parent, const QString& file);
+
 }  // namespace ChangedOnDiskQuestion
