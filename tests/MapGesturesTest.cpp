@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
@@ -23,6 +24,7 @@
 #include "MapTestSupport.h"
 #include "TestPictures.h"
 #include "frontline/FrontLineFormat.h"
+#include "frontline/LinePalette.h"
 #include "map/ElidedLabel.h"
 #include "map/HaloText.h"
 #include "map/MapStatusBar.h"
@@ -624,4 +626,111 @@ TEST_F(MapEditing, PointNumbersStayClearOfEachOtherAndOfTheHandlesAtEveryZoom) {
     // And out again, as before.
     key(Qt::Key_0);
     EXPECT_EQ(shown().numbers.size(), fitted.numbers.size());
+}
+
+TEST_F(MapEditing, AClickOnAStepInTheHistoryGoesBackToThatStepAndNoFurther) {
+    const int before = session().history().count();
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(10, 20));
+    key(Qt::Key_Right);
+    const std::vector<FrontPoint> nudged = stored();
+    key(Qt::Key_Delete);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at(400, 200));
+    ASSERT_EQ(session().history().count(), before + 3);
+    // Row 0 is the work as loaded; the row of each step is the work once that step was done.
+    auto* history = control<QListView>(map(), "undoHistory");
+    const QModelIndex nudge = history->model()->index(before + 1, 0);
+    EXPECT_EQ(nudge.data().toString(), steps().at(before));
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, history->visualRect(nudge).center());
+    EXPECT_EQ(session().history().index(), before + 1);
+    EXPECT_EQ(stored(), nudged);
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
+                      history->visualRect(history->model()->index(0, 0)).center());
+    EXPECT_EQ(session().history().index(), 0);
+}
+
+TEST_F(MapEditing, PointsChosenOnOneLineAreNoLongerChosenOnceAnotherLineIsCurrent) {
+    const std::vector<FrontPoint> lineTwo = stored(2);
+    const struct {
+        const char* door;
+        std::function<void()> toLineTwo;
+    } doors[] = {
+        {"a click on line 2",
+         [] { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(550, 55)); }},
+        {"the editor's selector",
+         [this] {
+             ASSERT_TRUE(makeActive(form));
+             auto* selector = control<QComboBox>(form, "Combo1");
+             selector->setFocus();
+             QTest::keyClick(selector, Qt::Key_Down);
+             QTest::keyClick(selector, Qt::Key_Tab);
+             ASSERT_TRUE(makeActive(map()));
+         }},
+    };
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.door);
+        session().chooseLine(1);
+        key(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(session().selectedRows(), (std::vector<int>{0, 1, 2}));
+        ASSERT_NO_FATAL_FAILURE(d.toLineTwo());
+        ASSERT_EQ(module().currentLine, 2);
+        EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "");
+        // Delete and Space act on nothing: line 2's points 01 and 02 were never chosen.
+        view()->setFocus();
+        key(Qt::Key_Delete);
+        key(Qt::Key_Space);
+        EXPECT_EQ(stored(2), lineTwo);
+        EXPECT_EQ(stored(1).size(), 3u);
+    }
+}
+
+TEST_F(MapEditing, AnyChosenPointDragsAllOfThemAndShiftAddsABandsPointsToThem) {
+    QWidget* area = view()->viewport();
+    // Points 01 and 03 chosen, 02 between them not: dragging 03, the later one, moves both.
+    QTest::mouseClick(area, Qt::LeftButton, {}, at(10, 20));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, at(300, 100));
+    ASSERT_EQ(session().selectedRows(), (std::vector<int>{0, 2}));
+    drag(at(300, 100), at(320, 90));
+    EXPECT_EQ(stored(), (std::vector<FrontPoint>{{30, 10, 1}, {100, 200, 0}, {320, 90, 0}}));
+    EXPECT_EQ(steps().back(), "Move 2 points of line 1");
+    // Point 03 alone, then Shift and a band over 01 and 02: all three.
+    QTest::mouseClick(area, Qt::LeftButton, {}, at(320, 90));
+    ASSERT_EQ(session().selectedRows(), (std::vector<int>{2}));
+    QTest::mousePress(area, Qt::LeftButton, Qt::ShiftModifier, at(150, 215));
+    QTest::mouseMove(area, at(80, 100));
+    QTest::mouseMove(area, at(0, 0));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::ShiftModifier, at(0, 0));
+    EXPECT_EQ(session().selectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(control<QLabel>(map(), "mapSelected")->text(), "3 points of line 1");
+}
+
+TEST_F(MapEditing, VisiblePointsAreDrawnFilledInTheLinesColourAndHiddenOnesHollow) {
+    const LinePalette::Rgb rgb = LinePalette::of(1);
+    const QColor line(rgb.red, rgb.green, rgb.blue);
+    // The pixel in each handle's middle, where its outline is not.
+    const auto middleOf = [](const FrontPoint& p) {
+        const QImage shown = view()->viewport()->grab().toImage();
+        const QPointF at =
+            view()->viewportTransform().map(QPointF(p.x, p.y)) * shown.devicePixelRatio();
+        return shown.pixelColor(at.toPoint());
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <=
+               24;
+    };
+    std::vector<FrontPoint> points = stored();  // 01 shown, 02 and 03 hidden
+    ASSERT_EQ(points.size(), 3u);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QColor c = middleOf(points[i]);
+            EXPECT_TRUE(near(c, (points[i].paint != 0) ? line : QColor(Qt::white)))
+                << "point " << i + 1 << ((points[i].paint != 0) ? " shown" : " hidden") << " drawn "
+                << c.name().toStdString();
+        }
+        // Shown and hidden the other way round, by Space on the map.
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Space);
+        points = stored();
+        session().select(-1);
+    }
 }

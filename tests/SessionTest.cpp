@@ -192,6 +192,26 @@ TEST_F(SessionWork, AStepIsNamedByWhatItDid) {
     EXPECT_EQ(steps(), (QStringList{"Typing in row 01", "Store line 2, show line 3", "Line 5"}));
 }
 
+TEST_F(SessionWork, TypingIsOneStepForEachRowAndARowTypedBackAsItWasIsNone) {
+    ASSERT_NO_FATAL_FAILURE(loadLineTwo());
+    session.history().clear();
+    type(3, "5", "");
+    type(3, "50", "6");
+    type(4, "7", "8");
+    EXPECT_EQ(steps(), (QStringList{"Typing in row 04", "Typing in row 05"}));
+    session.history().undo();  // row 05 alone
+    EXPECT_EQ(editor.row(4), GridRow{});
+    EXPECT_EQ(editor.row(3), (GridRow{"50", "6", false}));
+    session.history().undo();
+    EXPECT_EQ(editor.row(3), GridRow{});
+    // Typed, then emptied again: the row as it was, and nothing to undo.
+    session.history().clear();
+    type(5, "9", "9");
+    type(5, "", "");
+    EXPECT_EQ(steps(), QStringList{});
+    EXPECT_FALSE(session.gridHasUnstoredRows());
+}
+
 TEST_F(SessionWork, ARefusedCommitStoresNothingAndMakesNoStep) {
     ASSERT_NO_FATAL_FAILURE(loadLineTwo());
     type(3, "abc", "1");
