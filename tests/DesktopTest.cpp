@@ -65,6 +65,19 @@ bool dropOn(QWidget* target, const QList<QUrl>& urls, Qt::KeyboardModifiers modi
     return drop.isAccepted();
 }
 
+// A drag that comes over the target and is taken away again, without a drop.
+void passOver(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at + QPoint(3, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+}
+
 QUrl urlOf(const QByteArray& nativePath) {
     return QUrl::fromEncoded("file://" + nativePath.toPercentEncoding("/"));
 }
@@ -222,6 +235,8 @@ TEST_F(Desktop, AFileNamedOutsideTheDialogIsLoadedAsOpenLoadsItEvenByANameThatIs
 TEST_F(Desktop, AFileNamedByARelativeNameIsStillTheFileASaveChecksAgainst) {
     FileOpening::open(QStringLiteral("FRNTLINE.DAT"));  // as `korvane FRNTLINE.DAT` names it
     ASSERT_EQ(module().table.at(0, 1), (FrontPoint{30, 40, 0}));
+    // Among the recent files by its full name: the entry names this file from any folder.
+    EXPECT_EQ(RecentFiles().existing().value(0), path("FRNTLINE.DAT"));
     write("FRNTLINE.DAT", encoded(second));  // another program's change
     ASSERT_TRUE(makeActive(form));
     QTest::mouseClick(control<QPushButton>(form, "cb_save"), Qt::LeftButton);
@@ -482,6 +497,13 @@ TEST_F(Desktop, AFileDroppedOnAnyWindowIsLoadedAndAPictureOnTheMapBecomesItsPict
     for (const auto& t : targets) {
         SCOPED_TRACE(t.where);
         const bool firstFile = module().table.at(0, 0) != (FrontPoint{10, 20, 1});
+        // Dragged over and taken away again: only a drop opens a file.
+        const FrontLineTable held = module().table;
+        const QString file = session().lastFile();
+        passOver(t.target, firstFile ? frontLines : other);
+        QTest::qWait(30);
+        EXPECT_EQ(module().table, held);
+        EXPECT_EQ(session().lastFile(), file);
         ASSERT_TRUE(dropOn(t.target, firstFile ? frontLines : other));
         ASSERT_TRUE(waitUntil([&] {
             return module().table.at(0, 0) == (firstFile ? FrontPoint{10, 20, 1} : FrontPoint{});
