@@ -223,6 +223,11 @@ TEST_F(Frntline, BuildAndApplyRefuseWhatJsonDoesNotAllowWithItsPlace) {
          R"({"points":[{"line":007,"point":1,"old":null,"new":null}],"records":[]})",
          ":1:20: ", ":1:21: "},
         {"a trailing comma", R"({"lines":[1,]})", R"({"points":[1,],"records":[]})", ":1:"},
+        // Columns count characters: three "é" before the place are three columns, not six.
+        {"a trailing comma after non-ASCII text", R"({"ééé":[1,]})", R"({"ééé":[1,]})",
+         ":1:11: syntax error"},
+        {"a key given twice after non-ASCII text", R"({"ééé":1,"ééé":2})", R"({"ééé":1,"ééé":2})",
+         ":1:10: duplicate key \"ééé\""},
         {"a key given twice", R"({"lines":[],"lines":[]})", R"({"points":[],"points":[]})",
          ":1:13: duplicate key \"lines\"", ":1:14: duplicate key \"points\""},
         {"UTF-16 without a byte-order mark", utf16, utf16, ":1:2: "},

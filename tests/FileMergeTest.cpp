@@ -122,6 +122,16 @@ TEST(FileMerge, ALineOneSideChangedKeepsItsBytesAndAFullMergeIsRefused) {
     EXPECT_EQ(full.conflicts[0].text(),
               "line 1: both sides' points together make 31, more than the 29 a line holds");
     EXPECT_EQ(full.merged, encoded(withLine({}, 0, front)));
+    // Two each way make 29, as many as a line holds: merged, no conflict.
+    front.erase(front.begin());
+    back.pop_back();
+    const FileMerge::Outcome exactly = FileMerge::merge(
+        encoded(longBase), encoded(withLine({}, 0, front)), encoded(withLine({}, 0, back)));
+    EXPECT_TRUE(exactly.conflicts.empty());
+    std::vector<FrontPoint> both = front;
+    both.insert(both.end(), back.end() - 2, back.end());
+    ASSERT_EQ(both.size(), 29u);
+    EXPECT_EQ(exactly.merged, encoded(withLine({}, 0, both)));
 }
 
 TEST(FileMerge, AConflictNamesTheLineThePointsAndWhatEachSideHoldsThere) {

@@ -183,6 +183,12 @@ TEST(PointPatch, APatchIsRefusedWholeWhereTheFileDoesNotHoldWhatItExpects) {
          encoded(a),
          "p.json:1:60: entry 1 of \"records\" \"old\" must be the record's 20 bytes as 40 "
          "hexadecimal digits"},
+        // Records 0 to 29 are a line's; a 30th would be the next line's first point.
+        {"a record past the line's last",
+         R"({"points": [], "records": [{"line": 1, "record": 30, "old": ")" + QByteArray(40, '0') +
+             R"(", "new": ")" + QByteArray(40, '1') + R"("}]})",
+         encoded(a),
+         "p.json:1:50: entry 1 of \"records\" \"record\" must be a whole number from 0 to 29"},
         {"an unknown key", R"({"points": [], "records": [], "extra": 1})", encoded(a),
          "p.json:1:31: unknown key \"extra\" in the patch"},
         {"a point given twice",

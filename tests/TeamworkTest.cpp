@@ -231,6 +231,17 @@ TEST_F(Teamwork, GitMergesALineAsASequenceOfPoints) {
     write("FRNTLINE.DAT", encoded(base));
     ASSERT_EQ(git({"add", "."}).status, 0);
     ASSERT_EQ(git({"commit", "-q", "-m", "base"}).status, 0);
+    // Twelve points put in before the line on one side and twelve after it on the other: 29.
+    std::vector<FrontPoint> before, after, five{p1, p2, p3, p4, p5};
+    for (int i = 0; i < 12; ++i) {
+        before.push_back({qint16(100 + 10 * i), 20, 0});
+        after.push_back({qint16(400 + 10 * i), 120, 0});
+    }
+    const auto joined = [&five](std::vector<FrontPoint> front, std::vector<FrontPoint> back) {
+        front.insert(front.end(), five.begin(), five.end());
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
     const struct {
         const char* what;
         FrontLineTable ours, theirs, merged;
@@ -249,6 +260,9 @@ TEST_F(Teamwork, GitMergesALineAsASequenceOfPoints) {
          lines({p1, p2, p4, p5}, two), lines({p1, p2, p4, p5}, two), 0},
         {"one side empties a line the other left alone", lines({}, two),
          lines({p1, p2, p3, p4, p5}, {{100, 100, 1}}), lines({}, {{100, 100, 1}}), 0},
+        {"insertions at each end that make the 29 points a line holds",
+         lines(joined(before, {}), two), lines(joined({}, after), two),
+         lines(joined(before, after), two), 0},
         {"both move the same point differently", lines({p1, p2, {373, 70, 0}, p4, p5}, two),
          lines({p1, p2, {372, 71, 0}, p4, p5}, two), lines({p1, p2, {373, 70, 0}, p4, p5}, two), 1},
     };

@@ -87,6 +87,13 @@ TEST(WorldFile, IsFoundBesideItsPictureOrIsNot) {
     const auto found = WorldFile::readBeside(picture);
     ASSERT_TRUE(found) << found.error().toStdString();
     EXPECT_EQ(**found, place);
+    // Written again with fewer digits: none of the longer one's bytes are left behind.
+    const WorldFile::Place shorter{1, 0, 0, 1, 0, 0};
+    ASSERT_LT(WorldFile::format(shorter).size(), WorldFile::format(place).size());
+    ASSERT_TRUE(WorldFile::writeBeside(picture, shorter));
+    EXPECT_EQ(readFile(temp.filePath("earth.jgw")), WorldFile::format(shorter));
+    EXPECT_EQ(**WorldFile::readBeside(picture), shorter);
+    ASSERT_TRUE(WorldFile::writeBeside(picture, place));
     // The .wld name is read where the picture's own is missing.
     QFile::rename(temp.filePath("earth.jgw"), temp.filePath("earth.wld"));
     EXPECT_EQ(**WorldFile::readBeside(picture), place);
