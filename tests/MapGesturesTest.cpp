@@ -319,15 +319,27 @@ TEST_F(Map, APictureLargerThanQtLetsOneReadIsShownWithoutAWarning) {
     write("large.jpg", halvesJpeg({15000, 7500}));
     ASSERT_NO_FATAL_FAILURE(openMap());
     const QtWarnings warnings;
-    ASSERT_TRUE(showPicture(path("large.jpg")));
-    EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 640, 320));
-    EXPECT_EQ(warnings.seen(), QStringList());
-    // Held at half its size, which is more than the map needs even zoomed in far.
-    for (QGraphicsItem* item : view()->scene()->items()) {
-        if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-            EXPECT_EQ(p->pixmap().size(), QSize(7500, 3750));
+    QSignalSpy shown(map(), &MapWindow::pictureShown);
+    const qsizetype before = session().history().count();
+    const auto held = [] {
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+                return p->pixmap().size();
+            }
         }
-    }
+        return QSize();
+    };
+    ASSERT_TRUE(showPicture(path("large.jpg")));
+    // Shown at once at an eighth of its size, which a JPEG decodes to directly.
+    EXPECT_EQ(held(), QSize(1875, 938));
+    EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 640, 320));
+    // Then held at half its size, more than the map needs even zoomed in far, in the same
+    // place; still the one step, and shown once.
+    ASSERT_TRUE(waitUntil([&] { return held() == QSize(7500, 3750); }));
+    EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 640, 320));
+    EXPECT_EQ(session().history().count(), before + 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(warnings.seen(), QStringList());
 }
 
 TEST_F(MapEditing, OneToolIsActiveAtATimeWithItsCursorAndWordsAndEscapeCancelsItsGesture) {

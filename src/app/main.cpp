@@ -176,10 +176,16 @@ int main(int argc, char** argv) {
         shownMap = bench->map();
     }
     if (quitAfterPaint && shownMap && !picture.isEmpty()) {
-        // Measured from outside (peak memory with a picture): ends once the picture is drawn.
-        QObject::connect(shownMap, &MapWindow::pictureShown, shownMap, [shownMap](bool ok) {
+        // Measured from outside (peak memory with a picture): ends once the picture is drawn
+        // as it is held, all of its detail read.
+        QObject::connect(shownMap, &MapWindow::pictureShown, shownMap, [](bool ok) {
+            if (!ok) {
+                QCoreApplication::exit(1);
+            }
+        });
+        QObject::connect(shownMap, &MapWindow::pictureComplete, shownMap, [shownMap] {
             shownMap->repaint();
-            QCoreApplication::exit(ok ? 0 : 1);
+            QCoreApplication::exit(0);
         });
     } else if (quitAfterPaint) {
         (shownMap ? static_cast<QWidget*>(shownMap) : &bench->Form1())->installEventFilter(&quit);

@@ -56,6 +56,7 @@ MapWindow::MapWindow(Session& session, const QString& picture) : m_session(sessi
     m_picture = new PictureLayer(m_session, *m_scene, *this);
     connect(m_picture, &PictureLayer::status, m_status, &MapStatusBar::showText);
     connect(m_picture, &PictureLayer::shown, this, &MapWindow::pictureShown);
+    connect(m_picture, &PictureLayer::complete, this, &MapWindow::pictureComplete);
     // Read on another thread while the rest of the window is made: the scenario's picture, or
     // the one asked for, which then becomes the scenario's.
     m_picture->follow(true);

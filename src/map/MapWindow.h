@@ -75,6 +75,8 @@ class MapWindow : public QMainWindow {
 
   signals:
     void pictureShown(bool ok);
+    // Held at the size it is read at: a large JPEG is shown first at a fraction of its size.
+    void pictureComplete();
     // The File menu asks for what the editor does: its Open, a recent file loaded; Save (over
     // the file being worked on) and Save As (the save dialog).
     void openAsked();

@@ -55,31 +55,75 @@ void PictureLayer::read(const QString& path, bool chosen) {
     // A large picture takes a while to decode even at the size it is read at, and the windows
     // stay usable meanwhile.
     const int request = ++m_request;
+    m_latest->store(request);
     m_reading = chosen ? QString() : path;
     m_readingChosen = false;
     emit status(QStringLiteral("reading %1 ...").arg(nameOf(path)));
-    QThreadPool::globalInstance()->start(
-        [request, path, chosen, guard = QPointer<PictureLayer>(this)] {
-            PictureReader::Picture picture = PictureReader::readFile(path);
-            if (!guard) {
-                return;
-            }
-            // Back on the window's thread; dropped if the layer is gone by then.
-            QMetaObject::invokeMethod(
-                guard,
-                [guard, request, path, chosen, picture] {
-                    if (guard) {
-                        guard->m_source =
-                            picture.source.isValid() ? picture.source : picture.image.size();
-                        guard->arrived(request, path, chosen, picture.image, picture.error);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([request, path, chosen, latest = m_latest,
+                                          guard = QPointer<PictureLayer>(this)] {
+        // A JPEG shown first at a fraction of its size, at once; its detail follows.
+        const bool sooner = PictureReader::showsSoonerScaled(path);
+        PictureReader::Picture picture =
+            PictureReader::readFile(path, sooner ? PictureReader::kFirst : PictureReader::kLargest);
+        if (!guard) {
+            return;
+        }
+        const bool detail = sooner && !picture.image.isNull();
+        // Back on the window's thread; dropped if the layer is gone by then.
+        QMetaObject::invokeMethod(
+            guard,
+            [guard, request, path, chosen, picture, detail] {
+                if (guard) {
+                    guard->m_source =
+                        picture.source.isValid() ? picture.source : picture.image.size();
+                    guard->arrived(request, path, chosen, picture.image, picture.error, detail);
+                }
+            },
+            Qt::QueuedConnection);
+        if (!detail || latest->load() != request) {
+            return;  // read whole already, or another picture is wanted now
+        }
+        PictureReader::Picture whole = PictureReader::readFile(path);
+        if (!guard) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            guard,
+            [guard, request, path, whole] {
+                if (guard) {
+                    guard->detailed(request, path, whole.image, whole.error);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureLayer::detailed(int request, const QString& path, const QImage& image,
+                            const QString& error) {
+    if (request != m_request || path != m_path || !m_item) {
+        return;  // another picture is shown or wanted now
+    }
+    if (image.isNull()) {
+        emit status(QStringLiteral("%1 is shown at %2 × %3 pixels of its %4 × %5: the rest of "
+                                   "its detail could not be read: %6.")
+                        .arg(FrontLineFile::quotedName(path))
+                        .arg(m_decoded.width())
+                        .arg(m_decoded.height())
+                        .arg(m_source.width())
+                        .arg(m_source.height())
+                        .arg(error));
+        emit complete();
+        return;
+    }
+    // The same picture in more pixels, where it lies: no step, and no other change.
+    m_item->setPixmap(QPixmap::fromImage(image));
+    m_decoded = image.size();
+    place();
+    emit complete();
 }
 
 void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage image,
-                           const QString& error) {
+                           const QString& error, bool detailFollows) {
     if (request != m_request) {
         return;  // a later picture was asked for meanwhile
     }
@@ -126,6 +170,9 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
     }
     follow();
     emit shown(true);
+    if (!detailFollows) {
+        emit complete();
+    }
 }
 
 WorldFile::Place PictureLayer::ownPlace() const {
@@ -138,7 +185,7 @@ void PictureLayer::follow(bool afresh) {
     }
     const ScenarioMap& map = m_session.scenarioMap();
     if (map.picture.isEmpty()) {
-        ++m_request;  // whatever is still being read is no longer wanted
+        m_latest->store(++m_request);  // whatever is still being read is no longer wanted
         m_reading.clear();
         if (m_item) {
             delete m_item;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include <QObject>
@@ -67,12 +69,18 @@ class PictureLayer : public QObject {
   signals:
     void status(const QString& text);
     void shown(bool ok);
+    // The picture shown is held at the size it is read at: when it is shown, or, where it was
+    // shown first at a fraction of its size, once the rest of its detail came (or could not).
+    void complete();
     // It lies or shows otherwise: the map draws its backdrop again.
     void changed();
 
   private:
     void read(const QString& path, bool chosen);
-    void arrived(int request, const QString& path, bool chosen, QImage image, const QString& error);
+    void arrived(int request, const QString& path, bool chosen, QImage image, const QString& error,
+                 bool detailFollows);
+    // The picture shown first at a fraction of its size, read at its full size now.
+    void detailed(int request, const QString& path, const QImage& image, const QString& error);
     // Where the picture lies when the map gives no place: its world file's, else fitted.
     WorldFile::Place ownPlace() const;
     void place();
@@ -90,6 +98,8 @@ class PictureLayer : public QObject {
     std::optional<WorldFile::Place> m_worldFile;  // its world file's place, read with it
     WorldFile::Place m_place;                     // where it lies now
     int m_request = 0;
+    // The newest request, for the reading thread: a detail no longer wanted is not read.
+    std::shared_ptr<std::atomic<int>> m_latest = std::make_shared<std::atomic<int>>(0);
     QString m_reading;             // the picture being read for the map, not yet shown
     bool m_readingChosen = false;  // and chosen by the user meanwhile
     QString m_failed;              // the map's picture that could not be read

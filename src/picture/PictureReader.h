@@ -24,7 +24,14 @@ struct Picture {
 // The largest a picture of the map is kept: 12 pixels a grid unit over the map area.
 const QSize kLargest(8192, 4096);
 
+// The largest a picture is first shown at while it is read at its full size for the map.
+const QSize kFirst(2048, 1024);
+
 Picture readFile(const QString& path, QSize largest = kLargest);
+// Whether a picture is shown first at kFirst, then read again at `largest`: a JPEG decodes at
+// half, a quarter or an eighth of its size directly, many times sooner than whole. Other
+// formats decode whole before any scaling, and are read once.
+bool showsSoonerScaled(const QString& path, QSize largest = kLargest);
 Picture readBytes(const QByteArray& bytes, QSize largest = kLargest);
 // The picture's own size, from its header, without decoding it; invalid when it is no picture
 // that can be read. Only a regular file is looked into.
