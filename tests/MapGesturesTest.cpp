@@ -1,6 +1,8 @@
 // The map's gestures as a map designer makes them: drags that follow and can be cancelled,
 // placements on the snap, several points at once, menus, the picture mode, a start from an
 // empty table, and a status bar that says what each control is.
+#include <random>
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
+#include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -29,6 +32,9 @@
 #include "map/HaloText.h"
 #include "map/MapStatusBar.h"
 #include "map/MapTool.h"
+#include "map/PictureLayer.h"
+#include "picture/PictureReader.h"
+#include "picture/PictureTiles.h"
 
 TEST_F(MapEditing, ADragDrawsTheLineFollowingAndEscapePutsItAllBackAsSaveShows) {
     QWidget* area = view()->viewport();
@@ -745,4 +751,64 @@ TEST_F(MapEditing, VisiblePointsAreDrawnFilledInTheLinesColourAndHiddenOnesHollo
         points = stored();
         session().select(-1);
     }
+}
+
+TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBudget) {
+    // Held at a quarter of its size, a JPEG of stripes two pixels wide shows them only as grey;
+    // its own pixels, zoomed in, show them black and white.
+    struct Held {
+        Held() { PictureLayer::setHeldAtMost({1024, 512}); }
+        ~Held() { PictureLayer::setHeldAtMost(PictureReader::kLargest); }
+    } held;
+    QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+        .setValue(QStringLiteral("map/pictureTilesMiB"), 3);
+    QImage stripes(4096, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(stripes.scanLine(y));
+        for (int x = 0; x < stripes.width(); ++x) {
+            row[x] = x / 2 % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    }
+    ASSERT_TRUE(stripes.save(path("stripes.jpg"), "JPEG", 95));
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    ASSERT_TRUE(showPicture(path("stripes.jpg")));
+    PictureTiles* tiles = map()->findChild<PictureTiles*>();
+    ASSERT_NE(tiles, nullptr);
+    // How far apart in grey the pixels of a row across the middle of the view lie.
+    const auto contrast = [] {
+        const QImage shown = view()->viewport()->grab().toImage();
+        int darkest = 255;
+        int lightest = 0;
+        const int y = shown.height() / 2;
+        for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+        return lightest - darkest;
+    };
+    view()->grab();
+    EXPECT_LT(contrast(), 60) << "the whole map shows the held picture alone";
+    EXPECT_EQ(tiles->heldBytes(), 0);
+    while (view()->zoom() < 16) {
+        control<QAction>(map(), "zoomIn")->trigger();
+    }
+    view()->centerOn(40, 20);
+    view()->grab();  // drawn once: the tiles in view are asked for
+    ASSERT_TRUE(waitUntil([&] { return contrast() > 150; })) << contrast();
+    EXPECT_GT(tiles->heldBytes(), 0);
+    // A long wander over the picture and through the zooms: never more tiles than the budget.
+    std::mt19937 random(20270103);
+    for (int step = 0; step < 40; ++step) {
+        if (step % 7 == 0) {
+            control<QAction>(map(), random() % 2 ? "zoomIn" : "zoomOut")->trigger();
+        }
+        view()->centerOn(double(random() % 640), double(random() % 320));
+        view()->grab();
+        QTest::qWait(5);
+        ASSERT_LE(tiles->heldBytes(), tiles->budget()) << "at step " << step;
+    }
+    EXPECT_EQ(tiles->budget(), 3 << 20);
+    QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+        .remove(QStringLiteral("map/pictureTilesMiB"));
 }

@@ -13,12 +13,15 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPointer>
+#include <QSettings>
 #include <QThreadPool>
 
 #include "frontline/FileName.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/TypedPath.h"
+#include "map/PictureItem.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureTiles.h"
 #include "session/Session.h"
 #include "ui/CancelFirstQuestion.h"
 #include "ui/ErrorBox.h"
@@ -36,6 +39,8 @@ QString nameOf(const QString& path) {
 
 PictureLayer::PictureLayer(Session& session, QGraphicsScene& scene, QWidget& window)
     : QObject(&scene), m_session(session), m_scene(scene), m_window(window) {}
+
+QSize PictureLayer::s_heldAtMost = PictureReader::kLargest;
 
 PictureLayer::~PictureLayer() = default;
 
@@ -59,43 +64,43 @@ void PictureLayer::read(const QString& path, bool chosen) {
     m_reading = chosen ? QString() : path;
     m_readingChosen = false;
     emit status(QStringLiteral("reading %1 ...").arg(nameOf(path)));
-    QThreadPool::globalInstance()->start([request, path, chosen, latest = m_latest,
-                                          guard = QPointer<PictureLayer>(this)] {
-        // A JPEG shown first at a fraction of its size, at once; its detail follows.
-        const bool sooner = PictureReader::showsSoonerScaled(path);
-        PictureReader::Picture picture =
-            PictureReader::readFile(path, sooner ? PictureReader::kFirst : PictureReader::kLargest);
-        if (!guard) {
-            return;
-        }
-        const bool detail = sooner && !picture.image.isNull();
-        // Back on the window's thread; dropped if the layer is gone by then.
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, request, path, chosen, picture, detail] {
-                if (guard) {
-                    guard->m_source =
-                        picture.source.isValid() ? picture.source : picture.image.size();
-                    guard->arrived(request, path, chosen, picture.image, picture.error, detail);
-                }
-            },
-            Qt::QueuedConnection);
-        if (!detail || latest->load() != request) {
-            return;  // read whole already, or another picture is wanted now
-        }
-        PictureReader::Picture whole = PictureReader::readFile(path);
-        if (!guard) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, request, path, whole] {
-                if (guard) {
-                    guard->detailed(request, path, whole.image, whole.error);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [request, path, chosen, latest = m_latest, guard = QPointer<PictureLayer>(this)] {
+            // A JPEG shown first at a fraction of its size, at once; its detail follows.
+            const bool sooner = PictureReader::showsSoonerScaled(path, s_heldAtMost);
+            PictureReader::Picture picture =
+                PictureReader::readFile(path, sooner ? PictureReader::kFirst : s_heldAtMost);
+            if (!guard) {
+                return;
+            }
+            const bool detail = sooner && !picture.image.isNull();
+            // Back on the window's thread; dropped if the layer is gone by then.
+            QMetaObject::invokeMethod(
+                guard,
+                [guard, request, path, chosen, picture, detail] {
+                    if (guard) {
+                        guard->m_source =
+                            picture.source.isValid() ? picture.source : picture.image.size();
+                        guard->arrived(request, path, chosen, picture.image, picture.error, detail);
+                    }
+                },
+                Qt::QueuedConnection);
+            if (!detail || latest->load() != request) {
+                return;  // read whole already, or another picture is wanted now
+            }
+            PictureReader::Picture whole = PictureReader::readFile(path, s_heldAtMost);
+            if (!guard) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                guard,
+                [guard, request, path, whole] {
+                    if (guard) {
+                        guard->detailed(request, path, whole.image, whole.error);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void PictureLayer::detailed(int request, const QString& path, const QImage& image,
@@ -141,6 +146,8 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
             m_failed = path;
             delete m_item;
             m_item = nullptr;
+            delete m_tiles;
+            m_tiles = nullptr;
             m_path.clear();
             emit status(why);
             emit changed();
@@ -158,7 +165,26 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
     m_decoded = image.size();
     delete m_item;
     // Handed over, not copied: a large picture is held once.
-    m_item = m_scene.addPixmap(QPixmap::fromImage(std::move(image)));
+    // Where it is held at fewer pixels than its own, a JPEG's detail comes as tiles where the
+    // map shows it: a JPEG reads a part of itself at a scale directly.
+    const bool tiled = image.size() != m_source && PictureReader::readsScaledParts(path);
+    auto* item = new PictureItem(QPixmap::fromImage(std::move(image)));
+    m_scene.addItem(item);
+    m_item = item;
+    delete m_tiles;
+    m_tiles = nullptr;
+    if (tiled) {
+        const qint64 budget = QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+                                  .value(QStringLiteral("map/pictureTilesMiB"), kTilesMiB)
+                                  .toLongLong();
+        m_tiles = new PictureTiles(path, m_source, std::max<qint64>(budget, 1) << 20, this);
+        item->setTiles(m_tiles);
+        connect(m_tiles, &PictureTiles::arrived, this, &PictureLayer::changed);
+        connect(m_tiles, &PictureTiles::failed, this, [this, path](const QString& why) {
+            emit status(QStringLiteral("A part of %1 could not be read: %2.")
+                            .arg(FrontLineFile::quotedName(path), why));
+        });
+    }
     m_item->setTransformationMode(Qt::SmoothTransformation);
     m_item->setZValue(0);
     if (chosen && m_session.scenarioMap().picture != path) {
@@ -190,6 +216,8 @@ void PictureLayer::follow(bool afresh) {
         if (m_item) {
             delete m_item;
             m_item = nullptr;
+            delete m_tiles;
+            m_tiles = nullptr;
             m_path.clear();
             emit changed();
         }

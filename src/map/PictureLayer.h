@@ -12,6 +12,7 @@
 #include "frontline/PicturePlace.h"
 #include "frontline/WorldFile.h"
 
+class PictureTiles;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
@@ -65,6 +66,14 @@ class PictureLayer : public QObject {
     // Picture > Write world file: the picture's place written beside it, after a question that
     // names the file; a folder that may not be written into is refused with the reason.
     void writeWorldFile();
+    // The tiles of the picture shown where it is held at fewer pixels than its own; null when
+    // it is held whole.
+    PictureTiles* tiles() const { return m_tiles; }
+    // The most a picture is held at (PictureReader::kLargest): beyond it, its detail comes as
+    // tiles. Smaller in tests, so that a picture of a few megapixels needs them.
+    static void setHeldAtMost(QSize size) { s_heldAtMost = size; }
+    // What the tiles held may take by default ("map/pictureTilesMiB" in the settings).
+    static constexpr qint64 kTilesMiB = 256;
 
   signals:
     void status(const QString& text);
@@ -97,6 +106,7 @@ class PictureLayer : public QObject {
     QSize m_decoded;
     std::optional<WorldFile::Place> m_worldFile;  // its world file's place, read with it
     WorldFile::Place m_place;                     // where it lies now
+    PictureTiles* m_tiles = nullptr;  // the picture's detail beyond what is held, if any
     int m_request = 0;
     // The newest request, for the reading thread: a detail no longer wanted is not read.
     std::shared_ptr<std::atomic<int>> m_latest = std::make_shared<std::atomic<int>>(0);
@@ -105,4 +115,5 @@ class PictureLayer : public QObject {
     QString m_failed;              // the map's picture that could not be read
     bool m_dragging = false;
     double m_dragFromScale = 1;
+    static QSize s_heldAtMost;
 };

@@ -106,19 +106,23 @@ Picture readFile(const QString& path, QSize largest) {
     return read(reader, largest);
 }
 
-bool showsSoonerScaled(const QString& path, QSize largest) {
+bool readsScaledParts(const QString& path) {
     QFile file;
     if (!openRegular(path, file).isEmpty()) {
         return false;
     }
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const QSize source = reader.size();
     // Named as the suffix hinted it when the content agrees.
     const QByteArray format = reader.format();
-    return (format == "jpeg" || format == "jpg") && source.isValid() &&
-           readSize(source, kFirst) != readSize(source, largest);
+    return format == "jpeg" || format == "jpg";
+}
+
+bool showsSoonerScaled(const QString& path, QSize largest) {
+    const QSize source = sizeOf(path);
+    return source.isValid() &&
+           readSize(source, kFirst).width() < readSize(source, largest).width() &&
+           readsScaledParts(path);
 }
 
 QSize sizeOf(const QString& path) {

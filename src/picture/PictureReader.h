@@ -32,6 +32,9 @@ Picture readFile(const QString& path, QSize largest = kLargest);
 // half, a quarter or an eighth of its size directly, many times sooner than whole. Other
 // formats decode whole before any scaling, and are read once.
 bool showsSoonerScaled(const QString& path, QSize largest = kLargest);
+// Whether the picture decodes a part of itself at a scale directly (a JPEG): its detail can be
+// read where it is shown, part by part.
+bool readsScaledParts(const QString& path);
 Picture readBytes(const QByteArray& bytes, QSize largest = kLargest);
 // The picture's own size, from its header, without decoding it; invalid when it is no picture
 // that can be read. Only a regular file is looked into.

@@ -1,0 +1,140 @@
+#include "picture/PictureTiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+quint64 idOf(const PictureTiles::Key& key) {
+    return quint64(quint32(key.level)) << 48 | quint64(quint32(key.row)) << 24 |
+           quint64(quint32(key.column));
+}
+
+}  // namespace
+
+PictureTiles::PictureTiles(QString path, QSize source, qint64 budget, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_source(source) {
+    m_held.setMaxCost(int(std::clamp<qint64>(budget / 1024, 1, INT_MAX)));
+}
+
+PictureTiles::~PictureTiles() {
+    m_alive->store(false);
+}
+
+int PictureTiles::levelFor(double sourcePerDevice) {
+    int level = 0;
+    while (level < 16 && std::ldexp(1.0, level + 1) <= sourcePerDevice) {
+        ++level;
+    }
+    return level;
+}
+
+QRect PictureTiles::sourceRect(const Key& key) const {
+    const int side = kTile << key.level;
+    return QRect(key.column * side, key.row * side, side, side).intersected(QRect({}, m_source));
+}
+
+std::vector<PictureTiles::Key> PictureTiles::over(const QRectF& area, int level) const {
+    const QRectF inside = area.intersected(QRectF(QPointF(), QSizeF(m_source)));
+    std::vector<Key> keys;
+    if (inside.isEmpty()) {
+        return keys;
+    }
+    const double side = double(kTile << level);
+    const int left = int(std::floor(inside.left() / side));
+    const int right = int(std::ceil(inside.right() / side)) - 1;
+    const int top = int(std::floor(inside.top() / side));
+    const int bottom = int(std::ceil(inside.bottom() / side)) - 1;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            keys.push_back({level, column, row});
+        }
+    }
+    return keys;
+}
+
+QImage PictureTiles::tile(const Key& key) {
+    const QImage* held = m_held.object(idOf(key));
+    return held ? *held : QImage();
+}
+
+void PictureTiles::want(const std::vector<Key>& keys) {
+    // The missing tiles of each row, as runs of neighbours, each run read as one part.
+    std::size_t i = 0;
+    while (i < keys.size()) {
+        const Key& first = keys[i];
+        if (m_held.contains(idOf(first)) || m_reading.contains(idOf(first))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < keys.size() && keys[j].level == first.level && keys[j].row == first.row &&
+               keys[j].column == keys[j - 1].column + 1 && !m_held.contains(idOf(keys[j])) &&
+               !m_reading.contains(idOf(keys[j]))) {
+            ++j;
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            m_reading.insert(idOf(keys[k]));
+        }
+        read(first.level, first.row, first.column, keys[j - 1].column);
+        i = j;
+    }
+}
+
+void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
+    const QRect part =
+        sourceRect({level, fromColumn, row}).united(sourceRect({level, toColumn, row}));
+    const QSize scaled(int(std::ceil(double(part.width()) / (1 << level))),
+                       int(std::ceil(double(part.height()) / (1 << level))));
+    QThreadPool::globalInstance()->start([path = m_path, part, scaled, level, row, fromColumn,
+                                          toColumn, alive = m_alive,
+                                          guard = QPointer<PictureTiles>(this)] {
+        if (!alive->load()) {
+            return;
+        }
+        QImageReader reader(path);
+        reader.setAutoTransform(false);  // a part is of the pixels as stored
+        reader.setClipRect(part);
+        if (scaled != part.size()) {
+            reader.setScaledSize(scaled);
+        }
+        QImage image = reader.read();
+        const QString error = image.isNull() ? reader.errorString() : QString();
+        if (!image.isNull()) {
+            image = std::move(image).convertToFormat(QImage::Format_RGB32);
+        }
+        if (!alive->load() || !guard) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            guard,
+            [guard, level, row, fromColumn, toColumn, image, error] {
+                if (guard) {
+                    guard->took(level, row, fromColumn, toColumn, image, error);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureTiles::took(int level, int row, int fromColumn, int toColumn, const QImage& part,
+                        const QString& error) {
+    for (int c = fromColumn; c <= toColumn; ++c) {
+        m_reading.remove(idOf({level, c, row}));
+    }
+    if (part.isNull()) {
+        emit failed(error);
+        return;
+    }
+    for (int c = fromColumn; c <= toColumn; ++c) {
+        const QRect at((c - fromColumn) * kTile, 0, kTile, part.height());
+        auto* tile = new QImage(part.copy(at.intersected(part.rect())));
+        m_held.insert(idOf({level, c, row}), tile,
+                      int(std::max<qsizetype>(tile->sizeInBytes() / 1024, 1)));
+    }
+    emit arrived();
+}

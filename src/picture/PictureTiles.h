@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QSet>
+#include <QSize>
+#include <QString>
+
+// The detail of a large picture where the map shows it, beyond the size the map holds it at: read
+// as tiles of 512 pixels at the level whose pixels match the screen's (level 0 the picture's
+// own pixels, level k a 2^k-th of them), on pool threads, the tiles asked for first read first.
+// A JPEG reads a part of itself at a scale directly; the tiles of one row are read as one part,
+// as what lies above a part costs the most of reading it. The tiles held stay within a budget
+// of bytes, the least recently drawn dropped first.
+class PictureTiles : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kTile = 512;  // a tile's side, in pixels of its level
+    struct Key {
+        int level = 0;
+        int column = 0;
+        int row = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    PictureTiles(QString path, QSize source, qint64 budget, QObject* parent = nullptr);
+    ~PictureTiles() override;
+
+    QSize source() const { return m_source; }
+    // The level whose pixels lie nearest above `sourcePerDevice` picture pixels a screen pixel,
+    // so that a tile is never drawn larger than it is.
+    static int levelFor(double sourcePerDevice);
+    // The tiles of `level` over `area` (picture pixels), row by row.
+    std::vector<Key> over(const QRectF& area, int level) const;
+    // The part of the picture a tile holds, in picture pixels.
+    QRect sourceRect(const Key& key) const;
+    // The tile when it is held, made the most recently drawn; null when it is not.
+    QImage tile(const Key& key);
+    // The tiles given that are neither held nor being read are read, in that order.
+    void want(const std::vector<Key>& keys);
+    qint64 heldBytes() const { return m_held.totalCost() * qint64(1024); }
+    qint64 budget() const { return m_held.maxCost() * qint64(1024); }
+
+  signals:
+    // Tiles came: what shows them is drawn again.
+    void arrived();
+    // A part of the picture could not be read; what is held already stays shown.
+    void failed(const QString& why);
+
+  private:
+    void read(int level, int row, int fromColumn, int toColumn);
+    void took(int level, int row, int fromColumn, int toColumn, const QImage& part,
+              const QString& error);
+
+    QString m_path;
+    QSize m_source;
+    QCache<quint64, QImage> m_held;  // by key, each costing its KiB
+    QSet<quint64> m_reading;
+    // Cleared when this goes: a part still being read is then dropped.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+};
