@@ -72,7 +72,9 @@
 #include "map/MapScene.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
+#include "map/PictureLayer.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureTiles.h"
 #include "picture/PictureTrace.h"
 #include "preview/Form2.h"
 #include "preview/PreviewDrawing.h"
@@ -763,6 +765,65 @@ FIGURES(MapEditing) {
          1.3},
         g_quick ? 2 : 5, [&] { openMap(jpeg); },
         [&] { openPlain(jpeg, QSize(1875, 938), 640.0 / 1875); });
+
+    // Zoomed to 16 at the JPEG's bottom right corner, where a part costs the most to read (all
+    // that lies above it is decoded too): until the tiles in view are read and drawn; against
+    // reading the same part of the picture alone.
+    {
+        MapWindow* window = mapWithPicture(jpeg);
+        QEventLoop settle;
+        QObject::connect(window, &MapWindow::pictureComplete, &settle, &QEventLoop::quit);
+        settle.exec();
+        auto* view = window->findChild<MapView*>(QStringLiteral("mapView"));
+        while (view->zoom() < 16) {
+            view->zoomIn();
+        }
+        view->centerOn(632, 316);
+        auto* tiles = window->findChild<PictureTiles*>();
+        const auto inView = [&] {
+            view->viewport()->repaint();
+            while (tiles->reading()) {
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            view->viewport()->repaint();
+        };
+        inView();
+        // The part of the picture those tiles hold, in its own pixels.
+        QRect part;
+        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        const double perUnit = tiles->source().width() / 640.0;
+        const QRectF pixels(shown.topLeft() * perUnit, shown.size() * perUnit);
+        for (const PictureTiles::Key& key : tiles->over(pixels, 0)) {
+            part |= tiles->sourceRect(key);
+        }
+        paired(
+            {"map window: a zoom to full detail at a corner of a 15000 x 7500 JPEG, the tiles in "
+             "view read and drawn",
+             "QImageReader on a pool thread reading the same part of the JPEG whole", 1.5},
+            g_quick ? 2 : 5,
+            [&] {
+                untimed([&] {
+                    tiles->setBudget(1);  // none held: every tile read again
+                    tiles->setBudget(PictureLayer::kTilesMiB << 20);
+                    view->fitMapArea();  // the whole map, drawn from the picture as held
+                    view->viewport()->repaint();
+                });
+                while (view->zoom() < 16) {
+                    view->zoomIn();
+                }
+                view->centerOn(632, 316);
+                inView();
+            },
+            [&] {
+                readOnPool([&] {
+                    QImageReader reader(jpeg);
+                    reader.setClipRect(part);
+                    return reader.read();
+                });
+            });
+        delete window;
+        QApplication::processEvents();
+    }
 
     // A drag step: one mouse move of one point of a full line, all 20 lines and the picture
     // shown, handled and repainted; against moving one item over the same picture in a plain

@@ -18,7 +18,11 @@ quint64 idOf(const PictureTiles::Key& key) {
 
 PictureTiles::PictureTiles(QString path, QSize source, qint64 budget, QObject* parent)
     : QObject(parent), m_path(std::move(path)), m_source(source) {
-    m_held.setMaxCost(int(std::clamp<qint64>(budget / 1024, 1, INT_MAX)));
+    setBudget(budget);
+}
+
+void PictureTiles::setBudget(qint64 bytes) {
+    m_held.setMaxCost(int(std::clamp<qint64>(bytes / 1024, 1, INT_MAX)));
 }
 
 PictureTiles::~PictureTiles() {

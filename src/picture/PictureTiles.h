@@ -46,6 +46,10 @@ class PictureTiles : public QObject {
     void want(const std::vector<Key>& keys);
     qint64 heldBytes() const { return m_held.totalCost() * qint64(1024); }
     qint64 budget() const { return m_held.maxCost() * qint64(1024); }
+    // A new budget: the least recently drawn tiles go until the rest fit it.
+    void setBudget(qint64 bytes);
+    // Whether tiles asked for are still being read.
+    bool reading() const { return !m_reading.isEmpty(); }
 
   signals:
     // Tiles came: what shows them is drawn again.
