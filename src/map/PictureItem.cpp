@@ -22,7 +22,8 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     }
     const int level = PictureTiles::levelFor(toSource / devicePerHeld);
     if (std::ldexp(1.0, level) >= toSource) {
-        return;  // the held picture has as many pixels as the screen shows
+        m_tiles->want({}, -1);  // the held picture has as many pixels as the screen shows
+        return;
     }
     // What of the picture the screen shows, in its own pixels.
     const QPaintDevice* on = painter->device();
@@ -43,5 +44,5 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         painter->drawImage(QRectF(part.topLeft() / toSource, part.size() / toSource), tile);
     }
     painter->restore();
-    m_tiles->want(missing);
+    m_tiles->want(missing, level);
 }

@@ -66,7 +66,8 @@ QImage PictureTiles::tile(const Key& key) {
     return held ? *held : QImage();
 }
 
-void PictureTiles::want(const std::vector<Key>& keys) {
+void PictureTiles::want(const std::vector<Key>& keys, int level) {
+    m_drawnLevel->store(level);
     // The missing tiles of each row, as runs of neighbours, each run read as one part.
     std::size_t i = 0;
     while (i < keys.size()) {
@@ -95,9 +96,21 @@ void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
     const QSize scaled(int(std::ceil(double(part.width()) / (1 << level))),
                        int(std::ceil(double(part.height()) / (1 << level))));
     QThreadPool::globalInstance()->start([path = m_path, part, scaled, level, row, fromColumn,
-                                          toColumn, alive = m_alive,
+                                          toColumn, alive = m_alive, drawn = m_drawnLevel,
                                           guard = QPointer<PictureTiles>(this)] {
         if (!alive->load()) {
+            return;
+        }
+        if (drawn->load() != level) {
+            // Zoomed on before this part's turn came: the tiles drawn now come sooner.
+            QMetaObject::invokeMethod(
+                guard,
+                [guard, level, row, fromColumn, toColumn] {
+                    if (guard) {
+                        guard->took(level, row, fromColumn, toColumn, QImage(), QString());
+                    }
+                },
+                Qt::QueuedConnection);
             return;
         }
         QImageReader reader(path);
@@ -131,7 +144,9 @@ void PictureTiles::took(int level, int row, int fromColumn, int toColumn, const 
         m_reading.remove(idOf({level, c, row}));
     }
     if (part.isNull()) {
-        emit failed(error);
+        if (!error.isEmpty()) {
+            emit failed(error);
+        }
         return;
     }
     for (int c = fromColumn; c <= toColumn; ++c) {

@@ -42,8 +42,9 @@ class PictureTiles : public QObject {
     QRect sourceRect(const Key& key) const;
     // The tile when it is held, made the most recently drawn; null when it is not.
     QImage tile(const Key& key);
-    // The tiles given that are neither held nor being read are read, in that order.
-    void want(const std::vector<Key>& keys);
+    // The tiles given that are neither held nor being read are read, in that order; `level`
+    // is the one drawn now: a part of another level not begun yet is no longer read.
+    void want(const std::vector<Key>& keys, int level);
     qint64 heldBytes() const { return m_held.totalCost() * qint64(1024); }
     qint64 budget() const { return m_held.maxCost() * qint64(1024); }
     // A new budget: the least recently drawn tiles go until the rest fit it.
@@ -68,4 +69,5 @@ class PictureTiles : public QObject {
     QSet<quint64> m_reading;
     // Cleared when this goes: a part still being read is then dropped.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<std::atomic<int>> m_drawnLevel = std::make_shared<std::atomic<int>>(0);
 };
