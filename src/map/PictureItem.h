@@ -13,7 +13,6 @@ class PictureItem : public QGraphicsPixmapItem {
     using QGraphicsPixmapItem::QGraphicsPixmapItem;
     // The tiles of the picture whose pixels the held one shows fewer of; none: the held alone.
     void setTiles(PictureTiles* tiles) { m_tiles = tiles; }
-    PictureTiles* tiles() const { return m_tiles; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
   private:

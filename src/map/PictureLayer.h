@@ -66,9 +66,6 @@ class PictureLayer : public QObject {
     // Picture > Write world file: the picture's place written beside it, after a question that
     // names the file; a folder that may not be written into is refused with the reason.
     void writeWorldFile();
-    // The tiles of the picture shown where it is held at fewer pixels than its own; null when
-    // it is held whole.
-    PictureTiles* tiles() const { return m_tiles; }
     // The most a picture is held at (PictureReader::kLargest): beyond it, its detail comes as
     // tiles. Smaller in tests, so that a picture of a few megapixels needs them.
     static void setHeldAtMost(QSize size) { s_heldAtMost = size; }
