@@ -295,7 +295,9 @@ TEST_F(Map, ALabelReadsOverADarkPicture) {
     dark.fill(Qt::black);
     ASSERT_TRUE(dark.save(path("dark.png")));
     ASSERT_TRUE(showPicture(path("dark.png")));
+    // The picture alone: whole, and with no grid over it.
     control<QSlider>(map(), "mapOpacity")->setValue(100);
+    control<QAction>(map(), "showGrid")->setChecked(false);
     const QImage shown = view()->viewport()->grab().toImage();
     const QPoint point = at(300, 150);
     int labels = 0;
@@ -754,49 +756,91 @@ TEST_F(MapEditing, VisiblePointsAreDrawnFilledInTheLinesColourAndHiddenOnesHollo
 }
 
 TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBudget) {
-    // Held at a quarter of its size, a JPEG of stripes two pixels wide shows them only as grey;
-    // its own pixels, zoomed in, show them black and white.
+    // Held at a quarter of its size, a JPEG of stripes two pixels wide (its left half) shows them
+    // only as grey; its own pixels, zoomed in, show them black and white. Its right half is a
+    // smooth ramp of red across and green down, which says where each pixel shown came from.
     struct Held {
         Held() { PictureLayer::setHeldAtMost({1024, 512}); }
         ~Held() { PictureLayer::setHeldAtMost(PictureReader::kLargest); }
     } held;
     QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
         .setValue(QStringLiteral("map/pictureTilesMiB"), 3);
-    QImage stripes(4096, 2048, QImage::Format_RGB32);
-    for (int y = 0; y < stripes.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(stripes.scanLine(y));
-        for (int x = 0; x < stripes.width(); ++x) {
-            row[x] = x / 2 % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    const auto ramp = [](double x, double y) { return qRgb(int(x / 8) % 256, int(y / 8), 128); };
+    QImage picture(4096, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            row[x] = x >= 2048 ? ramp(x, y) : x / 2 % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         }
     }
-    ASSERT_TRUE(stripes.save(path("stripes.jpg"), "JPEG", 95));
+    ASSERT_TRUE(picture.save(path("stripes.jpg"), "JPEG", 95));
     ASSERT_NO_FATAL_FAILURE(openMap());
     ASSERT_TRUE(showPicture(path("stripes.jpg")));
+    // The picture alone: whole, and with no grid over it.
+    control<QSlider>(map(), "mapOpacity")->setValue(100);
+    control<QAction>(map(), "showGrid")->setChecked(false);
     PictureTiles* tiles = map()->findChild<PictureTiles*>();
     ASSERT_NE(tiles, nullptr);
+    // Drawn, the tiles it asks for read, and drawn again with them.
+    const auto shown = [tiles] {
+        view()->viewport()->grab();
+        EXPECT_TRUE(waitUntil([tiles] { return !tiles->reading(); }));
+        return view()->viewport()->grab().toImage();
+    };
     // How far apart in grey the pixels of a row across the middle of the view lie.
-    const auto contrast = [] {
-        const QImage shown = view()->viewport()->grab().toImage();
+    const auto contrast = [](const QImage& image) {
         int darkest = 255;
         int lightest = 0;
-        const int y = shown.height() / 2;
-        for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x) {
-            const int grey = qGray(shown.pixel(x, y));
+        const int y = image.height() / 2;
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+            const int grey = qGray(image.pixel(x, y));
             darkest = std::min(darkest, grey);
             lightest = std::max(lightest, grey);
         }
         return lightest - darkest;
     };
-    view()->grab();
-    EXPECT_LT(contrast(), 60) << "the whole map shows the held picture alone";
+    // The ramp's pixels shown where the picture's own pixels lie: a tile drawn in another's place
+    // would be 64 or more off in red.
+    const auto misplaced = [&](const QImage& image) {
+        QTransform toPicture;
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+                toPicture = p->sceneTransform().inverted() *
+                            QTransform::fromScale(4096.0 / p->pixmap().width(),
+                                                  2048.0 / p->pixmap().height());
+            }
+        }
+        QStringList off;
+        for (int i = 1; i < 6; ++i) {
+            for (int j = 1; j < 6; ++j) {
+                const QPoint at(image.width() * i / 6, image.height() * j / 6);
+                const QPointF source = toPicture.map(view()->mapToScene(at));
+                if (source.x() < 2100 || source.x() > 4090 || source.y() < 4 || source.y() > 2044) {
+                    continue;
+                }
+                const QRgb want = ramp(source.x(), source.y());
+                const QRgb got = image.pixel(at);
+                if (std::abs(qRed(got) - qRed(want)) > 12 ||
+                    std::abs(qGreen(got) - qGreen(want)) > 12) {
+                    off << QStringLiteral("(%1, %2)").arg(source.x()).arg(source.y());
+                }
+            }
+        }
+        return off;
+    };
+    EXPECT_LT(contrast(shown()), 60) << "the whole map shows the held picture alone";
     EXPECT_EQ(tiles->heldBytes(), 0);
-    while (view()->zoom() < 16) {
-        control<QAction>(map(), "zoomIn")->trigger();
+    // At 2, tiles of half the picture's pixels; at 16, of its own.
+    for (const double zoom : {2.0, 16.0}) {
+        while (view()->zoom() < zoom) {
+            control<QAction>(map(), "zoomIn")->trigger();
+        }
+        view()->centerOn(480, 160);
+        EXPECT_EQ(misplaced(shown()), QStringList()) << "at zoom " << view()->zoom();
     }
-    view()->centerOn(40, 20);
-    view()->grab();  // drawn once: the tiles in view are asked for
-    ASSERT_TRUE(waitUntil([&] { return contrast() > 150; })) << contrast();
     EXPECT_GT(tiles->heldBytes(), 0);
+    view()->centerOn(40, 20);
+    EXPECT_GT(contrast(shown()), 150);
     // A long wander over the picture and through the zooms: never more tiles than the budget.
     std::mt19937 random(20270103);
     for (int step = 0; step < 40; ++step) {
