@@ -115,7 +115,31 @@ bool readsScaledParts(const QString& path) {
     reader.setDecideFormatFromContent(true);
     // Named as the suffix hinted it when the content agrees.
     const QByteArray format = reader.format();
-    return format == "jpeg" || format == "jpg";
+    return (format == "jpeg" || format == "jpg") &&
+           reader.transformation() == QImageIOHandler::TransformationNone;
+}
+
+Picture readPart(const QString& path, QRect clip, QSize size) {
+    Picture out;
+    QFile file;
+    if (QString why = openRegular(path, file); !why.isEmpty()) {
+        out.error = std::move(why);
+        return out;
+    }
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setDecideFormatFromContent(true);
+    out.source = reader.size();
+    reader.setClipRect(clip);
+    if (size != clip.size()) {
+        reader.setScaledSize(size);
+    }
+    out.image = reader.read();
+    if (out.image.isNull()) {
+        out.error = reader.errorString();
+    } else {
+        out.image = std::move(out.image).convertToFormat(QImage::Format_RGB32);
+    }
+    return out;
 }
 
 bool showsSoonerScaled(const QString& path, QSize largest) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTransform>
@@ -32,9 +33,12 @@ Picture readFile(const QString& path, QSize largest = kLargest);
 // half, a quarter or an eighth of its size directly, many times sooner than whole. Other
 // formats decode whole before any scaling, and are read once.
 bool showsSoonerScaled(const QString& path, QSize largest = kLargest);
-// Whether the picture decodes a part of itself at a scale directly (a JPEG): its detail can be
-// read where it is shown, part by part.
+// Whether the picture decodes a part of itself at a scale directly (a JPEG stored upright, with
+// no turn of its own to apply): its detail can be read where it is shown, part by part.
 bool readsScaledParts(const QString& path);
+// The part `clip` of the picture (its own pixels) read at `size`, as 32-bit RGB; a null image
+// and why when it cannot be. Only a regular file is read.
+Picture readPart(const QString& path, QRect clip, QSize size);
 Picture readBytes(const QByteArray& bytes, QSize largest = kLargest);
 // The picture's own size, from its header, without decoding it; invalid when it is no picture
 // that can be read. Only a regular file is looked into.

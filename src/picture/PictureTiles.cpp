@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
+
+#include "picture/PictureReader.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
         }
         if (drawn->load() != level) {
             // Zoomed on before this part's turn came: the tiles drawn now come sooner.
+            if (!guard) {
+                return;
+            }
             QMetaObject::invokeMethod(
                 guard,
                 [guard, level, row, fromColumn, toColumn] {
@@ -113,17 +117,9 @@ void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
                 Qt::QueuedConnection);
             return;
         }
-        QImageReader reader(path);
-        reader.setAutoTransform(false);  // a part is of the pixels as stored
-        reader.setClipRect(part);
-        if (scaled != part.size()) {
-            reader.setScaledSize(scaled);
-        }
-        QImage image = reader.read();
-        const QString error = image.isNull() ? reader.errorString() : QString();
-        if (!image.isNull()) {
-            image = std::move(image).convertToFormat(QImage::Format_RGB32);
-        }
+        const PictureReader::Picture read = PictureReader::readPart(path, part, scaled);
+        const QImage image = read.image;
+        const QString error = read.error;
         if (!alive->load() || !guard) {
             return;
         }
