@@ -67,25 +67,27 @@ void PictureLayer::read(const QString& path, bool chosen) {
     QThreadPool::globalInstance()->start(
         [request, path, chosen, latest = m_latest, guard = QPointer<PictureLayer>(this)] {
             // A JPEG shown first at a fraction of its size, at once; its detail follows.
-            const bool sooner = PictureReader::showsSoonerScaled(path, s_heldAtMost);
+            const PictureReader::Header header = PictureReader::headerOf(path);
+            const bool sooner = PictureReader::showsSoonerScaled(header, s_heldAtMost);
             PictureReader::Picture picture =
                 PictureReader::readFile(path, sooner ? PictureReader::kFirst : s_heldAtMost);
             if (!guard) {
                 return;
             }
-            const bool detail = sooner && !picture.image.isNull();
+            const Read read{.detailFollows = sooner && !picture.image.isNull(),
+                            .scaledParts = header.scaledParts};
             // Back on the window's thread; dropped if the layer is gone by then.
             QMetaObject::invokeMethod(
                 guard,
-                [guard, request, path, chosen, picture, detail] {
+                [guard, request, path, chosen, picture, read] {
                     if (guard) {
                         guard->m_source =
                             picture.source.isValid() ? picture.source : picture.image.size();
-                        guard->arrived(request, path, chosen, picture.image, picture.error, detail);
+                        guard->arrived(request, path, chosen, picture.image, picture.error, read);
                     }
                 },
                 Qt::QueuedConnection);
-            if (!detail || latest->load() != request) {
+            if (!read.detailFollows || latest->load() != request) {
                 return;  // read whole already, or another picture is wanted now
             }
             PictureReader::Picture whole = PictureReader::readFile(path, s_heldAtMost);
@@ -128,7 +130,7 @@ void PictureLayer::detailed(int request, const QString& path, const QImage& imag
 }
 
 void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage image,
-                           const QString& error, bool detailFollows) {
+                           const QString& error, Read read) {
     if (request != m_request) {
         return;  // a later picture was asked for meanwhile
     }
@@ -144,11 +146,7 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
             // The scenario's own picture: none is shown (the findings say when it is missing),
             // and it is not read again until the scenario is.
             m_failed = path;
-            delete m_item;
-            m_item = nullptr;
-            delete m_tiles;
-            m_tiles = nullptr;
-            m_path.clear();
+            dropPicture();
             emit status(why);
             emit changed();
         }
@@ -161,18 +159,16 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
                                                                  "map area instead."));
     }
     m_worldFile = world ? *world : std::nullopt;
+    dropPicture();
     m_path = path;
     m_decoded = image.size();
-    delete m_item;
-    // Handed over, not copied: a large picture is held once.
-    // Where it is held at fewer pixels than its own, a JPEG's detail comes as tiles where the
-    // map shows it: a JPEG reads a part of itself at a scale directly.
-    const bool tiled = image.size() != m_source && PictureReader::readsScaledParts(path);
+    // Handed over, not copied: a large picture is held once. Where it is held at fewer pixels
+    // than its own, a JPEG's detail comes as tiles where the map shows it: a JPEG reads a part
+    // of itself at a scale directly.
+    const bool tiled = image.size() != m_source && read.scaledParts;
     auto* item = new PictureItem(QPixmap::fromImage(std::move(image)));
     m_scene.addItem(item);
     m_item = item;
-    delete m_tiles;
-    m_tiles = nullptr;
     if (tiled) {
         const qint64 budget = QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
                                   .value(QStringLiteral("map/pictureTilesMiB"), kTilesMiB)
@@ -196,9 +192,17 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
     }
     follow();
     emit shown(true);
-    if (!detailFollows) {
+    if (!read.detailFollows) {
         emit complete();
     }
+}
+
+void PictureLayer::dropPicture() {
+    delete m_item;
+    m_item = nullptr;
+    delete m_tiles;
+    m_tiles = nullptr;
+    m_path.clear();
 }
 
 WorldFile::Place PictureLayer::ownPlace() const {
@@ -214,11 +218,7 @@ void PictureLayer::follow(bool afresh) {
         m_latest->store(++m_request);  // whatever is still being read is no longer wanted
         m_reading.clear();
         if (m_item) {
-            delete m_item;
-            m_item = nullptr;
-            delete m_tiles;
-            m_tiles = nullptr;
-            m_path.clear();
+            dropPicture();
             emit changed();
         }
         return;

@@ -83,8 +83,16 @@ class PictureLayer : public QObject {
 
   private:
     void read(const QString& path, bool chosen);
+    // What the reading thread found beside the pixels: whether the picture's detail follows
+    // (shown first at a fraction of its size), and whether its parts can be read as tiles.
+    struct Read {
+        bool detailFollows = false;
+        bool scaledParts = false;
+    };
     void arrived(int request, const QString& path, bool chosen, QImage image, const QString& error,
-                 bool detailFollows);
+                 Read read);
+    // The picture, its tiles and its path gone.
+    void dropPicture();
     // The picture shown first at a fraction of its size, read at its full size now.
     void detailed(int request, const QString& path, const QImage& image, const QString& error);
     // Where the picture lies when the map gives no place: its world file's, else fitted.

@@ -106,17 +106,21 @@ Picture readFile(const QString& path, QSize largest) {
     return read(reader, largest);
 }
 
-bool readsScaledParts(const QString& path) {
+Header headerOf(const QString& path) {
+    Header header;
     QFile file;
     if (!openRegular(path, file).isEmpty()) {
-        return false;
+        return header;
     }
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    header.source = reader.size();
     // Named as the suffix hinted it when the content agrees.
     const QByteArray format = reader.format();
-    return (format == "jpeg" || format == "jpg") &&
-           reader.transformation() == QImageIOHandler::TransformationNone;
+    header.scaledParts = header.source.isValid() && (format == "jpeg" || format == "jpg") &&
+                         reader.transformation() == QImageIOHandler::TransformationNone;
+    return header;
 }
 
 Picture readPart(const QString& path, QRect clip, QSize size) {
@@ -142,11 +146,9 @@ Picture readPart(const QString& path, QRect clip, QSize size) {
     return out;
 }
 
-bool showsSoonerScaled(const QString& path, QSize largest) {
-    const QSize source = sizeOf(path);
-    return source.isValid() &&
-           readSize(source, kFirst).width() < readSize(source, largest).width() &&
-           readsScaledParts(path);
+bool showsSoonerScaled(const Header& header, QSize largest) {
+    return header.scaledParts &&
+           readSize(header.source, kFirst).width() < readSize(header.source, largest).width();
 }
 
 QSize sizeOf(const QString& path) {

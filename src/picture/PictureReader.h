@@ -29,13 +29,18 @@ const QSize kLargest(8192, 4096);
 const QSize kFirst(2048, 1024);
 
 Picture readFile(const QString& path, QSize largest = kLargest);
+// What one look at a picture's header tells: its own size, and whether it decodes a part of
+// itself at a scale directly (a JPEG stored upright, with no turn of its own to apply), so that
+// its detail can be read where it is shown, part by part.
+struct Header {
+    QSize source;  // invalid when it is no picture that can be read
+    bool scaledParts = false;
+};
+Header headerOf(const QString& path);
 // Whether a picture is shown first at kFirst, then read again at `largest`: a JPEG decodes at
 // half, a quarter or an eighth of its size directly, many times sooner than whole. Other
 // formats decode whole before any scaling, and are read once.
-bool showsSoonerScaled(const QString& path, QSize largest = kLargest);
-// Whether the picture decodes a part of itself at a scale directly (a JPEG stored upright, with
-// no turn of its own to apply): its detail can be read where it is shown, part by part.
-bool readsScaledParts(const QString& path);
+bool showsSoonerScaled(const Header& header, QSize largest = kLargest);
 // The part `clip` of the picture (its own pixels) read at `size`, as 32-bit RGB; a null image
 // and why when it cannot be. Only a regular file is read.
 Picture readPart(const QString& path, QRect clip, QSize size);
