@@ -803,10 +803,10 @@ FIGURES(MapEditing) {
             g_quick ? 2 : 5,
             [&] {
                 untimed([&] {
-                    tiles->setBudget(1);  // none held: every tile read again
-                    tiles->setBudget(PictureLayer::kTilesMiB << 20);
                     view->fitMapArea();  // the whole map, drawn from the picture as held
                     view->viewport()->repaint();
+                    tiles->setBudget(1);  // none in view now, none held: every tile read again
+                    tiles->setBudget(PictureLayer::kTilesMiB << 20);
                 });
                 while (view->zoom() < 16) {
                     view->zoomIn();

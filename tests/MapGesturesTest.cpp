@@ -764,7 +764,7 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
         ~Held() { PictureLayer::setHeldAtMost(PictureReader::kLargest); }
     } held;
     QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
-        .setValue(QStringLiteral("map/pictureTilesMiB"), 3);
+        .setValue(QStringLiteral("map/pictureTilesMiB"), 8);
     const auto ramp = [](double x, double y) { return qRgb(int(x / 8) % 256, int(y / 8), 128); };
     QImage picture(4096, 2048, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
@@ -852,7 +852,16 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
         QTest::qWait(5);
         ASSERT_LE(tiles->heldBytes(), tiles->budget()) << "at step " << step;
     }
-    EXPECT_EQ(tiles->budget(), 3 << 20);
+    EXPECT_EQ(tiles->budget(), 8 << 20);
+    // A budget smaller than the tiles in view still shows them all: they are not put out by
+    // each other, to be read again without end.
+    tiles->setBudget(1 << 20);
+    while (view()->zoom() < 16) {
+        control<QAction>(map(), "zoomIn")->trigger();
+    }
+    view()->centerOn(40, 20);
+    EXPECT_GT(contrast(shown()), 150);
+    EXPECT_FALSE(tiles->reading());
     QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
         .remove(QStringLiteral("map/pictureTilesMiB"));
 }

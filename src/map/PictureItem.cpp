@@ -31,18 +31,17 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     const QRectF screen(0, 0, on->width() * ratio, on->height() * ratio);
     QRectF shown = device.inverted().mapRect(screen).intersected(option->exposedRect);
     shown = QRectF(shown.topLeft() * toSource, shown.size() * toSource);
-    std::vector<PictureTiles::Key> missing;
+    const std::vector<PictureTiles::Key> inView = m_tiles->over(shown, level);
+    m_tiles->want(inView, level);
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const PictureTiles::Key& key : m_tiles->over(shown, level)) {
+    for (const PictureTiles::Key& key : inView) {
         const QImage tile = m_tiles->tile(key);
         if (tile.isNull()) {
-            missing.push_back(key);
             continue;
         }
         const QRectF part = m_tiles->sourceRect(key);
         painter->drawImage(QRectF(part.topLeft() / toSource, part.size() / toSource), tile);
     }
     painter->restore();
-    m_tiles->want(missing, level);
 }

@@ -23,7 +23,8 @@ PictureTiles::PictureTiles(QString path, QSize source, qint64 budget, QObject* p
 }
 
 void PictureTiles::setBudget(qint64 bytes) {
-    m_held.setMaxCost(int(std::clamp<qint64>(bytes / 1024, 1, INT_MAX)));
+    m_budget = bytes;
+    m_held.setMaxCost(int(std::clamp<qint64>(std::max(m_budget, m_inView) / 1024, 1, INT_MAX)));
 }
 
 PictureTiles::~PictureTiles() {
@@ -69,6 +70,14 @@ QImage PictureTiles::tile(const Key& key) {
 
 void PictureTiles::want(const std::vector<Key>& keys, int level) {
     m_drawnLevel->store(level);
+    // Those in view the most recently drawn, before the room is fitted to them.
+    m_viewing.clear();
+    for (const Key& key : keys) {
+        m_held.object(idOf(key));
+        m_viewing.insert(idOf(key));
+    }
+    m_inView = qint64(keys.size()) * kTile * kTile * 4;
+    setBudget(m_budget);
     // The missing tiles of each row, as runs of neighbours, each run read as one part.
     std::size_t i = 0;
     while (i < keys.size()) {
@@ -147,9 +156,15 @@ void PictureTiles::took(int level, int row, int fromColumn, int toColumn, const 
     }
     for (int c = fromColumn; c <= toColumn; ++c) {
         const QRect at((c - fromColumn) * kTile, 0, kTile, part.height());
-        auto* tile = new QImage(part.copy(at.intersected(part.rect())));
-        m_held.insert(idOf({level, c, row}), tile,
-                      int(std::max<qsizetype>(tile->sizeInBytes() / 1024, 1)));
+        const quint64 id = idOf({level, c, row});
+        QImage tile = part.copy(at.intersected(part.rect()));
+        const int cost = int(std::max<qsizetype>(tile.sizeInBytes() / 1024, 1));
+        // A tile of a part asked for before the view moved on is kept only where there is room:
+        // it would put out a tile in view.
+        if (!m_viewing.contains(id) && m_held.totalCost() + cost > m_held.maxCost()) {
+            continue;
+        }
+        m_held.insert(id, new QImage(std::move(tile)), cost);
     }
     emit arrived();
 }

@@ -42,11 +42,13 @@ class PictureTiles : public QObject {
     QRect sourceRect(const Key& key) const;
     // The tile when it is held, made the most recently drawn; null when it is not.
     QImage tile(const Key& key);
-    // The tiles given that are neither held nor being read are read, in that order; `level`
-    // is the one drawn now: a part of another level not begun yet is no longer read.
+    // The tiles in view, at `level`, the one drawn now: those neither held nor being read are
+    // read, in that order, and a part of another level not begun yet is no longer read. The
+    // tiles in view are kept whatever the budget: fewer, and each that came would put out
+    // another in view, to be read again, without end.
     void want(const std::vector<Key>& keys, int level);
     qint64 heldBytes() const { return m_held.totalCost() * qint64(1024); }
-    qint64 budget() const { return m_held.maxCost() * qint64(1024); }
+    qint64 budget() const { return m_budget; }
     // A new budget: the least recently drawn tiles go until the rest fit it.
     void setBudget(qint64 bytes);
     // Whether tiles asked for are still being read.
@@ -66,7 +68,10 @@ class PictureTiles : public QObject {
     QString m_path;
     QSize m_source;
     QCache<quint64, QImage> m_held;  // by key, each costing its KiB
+    qint64 m_budget = 0;
+    qint64 m_inView = 0;  // the most the tiles in view can take
     QSet<quint64> m_reading;
+    QSet<quint64> m_viewing;  // the tiles in view when last drawn
     // Cleared when this goes: a part still being read is then dropped.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<std::atomic<int>> m_drawnLevel = std::make_shared<std::atomic<int>>(0);
