@@ -14,6 +14,7 @@
 #include <functional>
 #include <numeric>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -533,10 +534,27 @@ TEST_F(FrntlineTool, RenderDrawsOverABackgroundPicture) {
                     .contains("<image x=\"20\" y=\"20\" width=\"640\" height=\"320\" "
                               "preserveAspectRatio=\"none\" "
                               "href=\"data:image/png;base64,"));
+    // What is not a picture, or one cut short: our own words alone, with no warning of Qt's.
     write("notes.txt", "not a picture");
-    const Outcome bad = run({"render", "--background", "notes.txt", "a.dat", "x.png"});
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_TRUE(bad.err.contains("is not a picture")) << bad.err.toStdString();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(map.save(&buffer, "JPEG"));
+    write("cut.jpg", jpeg.left(300));
+    const struct {
+        const char* file;
+        const char* why;
+    } bad[] = {
+        {"notes.txt", "Unsupported image format"},
+        {"cut.jpg", "its data is damaged or cut short"},
+    };
+    for (const auto& b : bad) {
+        const Outcome o = run({"render", "--background", b.file, "a.dat", "x.png"});
+        EXPECT_EQ(o.status, 2) << b.file;
+        EXPECT_EQ(o.err, QStringLiteral("frntline: \"%1\" is not a picture that can be read: %2\n")
+                             .arg(QLatin1String(b.file), QLatin1String(b.why)))
+            << b.file;
+    }
 }
 
 TEST_F(FrntlineTool, TheWorstStatusWinsInAnyOrderOfFiles) {

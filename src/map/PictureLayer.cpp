@@ -42,6 +42,14 @@ PictureLayer::PictureLayer(Session& session, QGraphicsScene& scene, QWidget& win
 
 QSize PictureLayer::s_heldAtMost = PictureReader::kLargest;
 
+PictureLayer::Readers PictureLayer::ownReaders() {
+    return {.file = [](const QString& path,
+                       QSize largest) { return PictureReader::readFile(path, largest); },
+            .part = &PictureReader::readPart};
+}
+
+PictureLayer::Readers PictureLayer::s_readers = PictureLayer::ownReaders();
+
 PictureLayer::~PictureLayer() = default;
 
 void PictureLayer::setPicture(const QString& path) {
@@ -64,45 +72,46 @@ void PictureLayer::read(const QString& path, bool chosen) {
     m_reading = chosen ? QString() : path;
     m_readingChosen = false;
     emit status(QStringLiteral("reading %1 ...").arg(nameOf(path)));
-    QThreadPool::globalInstance()->start(
-        [request, path, chosen, latest = m_latest, guard = QPointer<PictureLayer>(this)] {
-            // A JPEG shown first at a fraction of its size, at once; its detail follows.
-            const PictureReader::Header header = PictureReader::headerOf(path);
-            const bool sooner = PictureReader::showsSoonerScaled(header, s_heldAtMost);
-            PictureReader::Picture picture =
-                PictureReader::readFile(path, sooner ? PictureReader::kFirst : s_heldAtMost);
-            if (!guard) {
-                return;
-            }
-            const Read read{.detailFollows = sooner && !picture.image.isNull(),
-                            .scaledParts = header.scaledParts};
-            // Back on the window's thread; dropped if the layer is gone by then.
-            QMetaObject::invokeMethod(
-                guard,
-                [guard, request, path, chosen, picture, read] {
-                    if (guard) {
-                        guard->m_source =
-                            picture.source.isValid() ? picture.source : picture.image.size();
-                        guard->arrived(request, path, chosen, picture.image, picture.error, read);
-                    }
-                },
-                Qt::QueuedConnection);
-            if (!read.detailFollows || latest->load() != request) {
-                return;  // read whole already, or another picture is wanted now
-            }
-            PictureReader::Picture whole = PictureReader::readFile(path, s_heldAtMost);
-            if (!guard) {
-                return;
-            }
-            QMetaObject::invokeMethod(
-                guard,
-                [guard, request, path, whole] {
-                    if (guard) {
-                        guard->detailed(request, path, whole.image, whole.error);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([request, path, chosen, heldAtMost = s_heldAtMost,
+                                          readFile = s_readers.file, latest = m_latest,
+                                          guard = QPointer<PictureLayer>(this)] {
+        // A JPEG shown first at a fraction of its size, at once; its detail follows.
+        const PictureReader::Header header = PictureReader::headerOf(path);
+        const bool sooner = PictureReader::showsSoonerScaled(header, heldAtMost);
+        PictureReader::Picture picture =
+            readFile(path, sooner ? PictureReader::kFirst : heldAtMost);
+        if (!guard) {
+            return;
+        }
+        const Read read{.detailFollows = sooner && !picture.image.isNull(),
+                        .scaledParts = header.scaledParts};
+        // Back on the window's thread; dropped if the layer is gone by then.
+        QMetaObject::invokeMethod(
+            guard,
+            [guard, request, path, chosen, picture, read] {
+                if (guard) {
+                    guard->m_source =
+                        picture.source.isValid() ? picture.source : picture.image.size();
+                    guard->arrived(request, path, chosen, picture.image, picture.error, read);
+                }
+            },
+            Qt::QueuedConnection);
+        if (!read.detailFollows || latest->load() != request) {
+            return;  // read whole already, or another picture is wanted now
+        }
+        PictureReader::Picture whole = readFile(path, heldAtMost);
+        if (!guard) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            guard,
+            [guard, request, path, whole] {
+                if (guard) {
+                    guard->detailed(request, path, whole.image, whole.error);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PictureLayer::detailed(int request, const QString& path, const QImage& image,
@@ -119,6 +128,9 @@ void PictureLayer::detailed(int request, const QString& path, const QImage& imag
                         .arg(m_source.width())
                         .arg(m_source.height())
                         .arg(error));
+        // Its parts would fail alike, each time the view moves.
+        delete m_tiles;
+        m_tiles = nullptr;
         emit complete();
         return;
     }
@@ -173,7 +185,8 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
         const qint64 budget = QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
                                   .value(QStringLiteral("map/pictureTilesMiB"), kTilesMiB)
                                   .toLongLong();
-        m_tiles = new PictureTiles(path, m_source, std::max<qint64>(budget, 1) << 20, this);
+        m_tiles = new PictureTiles(path, m_source, std::max<qint64>(budget, 1) << 20,
+                                   s_readers.part, this);
         item->setTiles(m_tiles);
         connect(m_tiles, &PictureTiles::arrived, this, &PictureLayer::changed);
         connect(m_tiles, &PictureTiles::failed, this, [this, path](const QString& why) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,8 +12,9 @@
 
 #include "frontline/PicturePlace.h"
 #include "frontline/WorldFile.h"
+#include "picture/PictureReader.h"
+#include "picture/PictureTiles.h"
 
-class PictureTiles;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
@@ -69,6 +71,14 @@ class PictureLayer : public QObject {
     // The most a picture is held at (PictureReader::kLargest): beyond it, its detail comes as
     // tiles. Smaller in tests, so that a picture of a few megapixels needs them.
     static void setHeldAtMost(QSize size) { s_heldAtMost = size; }
+    // How the map reads its pictures, on pool threads: the file at a size, and a part of it.
+    // A test puts in readers that wait, to show what the windows do meanwhile.
+    struct Readers {
+        std::function<PictureReader::Picture(const QString&, QSize)> file;
+        PictureTiles::PartReader part;
+    };
+    static Readers ownReaders();
+    static void setReaders(Readers readers) { s_readers = std::move(readers); }
     // What the tiles held may take by default ("map/pictureTilesMiB" in the settings).
     static constexpr qint64 kTilesMiB = 256;
 
@@ -121,4 +131,5 @@ class PictureLayer : public QObject {
     bool m_dragging = false;
     double m_dragFromScale = 1;
     static QSize s_heldAtMost;
+    static Readers s_readers;
 };

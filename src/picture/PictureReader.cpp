@@ -21,6 +21,25 @@ namespace PictureReader {
 
 namespace {
 
+// Why the reader failed: Qt's own words, except where it has none (its JPEG reader says
+// "Unknown error" of a file cut short or damaged).
+QString whyNot(const QImageReader& reader) {
+    switch (reader.error()) {
+        case QImageReader::InvalidDataError:
+            return QStringLiteral("its data is damaged or cut short");
+        case QImageReader::DeviceError:
+            return QStringLiteral("the file could not be read");
+        case QImageReader::UnknownError:
+            if (reader.errorString() == QLatin1String("Unknown error")) {
+                return QStringLiteral("its data is damaged or cut short");
+            }
+            break;
+        default:
+            break;
+    }
+    return reader.errorString();
+}
+
 // Qt's allocation limit is one for the whole program: one read at a time raises and restores it.
 std::mutex g_limit;
 
@@ -29,7 +48,7 @@ Picture read(QImageReader& reader, QSize largest) {
     Picture out;
     out.source = reader.size();
     if (!out.source.isValid()) {
-        out.error = reader.errorString();
+        out.error = whyNot(reader);
         return out;
     }
     const QSize size = readSize(out.source, largest);
@@ -45,7 +64,7 @@ Picture read(QImageReader& reader, QSize largest) {
     out.image = reader.read();
     QImageReader::setAllocationLimit(before);
     if (out.image.isNull()) {
-        out.error = reader.errorString();
+        out.error = whyNot(reader);
     }
     return out;
 }
@@ -139,7 +158,7 @@ Picture readPart(const QString& path, QRect clip, QSize size) {
     }
     out.image = reader.read();
     if (out.image.isNull()) {
-        out.error = reader.errorString();
+        out.error = whyNot(reader);
     } else {
         out.image = std::move(out.image).convertToFormat(QImage::Format_RGB32);
     }
@@ -176,7 +195,8 @@ Picture readBytes(const QByteArray& bytes, QSize largest) {
 }
 
 void quietQtWarnings() {
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
+    // The formats' own categories too (qt.gui.imageio.jpeg).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*.warning=false"));
 }
 
 QTransform toGrid(const WorldFile::Place& place, QSize source, QSize read) {

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "picture/PictureReader.h"
-
 namespace {
 
 quint64 idOf(const PictureTiles::Key& key) {
@@ -17,8 +15,9 @@ quint64 idOf(const PictureTiles::Key& key) {
 
 }  // namespace
 
-PictureTiles::PictureTiles(QString path, QSize source, qint64 budget, QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_source(source) {
+PictureTiles::PictureTiles(QString path, QSize source, qint64 budget, PartReader reader,
+                           QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_source(source), m_reader(std::move(reader)) {
     setBudget(budget);
 }
 
@@ -82,14 +81,17 @@ void PictureTiles::want(const std::vector<Key>& keys, int level) {
     std::size_t i = 0;
     while (i < keys.size()) {
         const Key& first = keys[i];
-        if (m_held.contains(idOf(first)) || m_reading.contains(idOf(first))) {
+        const auto asked = [this](const Key& key) {
+            const quint64 id = idOf(key);
+            return m_held.contains(id) || m_reading.contains(id) || m_failed.contains(id);
+        };
+        if (asked(first)) {
             ++i;
             continue;
         }
         std::size_t j = i + 1;
         while (j < keys.size() && keys[j].level == first.level && keys[j].row == first.row &&
-               keys[j].column == keys[j - 1].column + 1 && !m_held.contains(idOf(keys[j])) &&
-               !m_reading.contains(idOf(keys[j]))) {
+               keys[j].column == keys[j - 1].column + 1 && !asked(keys[j])) {
             ++j;
         }
         for (std::size_t k = i; k < j; ++k) {
@@ -105,42 +107,42 @@ void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
         sourceRect({level, fromColumn, row}).united(sourceRect({level, toColumn, row}));
     const QSize scaled(int(std::ceil(double(part.width()) / (1 << level))),
                        int(std::ceil(double(part.height()) / (1 << level))));
-    QThreadPool::globalInstance()->start([path = m_path, part, scaled, level, row, fromColumn,
-                                          toColumn, alive = m_alive, drawn = m_drawnLevel,
-                                          guard = QPointer<PictureTiles>(this)] {
-        if (!alive->load()) {
-            return;
-        }
-        if (drawn->load() != level) {
-            // Zoomed on before this part's turn came: the tiles drawn now come sooner.
-            if (!guard) {
+    QThreadPool::globalInstance()->start(
+        [path = m_path, reader = m_reader, part, scaled, level, row, fromColumn, toColumn,
+         alive = m_alive, drawn = m_drawnLevel, guard = QPointer<PictureTiles>(this)] {
+            if (!alive->load()) {
+                return;
+            }
+            if (drawn->load() != level) {
+                // Zoomed on before this part's turn came: the tiles drawn now come sooner.
+                if (!guard) {
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    guard,
+                    [guard, level, row, fromColumn, toColumn] {
+                        if (guard) {
+                            guard->took(level, row, fromColumn, toColumn, QImage(), QString());
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            const PictureReader::Picture read = reader(path, part, scaled);
+            const QImage image = read.image;
+            const QString error = read.error;
+            if (!alive->load() || !guard) {
                 return;
             }
             QMetaObject::invokeMethod(
                 guard,
-                [guard, level, row, fromColumn, toColumn] {
+                [guard, level, row, fromColumn, toColumn, image, error] {
                     if (guard) {
-                        guard->took(level, row, fromColumn, toColumn, QImage(), QString());
+                        guard->took(level, row, fromColumn, toColumn, image, error);
                     }
                 },
                 Qt::QueuedConnection);
-            return;
-        }
-        const PictureReader::Picture read = PictureReader::readPart(path, part, scaled);
-        const QImage image = read.image;
-        const QString error = read.error;
-        if (!alive->load() || !guard) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, level, row, fromColumn, toColumn, image, error] {
-                if (guard) {
-                    guard->took(level, row, fromColumn, toColumn, image, error);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+        });
 }
 
 void PictureTiles::took(int level, int row, int fromColumn, int toColumn, const QImage& part,
@@ -150,6 +152,9 @@ void PictureTiles::took(int level, int row, int fromColumn, int toColumn, const 
     }
     if (part.isNull()) {
         if (!error.isEmpty()) {
+            for (int c = fromColumn; c <= toColumn; ++c) {
+                m_failed.insert(idOf({level, c, row}));
+            }
             emit failed(error);
         }
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+
+#include "picture/PictureReader.h"
 
 // The detail of a large picture where the map shows it, beyond the size the map holds it at: read
 // as tiles of 512 pixels at the level whose pixels match the screen's (level 0 the picture's
@@ -29,7 +32,11 @@ class PictureTiles : public QObject {
         bool operator==(const Key&) const = default;
     };
 
-    PictureTiles(QString path, QSize source, qint64 budget, QObject* parent = nullptr);
+    // How a part is read (PictureReader::readPart), on a pool thread.
+    using PartReader = std::function<PictureReader::Picture(const QString&, QRect, QSize)>;
+
+    PictureTiles(QString path, QSize source, qint64 budget, PartReader reader,
+                 QObject* parent = nullptr);
     ~PictureTiles() override;
 
     QSize source() const { return m_source; }
@@ -52,12 +59,14 @@ class PictureTiles : public QObject {
     // A new budget: the least recently drawn tiles go until the rest fit it.
     void setBudget(qint64 bytes);
     // Whether tiles asked for are still being read.
+    // A tile that could not be read is not asked for again: the file is not what it was.
     bool reading() const { return !m_reading.isEmpty(); }
 
   signals:
     // Tiles came: what shows them is drawn again.
     void arrived();
-    // A part of the picture could not be read; what is held already stays shown.
+    // A part of the picture could not be read; what is held already stays shown there, and
+    // those tiles are not read again.
     void failed(const QString& why);
 
   private:
@@ -67,10 +76,12 @@ class PictureTiles : public QObject {
 
     QString m_path;
     QSize m_source;
+    PartReader m_reader;
     QCache<quint64, QImage> m_held;  // by key, each costing its KiB
     qint64 m_budget = 0;
     qint64 m_inView = 0;  // the most the tiles in view can take
     QSet<quint64> m_reading;
+    QSet<quint64> m_failed;
     QSet<quint64> m_viewing;  // the tiles in view when last drawn
     // Cleared when this goes: a part still being read is then dropped.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
