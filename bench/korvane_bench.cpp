@@ -54,6 +54,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "LargeJpeg.h"
 #include "TestWorkbench.h"
 #include "TracePictures.h"
 #include "dialogs/DirList.h"
@@ -478,6 +479,19 @@ const QString& largeJpeg() {
         }
         const QString file = scratch().filePath(QStringLiteral("large.jpg"));
         picture.save(file, "JPEG", 80);
+        return file;
+    }();
+    return path;
+}
+
+// A JPEG of 40000 x 20000 pixels, as a scan of a campaign's map may be, larger than Qt could
+// encode in memory: written a row at a time, once.
+const QString& hugeJpeg() {
+    static const QString path = [] {
+        const QString file = scratch().filePath(QStringLiteral("huge.jpg"));
+        if (!writeLargeJpeg(file, {40000, 20000})) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        }
         return file;
     }();
     return path;
@@ -1599,6 +1613,92 @@ FIGURES(MapMemory) {
     }
 }
 
+// The map window over `picture` (none: no picture) zoomed in the most at its far corner, until
+// the tiles in view there are read and drawn: a run of the bench's own program
+// (--zoomed-in [PICTURE]), so that its peak memory is that alone.
+int zoomedIn(const QString& picture) {
+    Windows::showMap();
+    MapWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* m = qobject_cast<MapWindow*>(w)) {
+            window = m;
+        }
+    }
+    window->resize(1100, 700);
+    auto* view = window->findChild<MapView*>(QStringLiteral("mapView"));
+    if (!picture.isEmpty()) {
+        bool complete = false;
+        bool shown = false;
+        QObject::connect(window, &MapWindow::pictureShown, window, [&](bool ok) { shown = ok; });
+        QObject::connect(window, &MapWindow::pictureComplete, window, [&] { complete = true; });
+        window->setPicture(picture);
+        while (!complete) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        if (!shown) {
+            return 1;
+        }
+    }
+    while (view->zoom() < 64) {
+        view->zoomIn();
+    }
+    view->centerOn(639, 319);
+    view->viewport()->repaint();
+    if (auto* tiles = window->findChild<PictureTiles*>()) {
+        while (tiles->reading()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        view->viewport()->repaint();
+        // The far corner's own pixels.
+        const QSize source = tiles->source();
+        const PictureTiles::Key corner{0, (source.width() - 1) / PictureTiles::kTile,
+                                       (source.height() - 1) / PictureTiles::kTile};
+        if (tiles->tile(corner).isNull()) {
+            return 1;
+        }
+    } else if (!picture.isEmpty()) {
+        return 1;
+    }
+    // The windows gone before the application, and no read left running.
+    Windows::reset();
+    QThreadPool::globalInstance()->waitForDone();
+    return 0;
+}
+
+// Peak memory with the map over a 40000 x 20000 JPEG, zoomed in to the picture's own pixels
+// at its far corner, where a part costs the most to read: against the same run with no
+// picture, plus the picture as held (an eighth of its size, 4 bytes a pixel) and the tiles'
+// whole budget.
+FIGURES(MapMemoryZoomed) {
+    const QString here = scratch().path();
+    const QString picture = hugeJpeg();
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const double heldKiB = 5000.0 * 2500 * 4 / 1024;
+    const double budgetKiB = double(PictureLayer::kTilesMiB) * 1024;
+    const int rounds = g_quick ? 2 : 5;
+    std::vector<double> ours, floors, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const long without = peakKiBOf(here, self, {QStringLiteral("--zoomed-in")});
+        const long with = peakKiBOf(here, self, {QStringLiteral("--zoomed-in"), picture});
+        if (without < 0 || with < 0) {
+            std::fprintf(stderr, "the map zoomed in over %s did not end well\n",
+                         qPrintable(picture));
+            return;
+        }
+        ours.push_back(double(with));
+        floors.push_back(double(without) + heldKiB + budgetKiB);
+        ratios.push_back(ours.back() / floors.back());
+    }
+    Figure figure{
+        "peak memory with the map window over a 40000 x 20000 JPEG, zoomed in to its "
+        "own pixels at its far corner",
+        "the same with no picture, plus the picture as held (5000 x 2500) and the "
+        "tiles' budget (256 MiB)",
+        1.0};
+    figure.unit = "KiB";
+    record(std::move(figure), ours, floors, ratios);
+}
+
 FIGURES(Commands) {
     const QString here = scratch().path();
     scratchFile(QStringLiteral("a.dat"), sampleArea());
@@ -1791,6 +1891,9 @@ int main(int argc, char** argv) {
     QApplication app(keptCount, kept.data());
     if (keptCount == 3 && std::strcmp(kept[1], "--save-once") == 0) {  // for counting system calls
         return FrontLineFile::save(fullTable(), QString::fromLocal8Bit(kept[2])) ? 0 : 1;
+    }
+    if (keptCount >= 2 && std::strcmp(kept[1], "--zoomed-in") == 0) {  // for its peak memory
+        return zoomedIn(keptCount == 3 ? QString::fromLocal8Bit(kept[2]) : QString());
     }
     benchmark::Initialize(&keptCount, kept.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,26 @@ TEST(PictureReader, APictureTooLargeIsReadAtTheFirstHalvingThatFits) {
     }
 }
 
+TEST(PictureReader, AJpegIsShownFirstSmallerOnlyWhereThatDecodesSooner) {
+    const struct {
+        QSize source;
+        bool scaledParts;
+        QSize largest;
+        bool sooner;
+    } cases[] = {
+        {{15000, 7500}, true, PictureReader::kLargest, true},    // an eighth, then a half
+        {{8192, 4096}, true, PictureReader::kLargest, true},     // a quarter, then whole
+        {{40000, 20000}, true, PictureReader::kLargest, false},  // held at an eighth already
+        {{2048, 1024}, true, PictureReader::kLargest, false},    // whole either way
+        {{4096, 2048}, true, {1024, 512}, false},                // held smaller than shown first
+        {{15000, 7500}, false, PictureReader::kLargest, false},  // decoded whole: read once
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureReader::showsSoonerScaled({c.source, c.scaledParts}, c.largest), c.sooner)
+            << c.source.width() << " held at most " << c.largest.width();
+    }
+}
+
 TEST(PictureReader, ALargeJpegIsReadHalvedWithoutAWarningAndLeavesQtsLimitAsItWas) {
     // 15000 x 7500 pixels decode to 430 MB whole, more than Qt's limit lets one read.
     const QByteArray jpeg = halvesJpeg({15000, 7500});

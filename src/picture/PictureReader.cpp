@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -165,9 +166,25 @@ Picture readPart(const QString& path, QRect clip, QSize size) {
     return out;
 }
 
+namespace {
+
+// The fraction of its size a JPEG decodes at for a read at `size`: a half, a quarter or an
+// eighth, the smallest that still gives at least as many pixels, as Qt's JPEG reader picks it;
+// it scales the rest of the way.
+int decodedFraction(QSize source, QSize size) {
+    const int fraction = std::min(source.width() / std::max(size.width(), 1),
+                                  source.height() / std::max(size.height(), 1));
+    return fraction >= 8 ? 8 : fraction >= 4 ? 4 : fraction >= 2 ? 2 : 1;
+}
+
+}  // namespace
+
 bool showsSoonerScaled(const Header& header, QSize largest) {
+    // A picture so large that even its size as held decodes at an eighth is read once: the
+    // first size would decode at that eighth too, as long.
     return header.scaledParts &&
-           readSize(header.source, kFirst).width() < readSize(header.source, largest).width();
+           decodedFraction(header.source, readSize(header.source, kFirst)) >
+               decodedFraction(header.source, readSize(header.source, largest));
 }
 
 QSize sizeOf(const QString& path) {

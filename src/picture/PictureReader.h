@@ -38,7 +38,8 @@ struct Header {
 };
 Header headerOf(const QString& path);
 // Whether a picture is shown first at kFirst, then read again at `largest`: a JPEG decodes at
-// half, a quarter or an eighth of its size directly, many times sooner than whole. Other
+// half, a quarter or an eighth of its size directly, many times sooner than whole, and its
+// first size sooner where it decodes at a smaller fraction than the size it is held at. Other
 // formats decode whole before any scaling, and are read once.
 bool showsSoonerScaled(const Header& header, QSize largest = kLargest);
 // The part `clip` of the picture (its own pixels) read at `size`, as 32-bit RGB; a null image
