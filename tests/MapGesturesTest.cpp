@@ -773,95 +773,106 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
             row[x] = x >= 2048 ? ramp(x, y) : x / 2 % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         }
     }
-    ASSERT_TRUE(picture.save(path("stripes.jpg"), "JPEG", 95));
     ASSERT_NO_FATAL_FAILURE(openMap());
-    ASSERT_TRUE(showPicture(path("stripes.jpg")));
-    // The picture alone: whole, and with no grid over it.
-    control<QSlider>(map(), "mapOpacity")->setValue(100);
     control<QAction>(map(), "showGrid")->setChecked(false);
-    PictureTiles* tiles = map()->findChild<PictureTiles*>();
-    ASSERT_NE(tiles, nullptr);
-    // Drawn, the tiles it asks for read, and drawn again with them.
-    const auto shown = [tiles] {
-        view()->viewport()->grab();
-        EXPECT_TRUE(waitUntil([tiles] { return !tiles->reading(); }));
-        return view()->viewport()->grab().toImage();
-    };
-    // How far apart in grey the pixels of a row across the middle of the view lie.
-    const auto contrast = [](const QImage& image) {
-        int darkest = 255;
-        int lightest = 0;
-        const int y = image.height() / 2;
-        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
-            const int grey = qGray(image.pixel(x, y));
-            darkest = std::min(darkest, grey);
-            lightest = std::max(lightest, grey);
-        }
-        return lightest - darkest;
-    };
-    // The ramp's pixels shown where the picture's own pixels lie: a tile drawn in another's place
-    // would be 64 or more off in red.
-    const auto misplaced = [&](const QImage& image) {
-        QTransform toPicture;
-        for (QGraphicsItem* item : view()->scene()->items()) {
-            if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-                toPicture = p->sceneTransform().inverted() *
-                            QTransform::fromScale(4096.0 / p->pixmap().width(),
-                                                  2048.0 / p->pixmap().height());
+    // A JPEG reads its tiles from itself; a PNG decodes whole whatever is asked, and is cut into
+    // tiles once.
+    for (const char* format : {"JPEG", "PNG"}) {
+        SCOPED_TRACE(format);
+        const QString file =
+            path(QStringLiteral("stripes.") + QString::fromLatin1(format).toLower());
+        ASSERT_TRUE(picture.save(file, format, 95));
+        control<QAction>(map(), "fitMap")->trigger();
+        QSignalSpy complete(map(), &MapWindow::pictureComplete);
+        ASSERT_TRUE(showPicture(file));
+        ASSERT_TRUE(waitUntil([&] { return !complete.isEmpty(); }));
+        // The picture alone: whole, and with no grid over it.
+        control<QSlider>(map(), "mapOpacity")->setValue(100);
+        PictureTiles* tiles = map()->findChild<PictureTiles*>();
+        ASSERT_NE(tiles, nullptr);
+        // Drawn, the tiles it asks for read, and drawn again with them.
+        const auto shown = [tiles] {
+            view()->viewport()->grab();
+            EXPECT_TRUE(waitUntil([tiles] { return !tiles->reading(); }));
+            return view()->viewport()->grab().toImage();
+        };
+        // How far apart in grey the pixels of a row across the middle of the view lie.
+        const auto contrast = [](const QImage& image) {
+            int darkest = 255;
+            int lightest = 0;
+            const int y = image.height() / 2;
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+                const int grey = qGray(image.pixel(x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
             }
-        }
-        QStringList off;
-        for (int i = 1; i < 6; ++i) {
-            for (int j = 1; j < 6; ++j) {
-                const QPoint at(image.width() * i / 6, image.height() * j / 6);
-                const QPointF source = toPicture.map(view()->mapToScene(at));
-                if (source.x() < 2100 || source.x() > 4090 || source.y() < 4 || source.y() > 2044) {
-                    continue;
-                }
-                const QRgb want = ramp(source.x(), source.y());
-                const QRgb got = image.pixel(at);
-                if (std::abs(qRed(got) - qRed(want)) > 12 ||
-                    std::abs(qGreen(got) - qGreen(want)) > 12) {
-                    off << QStringLiteral("(%1, %2)").arg(source.x()).arg(source.y());
+            return lightest - darkest;
+        };
+        // The ramp's pixels shown where the picture's own pixels lie: a tile drawn in another's
+        // place would be 64 or more off in red.
+        const auto misplaced = [&](const QImage& image) {
+            QTransform toPicture;
+            for (QGraphicsItem* item : view()->scene()->items()) {
+                if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+                    toPicture = p->sceneTransform().inverted() *
+                                QTransform::fromScale(4096.0 / p->pixmap().width(),
+                                                      2048.0 / p->pixmap().height());
                 }
             }
+            QStringList off;
+            for (int i = 1; i < 6; ++i) {
+                for (int j = 1; j < 6; ++j) {
+                    const QPoint at(image.width() * i / 6, image.height() * j / 6);
+                    const QPointF source = toPicture.map(view()->mapToScene(at));
+                    if (source.x() < 2100 || source.x() > 4090 || source.y() < 4 ||
+                        source.y() > 2044) {
+                        continue;
+                    }
+                    const QRgb want = ramp(source.x(), source.y());
+                    const QRgb got = image.pixel(at);
+                    if (std::abs(qRed(got) - qRed(want)) > 12 ||
+                        std::abs(qGreen(got) - qGreen(want)) > 12) {
+                        off << QStringLiteral("(%1, %2)").arg(source.x()).arg(source.y());
+                    }
+                }
+            }
+            return off;
+        };
+        EXPECT_LT(contrast(shown()), 60) << "the whole map shows the held picture alone";
+        EXPECT_EQ(tiles->heldBytes(), 0);
+        // At 2, tiles of half the picture's pixels; at 16, of its own.
+        for (const double zoom : {2.0, 16.0}) {
+            while (view()->zoom() < zoom) {
+                control<QAction>(map(), "zoomIn")->trigger();
+            }
+            view()->centerOn(480, 160);
+            EXPECT_EQ(misplaced(shown()), QStringList()) << "at zoom " << view()->zoom();
         }
-        return off;
-    };
-    EXPECT_LT(contrast(shown()), 60) << "the whole map shows the held picture alone";
-    EXPECT_EQ(tiles->heldBytes(), 0);
-    // At 2, tiles of half the picture's pixels; at 16, of its own.
-    for (const double zoom : {2.0, 16.0}) {
-        while (view()->zoom() < zoom) {
+        EXPECT_GT(tiles->heldBytes(), 0);
+        view()->centerOn(40, 20);
+        EXPECT_GT(contrast(shown()), 150);
+        // A long wander over the picture and through the zooms: never more tiles than the budget.
+        std::mt19937 random(20270103);
+        for (int step = 0; step < 40; ++step) {
+            if (step % 7 == 0) {
+                control<QAction>(map(), random() % 2 ? "zoomIn" : "zoomOut")->trigger();
+            }
+            view()->centerOn(double(random() % 640), double(random() % 320));
+            view()->grab();
+            QTest::qWait(5);
+            ASSERT_LE(tiles->heldBytes(), tiles->budget()) << "at step " << step;
+        }
+        EXPECT_EQ(tiles->budget(), 8 << 20);
+        // A budget smaller than the tiles in view still shows them all: they are not put out by
+        // each other, to be read again without end.
+        tiles->setBudget(1 << 20);
+        while (view()->zoom() < 16) {
             control<QAction>(map(), "zoomIn")->trigger();
         }
-        view()->centerOn(480, 160);
-        EXPECT_EQ(misplaced(shown()), QStringList()) << "at zoom " << view()->zoom();
+        view()->centerOn(40, 20);
+        EXPECT_GT(contrast(shown()), 150);
+        EXPECT_FALSE(tiles->reading());
     }
-    EXPECT_GT(tiles->heldBytes(), 0);
-    view()->centerOn(40, 20);
-    EXPECT_GT(contrast(shown()), 150);
-    // A long wander over the picture and through the zooms: never more tiles than the budget.
-    std::mt19937 random(20270103);
-    for (int step = 0; step < 40; ++step) {
-        if (step % 7 == 0) {
-            control<QAction>(map(), random() % 2 ? "zoomIn" : "zoomOut")->trigger();
-        }
-        view()->centerOn(double(random() % 640), double(random() % 320));
-        view()->grab();
-        QTest::qWait(5);
-        ASSERT_LE(tiles->heldBytes(), tiles->budget()) << "at step " << step;
-    }
-    EXPECT_EQ(tiles->budget(), 8 << 20);
-    // A budget smaller than the tiles in view still shows them all: they are not put out by
-    // each other, to be read again without end.
-    tiles->setBudget(1 << 20);
-    while (view()->zoom() < 16) {
-        control<QAction>(map(), "zoomIn")->trigger();
-    }
-    view()->centerOn(40, 20);
-    EXPECT_GT(contrast(shown()), 150);
-    EXPECT_FALSE(tiles->reading());
     QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
         .remove(QStringLiteral("map/pictureTilesMiB"));
 }

@@ -1,10 +1,16 @@
 // Pictures of the map read at the size they are needed, whatever their size and Qt's limits.
+#include <vector>
+
+#include <QDirIterator>
+#include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "TestPictures.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureTileFile.h"
 
 TEST(PictureReader, APictureTooLargeIsReadAtTheFirstHalvingThatFits) {
     const struct {
@@ -79,4 +85,49 @@ TEST(PictureReader, WhatIsNoPictureSaysWhy) {
         EXPECT_TRUE(picture.image.isNull()) << bytes.toStdString();
         EXPECT_FALSE(picture.error.isEmpty());
     }
+}
+
+TEST(PictureTileFile, APartReadFromItsTilesIsThatPartOfTheLevelItsSizeAsksFor) {
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    // Each pixel tells its place.
+    QImage picture(1300, 700, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x & 255, y & 255, (x >> 8) * 16 + (y >> 8)));
+        }
+    }
+    const std::vector<QImage> levels = PictureTileFile::halvings(picture, 2);
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[1].size(), QSize(650, 350));
+    EXPECT_EQ(levels[2].size(), QSize(325, 175));  // halves round up
+    const PictureTileFile::Made made = PictureTileFile::make(levels);
+    ASSERT_NE(made.file, nullptr) << made.error.toStdString();
+    // Kept with no name: nothing is left in the cache folder, whatever becomes of the program.
+    QDirIterator left(cache.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+    const struct {
+        QRect clip;
+        QSize size;
+        int level;
+    } cases[] = {
+        {{512, 0, 512, 512}, {512, 512}, 0},     // a tile of the picture's own pixels
+        {{1024, 512, 276, 188}, {276, 188}, 0},  // the corner, short of a whole tile
+        {{0, 0, 1024, 700}, {512, 350}, 1},      // two tiles of half the pixels
+        {{1024, 0, 276, 700}, {138, 350}, 1},    // the right edge at half
+    };
+    for (const auto& c : cases) {
+        const QRect at(c.clip.topLeft() / (1 << c.level), c.size);
+        const PictureReader::Picture part = made.file->readPart(c.clip, c.size);
+        EXPECT_EQ(part.image, levels[std::size_t(c.level)].copy(at))
+            << c.clip.x() << "," << c.clip.y() << " at level " << c.level;
+    }
+    // Where no cache folder can be made, why.
+    QFile blocking(cache.filePath("file"));
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.filePath("file")));
+    const PictureTileFile::Made none = PictureTileFile::make(levels);
+    EXPECT_EQ(none.file, nullptr);
+    EXPECT_EQ(none.error, "there is no cache folder to keep them in");
+    qunsetenv("XDG_CACHE_HOME");
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -21,12 +22,43 @@
 #include "frontline/TypedPath.h"
 #include "map/PictureItem.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureTileFile.h"
 #include "picture/PictureTiles.h"
 #include "session/Session.h"
 #include "ui/CancelFirstQuestion.h"
 #include "ui/ErrorBox.h"
 
 namespace {
+
+// How many halvings, rounded up, make a picture of `source` pixels the size it is held at, at
+// most `largest`: none when it is held whole.
+int halvingsTo(QSize source, QSize largest) {
+    const QSize held = PictureReader::readSize(source, largest);
+    int count = 0;
+    while (count < 30 &&
+           QSize(int(std::ceil(std::ldexp(double(source.width()), -count))),
+                 int(std::ceil(std::ldexp(double(source.height()), -count)))) != held) {
+        ++count;
+    }
+    return count < 30 ? count : 0;
+}
+
+// What a reading thread found, handed to the layer on its own thread; dropped if the layer is
+// gone by then.
+template <typename Then>
+void onLayersThread(const QPointer<PictureLayer>& guard, Then then) {
+    if (!guard) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        guard.data(),
+        [guard, then = std::move(then)] {
+            if (guard) {
+                then(guard.data());
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 // Opacity steps that follow each other are one step of the history.
 constexpr int kOpacityMerge = 100;
@@ -78,39 +110,80 @@ void PictureLayer::read(const QString& path, bool chosen) {
         // A JPEG shown first at a fraction of its size, at once; its detail follows.
         const PictureReader::Header header = PictureReader::headerOf(path);
         const bool sooner = PictureReader::showsSoonerScaled(header, heldAtMost);
-        PictureReader::Picture picture =
-            readFile(path, sooner ? PictureReader::kFirst : heldAtMost);
-        if (!guard) {
-            return;
+        // A picture of a format that decodes whole whatever is asked of it, larger than it is
+        // held: decoded once, halved to the size held, its detail then kept as tiles.
+        const int halvings =
+            header.scaledParts || !header.upright ? 0 : halvingsTo(header.source, heldAtMost);
+        std::vector<QImage> levels;
+        PictureReader::Picture picture;
+        if (halvings > 0) {
+            picture = readFile(path, header.source);
+            if (!picture.image.isNull()) {
+                levels = PictureTileFile::halvings(std::move(picture.image), halvings);
+                picture.image = levels.back();
+            }
+        } else {
+            picture = readFile(path, sooner ? PictureReader::kFirst : heldAtMost);
         }
-        const Read read{.detailFollows = sooner && !picture.image.isNull(),
+        const Read read{.detailFollows = (sooner || !levels.empty()) && !picture.image.isNull(),
                         .scaledParts = header.scaledParts};
-        // Back on the window's thread; dropped if the layer is gone by then.
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, request, path, chosen, picture, read] {
-                if (guard) {
-                    guard->m_source =
-                        picture.source.isValid() ? picture.source : picture.image.size();
-                    guard->arrived(request, path, chosen, picture.image, picture.error, read);
-                }
-            },
-            Qt::QueuedConnection);
-        if (!read.detailFollows || latest->load() != request) {
+        onLayersThread(guard, [request, path, chosen, picture, read](PictureLayer* layer) {
+            layer->m_source = picture.source.isValid() ? picture.source : picture.image.size();
+            layer->arrived(request, path, chosen, picture.image, picture.error, read);
+        });
+        if (!guard || !read.detailFollows || latest->load() != request) {
             return;  // read whole already, or another picture is wanted now
         }
-        PictureReader::Picture whole = readFile(path, heldAtMost);
-        if (!guard) {
+        if (!levels.empty()) {
+            const PictureTileFile::Made made = PictureTileFile::make(levels);
+            onLayersThread(guard, [request, path, made](PictureLayer* layer) {
+                layer->kept(request, path, made.file, made.error);
+            });
             return;
         }
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, request, path, whole] {
-                if (guard) {
-                    guard->detailed(request, path, whole.image, whole.error);
-                }
-            },
-            Qt::QueuedConnection);
+        const PictureReader::Picture whole = readFile(path, heldAtMost);
+        onLayersThread(guard, [request, path, whole](PictureLayer* layer) {
+            layer->detailed(request, path, whole.image, whole.error);
+        });
+    });
+}
+
+void PictureLayer::kept(int request, const QString& path,
+                        const std::shared_ptr<const PictureTileFile>& file, const QString& error) {
+    if (request != m_request || path != m_path || !m_item) {
+        return;  // another picture is shown or wanted now
+    }
+    if (file) {
+        addTiles(
+            [file](const QString&, QRect clip, QSize size) { return file->readPart(clip, size); });
+    } else {
+        emit status(
+            shownAt(path) +
+            QStringLiteral(": its detail could not be kept for zooming in: %1.").arg(error));
+    }
+    emit complete();
+}
+
+QString PictureLayer::shownAt(const QString& path) const {
+    return QStringLiteral("%1 is shown at %2 × %3 pixels of its %4 × %5")
+        .arg(FrontLineFile::quotedName(path))
+        .arg(m_decoded.width())
+        .arg(m_decoded.height())
+        .arg(m_source.width())
+        .arg(m_source.height());
+}
+
+void PictureLayer::addTiles(PictureTiles::PartReader reader) {
+    const qint64 budget = QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
+                              .value(QStringLiteral("map/pictureTilesMiB"), kTilesMiB)
+                              .toLongLong();
+    m_tiles = new PictureTiles(m_path, m_source, std::max<qint64>(budget, 1) << 20,
+                               std::move(reader), this);
+    static_cast<PictureItem*>(m_item)->setTiles(m_tiles);
+    connect(m_tiles, &PictureTiles::arrived, this, &PictureLayer::changed);
+    connect(m_tiles, &PictureTiles::failed, this, [this, path = m_path](const QString& why) {
+        emit status(QStringLiteral("A part of %1 could not be read: %2.")
+                        .arg(FrontLineFile::quotedName(path), why));
     });
 }
 
@@ -120,14 +193,8 @@ void PictureLayer::detailed(int request, const QString& path, const QImage& imag
         return;  // another picture is shown or wanted now
     }
     if (image.isNull()) {
-        emit status(QStringLiteral("%1 is shown at %2 × %3 pixels of its %4 × %5: the rest of "
-                                   "its detail could not be read: %6.")
-                        .arg(FrontLineFile::quotedName(path))
-                        .arg(m_decoded.width())
-                        .arg(m_decoded.height())
-                        .arg(m_source.width())
-                        .arg(m_source.height())
-                        .arg(error));
+        emit status(shownAt(path) +
+                    QStringLiteral(": the rest of its detail could not be read: %1.").arg(error));
         // Its parts would fail alike, each time the view moves.
         delete m_tiles;
         m_tiles = nullptr;
@@ -176,23 +243,13 @@ void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage
     m_decoded = image.size();
     // Handed over, not copied: a large picture is held once. Where it is held at fewer pixels
     // than its own, a JPEG's detail comes as tiles where the map shows it: a JPEG reads a part
-    // of itself at a scale directly.
+    // of itself at a scale directly. Another format's comes once it is cut (kept).
     const bool tiled = image.size() != m_source && read.scaledParts;
     auto* item = new PictureItem(QPixmap::fromImage(std::move(image)));
     m_scene.addItem(item);
     m_item = item;
     if (tiled) {
-        const qint64 budget = QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
-                                  .value(QStringLiteral("map/pictureTilesMiB"), kTilesMiB)
-                                  .toLongLong();
-        m_tiles = new PictureTiles(path, m_source, std::max<qint64>(budget, 1) << 20,
-                                   s_readers.part, this);
-        item->setTiles(m_tiles);
-        connect(m_tiles, &PictureTiles::arrived, this, &PictureLayer::changed);
-        connect(m_tiles, &PictureTiles::failed, this, [this, path](const QString& why) {
-            emit status(QStringLiteral("A part of %1 could not be read: %2.")
-                            .arg(FrontLineFile::quotedName(path), why));
-        });
+        addTiles(s_readers.part);
     }
     m_item->setTransformationMode(Qt::SmoothTransformation);
     m_item->setZValue(0);

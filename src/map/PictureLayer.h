@@ -15,6 +15,7 @@
 #include "picture/PictureReader.h"
 #include "picture/PictureTiles.h"
 
+class PictureTileFile;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
@@ -103,6 +104,13 @@ class PictureLayer : public QObject {
                  Read read);
     // The picture, its tiles and its path gone.
     void dropPicture();
+    // The detail of a picture decoded whole once, kept as tiles to zoom into (or why not).
+    void kept(int request, const QString& path, const std::shared_ptr<const PictureTileFile>& file,
+              const QString& error);
+    // "<picture> is shown at W × H pixels of its W × H", of the picture shown at a fraction.
+    QString shownAt(const QString& path) const;
+    // The picture shown given its tiles, read by `reader`.
+    void addTiles(PictureTiles::PartReader reader);
     // The picture shown first at a fraction of its size, read at its full size now.
     void detailed(int request, const QString& path, const QImage& image, const QString& error);
     // Where the picture lies when the map gives no place: its world file's, else fitted.

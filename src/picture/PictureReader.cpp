@@ -138,8 +138,9 @@ Header headerOf(const QString& path) {
     header.source = reader.size();
     // Named as the suffix hinted it when the content agrees.
     const QByteArray format = reader.format();
-    header.scaledParts = header.source.isValid() && (format == "jpeg" || format == "jpg") &&
-                         reader.transformation() == QImageIOHandler::TransformationNone;
+    header.upright = reader.transformation() == QImageIOHandler::TransformationNone;
+    header.scaledParts =
+        header.source.isValid() && (format == "jpeg" || format == "jpg") && header.upright;
     return header;
 }
 

@@ -35,6 +35,7 @@ Picture readFile(const QString& path, QSize largest = kLargest);
 struct Header {
     QSize source;  // invalid when it is no picture that can be read
     bool scaledParts = false;
+    bool upright = false;  // stored as it is shown, with no turn of its own to apply
 };
 Header headerOf(const QString& path);
 // Whether a picture is shown first at kFirst, then read again at `largest`: a JPEG decodes at
