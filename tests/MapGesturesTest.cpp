@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -776,12 +777,28 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
     ASSERT_NO_FATAL_FAILURE(openMap());
     control<QAction>(map(), "showGrid")->setChecked(false);
     // A JPEG reads its tiles from itself; a PNG decodes whole whatever is asked, and is cut into
-    // tiles once.
-    for (const char* format : {"JPEG", "PNG"}) {
-        SCOPED_TRACE(format);
-        const QString file =
-            path(QStringLiteral("stripes.") + QString::fromLatin1(format).toLower());
-        ASSERT_TRUE(picture.save(file, format, 95));
+    // tiles once, as is a JPEG stored turned a quarter the other way, whose parts are of its
+    // pixels as stored.
+    const auto encoded = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format, 95);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"stripes.jpg", encoded(picture, "JPEG")},
+        {"stripes.png", encoded(picture, "PNG")},
+        {"turned.jpg",
+         withOrientation(encoded(picture.transformed(QTransform().rotate(-90)), "JPEG"), 6)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        write(f.name, f.bytes);
+        const QString file = path(f.name);
         control<QAction>(map(), "fitMap")->trigger();
         QSignalSpy complete(map(), &MapWindow::pictureComplete);
         ASSERT_TRUE(showPicture(file));
@@ -789,7 +806,8 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
         // The picture alone: whole, and with no grid over it.
         control<QSlider>(map(), "mapOpacity")->setValue(100);
         PictureTiles* tiles = map()->findChild<PictureTiles*>();
-        ASSERT_NE(tiles, nullptr);
+        ASSERT_NE(tiles, nullptr)
+            << control<ElidedLabel>(map(), "mapPlace")->fullText().toStdString();
         // Drawn, the tiles it asks for read, and drawn again with them.
         const auto shown = [tiles] {
             view()->viewport()->grab();

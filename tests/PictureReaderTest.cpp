@@ -64,6 +64,40 @@ TEST(PictureReader, ALargeJpegIsReadHalvedWithoutAWarningAndLeavesQtsLimitAsItWa
     EXPECT_EQ(warnings.seen(), QStringList());
 }
 
+TEST(PictureReader, AJpegTurnedByItsOwnOrientationIsSizedAndReadAsItIsShown) {
+    // Stored 400 x 200 with a dark band at its left; shown turned a quarter clockwise, 200 x 400
+    // with the band at its top.
+    QImage stored(400, 200, QImage::Format_RGB32);
+    stored.fill(qRgb(230, 230, 230));
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            stored.setPixel(x, y, qRgb(20, 20, 20));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(stored.save(&buffer, "JPEG"));
+    const QTemporaryDir folder;
+    QFile file(folder.filePath("turned.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(withOrientation(jpeg, 6));
+    file.close();
+    const QString path = file.fileName();
+    EXPECT_EQ(PictureReader::sizeOf(path), QSize(200, 400));
+    const PictureReader::Header header = PictureReader::headerOf(path);
+    EXPECT_EQ(header.source, QSize(200, 400));
+    EXPECT_FALSE(header.scaledParts);  // its parts would be of the pixels as stored
+    for (const QSize largest : {PictureReader::kLargest, QSize(100, 100)}) {
+        const PictureReader::Picture picture = PictureReader::readFile(path, largest);
+        EXPECT_EQ(picture.source, QSize(200, 400));
+        const QSize read = PictureReader::readSize({200, 400}, largest);
+        ASSERT_EQ(picture.image.size(), read) << largest.width();
+        EXPECT_TRUE(isDark(picture.image.pixel(read.width() / 2, read.height() / 20)));
+        EXPECT_TRUE(isLight(picture.image.pixel(read.width() / 2, read.height() / 2)));
+    }
+}
+
 TEST(PictureReader, AFormatThatCannotScaleWhileDecodingIsScaledAfter) {
     QImage png(300, 120, QImage::Format_RGB32);
     png.fill(qRgb(0, 128, 0));

@@ -25,6 +25,16 @@ inline QByteArray halvesJpeg(QSize size) {
     return bytes;
 }
 
+// A JPEG's bytes with an EXIF orientation put in after its start: 6 says it is shown turned a
+// quarter clockwise from how it is stored, as a camera held upright writes it.
+inline QByteArray withOrientation(const QByteArray& jpeg, char orientation) {
+    // APP1: "Exif", a big-endian TIFF header, one entry (0x0112, a short), no next entry.
+    const char app1[] = {'\xFF', '\xE1', 0, 34, 'E', 'x',         'i', 'f', 0, 0,    'M', 'M',
+                         0,      42,     0, 0,  0,   8,           0,   1,   1, 0x12, 0,   3,
+                         0,      0,      0, 1,  0,   orientation, 0,   0,   0, 0,    0,   0};
+    return jpeg.left(2) + QByteArray(app1, sizeof app1) + jpeg.mid(2);
+}
+
 inline bool isDark(QRgb c) {
     return qGray(c) < 80;
 }

@@ -110,10 +110,10 @@ void PictureLayer::read(const QString& path, bool chosen) {
         // A JPEG shown first at a fraction of its size, at once; its detail follows.
         const PictureReader::Header header = PictureReader::headerOf(path);
         const bool sooner = PictureReader::showsSoonerScaled(header, heldAtMost);
-        // A picture of a format that decodes whole whatever is asked of it, larger than it is
-        // held: decoded once, halved to the size held, its detail then kept as tiles.
-        const int halvings =
-            header.scaledParts || !header.upright ? 0 : halvingsTo(header.source, heldAtMost);
+        // A picture of a format that decodes whole whatever is asked of it (or a JPEG turned by
+        // its own orientation, whose parts are of the pixels as stored), larger than it is held:
+        // decoded once, turned, halved to the size held, its detail then kept as tiles.
+        const int halvings = header.scaledParts ? 0 : halvingsTo(header.source, heldAtMost);
         std::vector<QImage> levels;
         PictureReader::Picture picture;
         if (halvings > 0) {

@@ -44,17 +44,30 @@ QString whyNot(const QImageReader& reader) {
 // Qt's allocation limit is one for the whole program: one read at a time raises and restores it.
 std::mutex g_limit;
 
+// Whether the picture is turned a quarter round as it is shown (a JPEG's EXIF orientation), so
+// that what its header says across is down as shown.
+bool turnsAQuarter(const QImageReader& reader) {
+    return reader.autoTransform() &&
+           reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// The picture's size as it is shown, its own turn applied.
+QSize shownSize(const QImageReader& reader) {
+    return turnsAQuarter(reader) ? reader.size().transposed() : reader.size();
+}
+
 Picture read(QImageReader& reader, QSize largest) {
     reader.setAutoTransform(true);
     Picture out;
-    out.source = reader.size();
+    out.source = shownSize(reader);
     if (!out.source.isValid()) {
         out.error = whyNot(reader);
         return out;
     }
     const QSize size = readSize(out.source, largest);
     if (size != out.source) {
-        reader.setScaledSize(size);
+        // Scaled as stored, then turned.
+        reader.setScaledSize(turnsAQuarter(reader) ? size.transposed() : size);
     }
     // Enough for the whole picture at eight bytes a pixel, the most a format decodes to before
     // scaling; a format that scales while decoding allocates only what it reads.
@@ -135,12 +148,11 @@ Header headerOf(const QString& path) {
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    header.source = reader.size();
+    header.source = shownSize(reader);
     // Named as the suffix hinted it when the content agrees.
     const QByteArray format = reader.format();
-    header.upright = reader.transformation() == QImageIOHandler::TransformationNone;
-    header.scaledParts =
-        header.source.isValid() && (format == "jpeg" || format == "jpg") && header.upright;
+    header.scaledParts = header.source.isValid() && (format == "jpeg" || format == "jpg") &&
+                         reader.transformation() == QImageIOHandler::TransformationNone;
     return header;
 }
 
@@ -196,7 +208,7 @@ QSize sizeOf(const QString& path) {
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    return reader.size();
+    return shownSize(reader);
 }
 
 bool isPicture(const QString& path) {

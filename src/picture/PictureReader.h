@@ -18,7 +18,7 @@ namespace PictureReader {
 
 struct Picture {
     QImage image;   // null when it could not be read
-    QSize source;   // the picture's own size, before any scaling
+    QSize source;   // the picture's own size as shown (its own turn applied), before any scaling
     QString error;  // why it could not be read
 };
 
@@ -35,7 +35,6 @@ Picture readFile(const QString& path, QSize largest = kLargest);
 struct Header {
     QSize source;  // invalid when it is no picture that can be read
     bool scaledParts = false;
-    bool upright = false;  // stored as it is shown, with no turn of its own to apply
 };
 Header headerOf(const QString& path);
 // Whether a picture is shown first at kFirst, then read again at `largest`: a JPEG decodes at
