@@ -75,6 +75,7 @@
 #include "map/MapWindow.h"
 #include "map/PictureLayer.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureThreads.h"
 #include "picture/PictureTiles.h"
 #include "picture/PictureTrace.h"
 #include "preview/Form2.h"
@@ -747,7 +748,7 @@ FIGURES(MapEditing) {
         delete window;
         QApplication::processEvents();
         // A JPEG's detail, still being read for the window gone: not part of the opening.
-        untimed([] { QThreadPool::globalInstance()->waitForDone(); });
+        untimed([] { pictureThreads().waitForDone(); });
     };
     // `readAt` the size the map reads it at (invalid: whole), shown as wide as the map area.
     const auto openPlain = [](const QString& over, QSize readAt, double scale) {
@@ -1661,7 +1662,7 @@ int zoomedIn(const QString& picture) {
     }
     // The windows gone before the application, and no read left running.
     Windows::reset();
-    QThreadPool::globalInstance()->waitForDone();
+    pictureThreads().waitForDone();
     return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "frontline/RuntimeFolder.h"
 #include "map/MapWindow.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureThreads.h"
 
 namespace {
 
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     bench.reset();
     // A picture still decoding is left behind: the program ends now, not when it is done.
-    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+        pictureThreads().activeThreadCount() > 0) {
         std::fflush(nullptr);
         ::_exit(status);
     }

@@ -15,13 +15,13 @@
 #include <QGraphicsScene>
 #include <QPointer>
 #include <QSettings>
-#include <QThreadPool>
 
 #include "frontline/FileName.h"
 #include "frontline/FrontLineFile.h"
 #include "frontline/TypedPath.h"
 #include "map/PictureItem.h"
 #include "picture/PictureReader.h"
+#include "picture/PictureThreads.h"
 #include "picture/PictureTileFile.h"
 #include "picture/PictureTiles.h"
 #include "session/Session.h"
@@ -104,9 +104,9 @@ void PictureLayer::read(const QString& path, bool chosen) {
     m_reading = chosen ? QString() : path;
     m_readingChosen = false;
     emit status(QStringLiteral("reading %1 ...").arg(nameOf(path)));
-    QThreadPool::globalInstance()->start([request, path, chosen, heldAtMost = s_heldAtMost,
-                                          readFile = s_readers.file, latest = m_latest,
-                                          guard = QPointer<PictureLayer>(this)] {
+    pictureThreads().start([request, path, chosen, heldAtMost = s_heldAtMost,
+                            readFile = s_readers.file, latest = m_latest,
+                            guard = QPointer<PictureLayer>(this)] {
         // A JPEG shown first at a fraction of its size, at once; its detail follows.
         const PictureReader::Header header = PictureReader::headerOf(path);
         const bool sooner = PictureReader::showsSoonerScaled(header, heldAtMost);

@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "map/MapView.h"
 #include "map/PictureLayer.h"
+#include "picture/PictureThreads.h"
 #include "picture/PictureTrace.h"
 
 TraceTool::TraceTool(PointCommands& commands, MapView& view, PictureLayer& picture)
@@ -79,7 +79,7 @@ void TraceTool::start(QPointF first, QPointF second) {
     const QTransform toGrid = m_picture.pixelsToGrid();
     const int request = ++m_request;
     m_view.say(QStringLiteral("Tracing…"));
-    QThreadPool::globalInstance()->start(
+    pictureThreads().start(
         [this, request, image, toGrid, first, second, guard = QPointer<QObject>(&m_results)] {
             Result<std::vector<QPointF>> front = PictureTrace::either(image, toGrid, first, second);
             if (!guard) {

@@ -1,10 +1,10 @@
 #include "picture/PictureTiles.h"
+#include "picture/PictureThreads.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -107,42 +107,42 @@ void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
         sourceRect({level, fromColumn, row}).united(sourceRect({level, toColumn, row}));
     const QSize scaled(int(std::ceil(double(part.width()) / (1 << level))),
                        int(std::ceil(double(part.height()) / (1 << level))));
-    QThreadPool::globalInstance()->start(
-        [path = m_path, reader = m_reader, part, scaled, level, row, fromColumn, toColumn,
-         alive = m_alive, drawn = m_drawnLevel, guard = QPointer<PictureTiles>(this)] {
-            if (!alive->load()) {
-                return;
-            }
-            if (drawn->load() != level) {
-                // Zoomed on before this part's turn came: the tiles drawn now come sooner.
-                if (!guard) {
-                    return;
-                }
-                QMetaObject::invokeMethod(
-                    guard,
-                    [guard, level, row, fromColumn, toColumn] {
-                        if (guard) {
-                            guard->took(level, row, fromColumn, toColumn, QImage(), QString());
-                        }
-                    },
-                    Qt::QueuedConnection);
-                return;
-            }
-            const PictureReader::Picture read = reader(path, part, scaled);
-            const QImage image = read.image;
-            const QString error = read.error;
-            if (!alive->load() || !guard) {
+    pictureThreads().start([path = m_path, reader = m_reader, part, scaled, level, row, fromColumn,
+                            toColumn, alive = m_alive, drawn = m_drawnLevel,
+                            guard = QPointer<PictureTiles>(this)] {
+        if (!alive->load()) {
+            return;
+        }
+        if (drawn->load() != level) {
+            // Zoomed on before this part's turn came: the tiles drawn now come sooner.
+            if (!guard) {
                 return;
             }
             QMetaObject::invokeMethod(
                 guard,
-                [guard, level, row, fromColumn, toColumn, image, error] {
+                [guard, level, row, fromColumn, toColumn] {
                     if (guard) {
-                        guard->took(level, row, fromColumn, toColumn, image, error);
+                        guard->took(level, row, fromColumn, toColumn, QImage(), QString());
                     }
                 },
                 Qt::QueuedConnection);
-        });
+            return;
+        }
+        const PictureReader::Picture read = reader(path, part, scaled);
+        const QImage image = read.image;
+        const QString error = read.error;
+        if (!alive->load() || !guard) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            guard,
+            [guard, level, row, fromColumn, toColumn, image, error] {
+                if (guard) {
+                    guard->took(level, row, fromColumn, toColumn, image, error);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PictureTiles::took(int level, int row, int fromColumn, int toColumn, const QImage& part,
