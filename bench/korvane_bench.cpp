@@ -1619,21 +1619,20 @@ FIGURES(MapMemory) {
 // (--zoomed-in [PICTURE]), so that its peak memory is that alone.
 int zoomedIn(const QString& picture) {
     Windows::showMap();
-    MapWindow* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* m = qobject_cast<MapWindow*>(w)) {
-            window = m;
-        }
-    }
+    MapWindow* window = Windows::bench().map();
     window->resize(1100, 700);
     auto* view = window->findChild<MapView*>(QStringLiteral("mapView"));
     if (!picture.isEmpty()) {
-        bool complete = false;
+        // Until all of it is held, or it could not be read (and is not complete then).
+        bool done = false;
         bool shown = false;
-        QObject::connect(window, &MapWindow::pictureShown, window, [&](bool ok) { shown = ok; });
-        QObject::connect(window, &MapWindow::pictureComplete, window, [&] { complete = true; });
+        QObject::connect(window, &MapWindow::pictureShown, window, [&](bool ok) {
+            shown = ok;
+            done = done || !ok;
+        });
+        QObject::connect(window, &MapWindow::pictureComplete, window, [&] { done = true; });
         window->setPicture(picture);
-        while (!complete) {
+        while (!done) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         if (!shown) {

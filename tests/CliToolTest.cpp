@@ -14,7 +14,6 @@
 #include <functional>
 #include <numeric>
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -22,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "frontline/FrontLineFormat.h"
 
@@ -536,10 +536,8 @@ TEST_F(FrntlineTool, RenderDrawsOverABackgroundPicture) {
                               "href=\"data:image/png;base64,"));
     // What is not a picture, or one cut short: our own words alone, with no warning of Qt's.
     write("notes.txt", "not a picture");
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(map.save(&buffer, "JPEG"));
+    const QByteArray jpeg = encoded(map, "JPEG");
+    ASSERT_FALSE(jpeg.isEmpty());
     write("cut.jpg", jpeg.left(300));
     const struct {
         const char* file;

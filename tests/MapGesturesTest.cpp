@@ -7,7 +7,6 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -330,21 +329,13 @@ TEST_F(Map, APictureLargerThanQtLetsOneReadIsShownWithoutAWarning) {
     const QtWarnings warnings;
     QSignalSpy shown(map(), &MapWindow::pictureShown);
     const qsizetype before = session().history().count();
-    const auto held = [] {
-        for (QGraphicsItem* item : view()->scene()->items()) {
-            if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-                return p->pixmap().size();
-            }
-        }
-        return QSize();
-    };
     ASSERT_TRUE(showPicture(path("large.jpg")));
     // Shown at once at an eighth of its size, which a JPEG decodes to directly.
-    EXPECT_EQ(held(), QSize(1875, 938));
+    EXPECT_EQ(heldPicture(view()), QSize(1875, 938));
     EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 640, 320));
     // Then held at half its size, more than the map needs even zoomed in far, in the same
     // place; still the one step, and shown once.
-    ASSERT_TRUE(waitUntil([&] { return held() == QSize(7500, 3750); }));
+    ASSERT_TRUE(waitUntil([&] { return heldPicture(view()) == QSize(7500, 3750); }));
     EXPECT_EQ(pictureRectIn(view()), QRectF(0, 0, 640, 320));
     EXPECT_EQ(session().history().count(), before + 1);
     EXPECT_EQ(shown.size(), 1);
@@ -760,10 +751,7 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
     // Held at a quarter of its size, a JPEG of stripes two pixels wide (its left half) shows them
     // only as grey; its own pixels, zoomed in, show them black and white. Its right half is a
     // smooth ramp of red across and green down, which says where each pixel shown came from.
-    struct Held {
-        Held() { PictureLayer::setHeldAtMost({1024, 512}); }
-        ~Held() { PictureLayer::setHeldAtMost(PictureReader::kLargest); }
-    } held;
+    const HeldAtMost held({1024, 512});
     QSettings(QStringLiteral("Korvane"), QStringLiteral("korvane"))
         .setValue(QStringLiteral("map/pictureTilesMiB"), 8);
     const auto ramp = [](double x, double y) { return qRgb(int(x / 8) % 256, int(y / 8), 128); };
@@ -779,21 +767,14 @@ TEST_F(Map, ZoomedBeyondWhatIsHeldThePicturesOwnPixelsComeFromTilesWithinTheirBu
     // A JPEG reads its tiles from itself; a PNG decodes whole whatever is asked, and is cut into
     // tiles once, as is a JPEG stored turned a quarter the other way, whose parts are of its
     // pixels as stored.
-    const auto encoded = [](const QImage& image, const char* format) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format, 95);
-        return bytes;
-    };
     const struct {
         const char* name;
         QByteArray bytes;
     } files[] = {
-        {"stripes.jpg", encoded(picture, "JPEG")},
-        {"stripes.png", encoded(picture, "PNG")},
+        {"stripes.jpg", encoded(picture, "JPEG", 95)},
+        {"stripes.png", encoded(picture, "PNG", 95)},
         {"turned.jpg",
-         withOrientation(encoded(picture.transformed(QTransform().rotate(-90)), "JPEG"), 6)},
+         withOrientation(encoded(picture.transformed(QTransform().rotate(-90)), "JPEG", 95), 6)},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

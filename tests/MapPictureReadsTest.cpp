@@ -92,23 +92,6 @@ class HeldReads {
     std::shared_ptr<std::array<Gate, 2>> m_gates = std::make_shared<std::array<Gate, 2>>();
 };
 
-// The most the map holds of a picture, for one test.
-struct HeldAtMost {
-    explicit HeldAtMost(QSize size) { PictureLayer::setHeldAtMost(size); }
-    ~HeldAtMost() { PictureLayer::setHeldAtMost(PictureReader::kLargest); }
-    HeldAtMost(const HeldAtMost&) = delete;
-    HeldAtMost& operator=(const HeldAtMost&) = delete;
-};
-
-QSize heldPicture(MapView* view) {
-    for (QGraphicsItem* item : view->scene()->items()) {
-        if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
-            return p->pixmap().size();
-        }
-    }
-    return {};
-}
-
 QString statusText(MapWindow* map) {
     return control<ElidedLabel>(map, "mapPlace")->fullText();
 }

@@ -17,6 +17,8 @@
 #include "map/MapItems.h"
 #include "map/MapView.h"
 #include "map/MapWindow.h"
+#include "map/PictureLayer.h"
+#include "picture/PictureReader.h"
 
 class Map : public EditorInTempDir {
   protected:
@@ -187,6 +189,24 @@ class MapEditing : public Map {
         ASSERT_TRUE(makeActive(map()));
     }
 };
+
+// The most the map holds of a picture, for one test.
+struct HeldAtMost {
+    explicit HeldAtMost(QSize size) { PictureLayer::setHeldAtMost(size); }
+    ~HeldAtMost() { PictureLayer::setHeldAtMost(PictureReader::kLargest); }
+    HeldAtMost(const HeldAtMost&) = delete;
+    HeldAtMost& operator=(const HeldAtMost&) = delete;
+};
+
+// The picture's size as the map holds it, in its pixels.
+inline QSize heldPicture(MapView* v) {
+    for (QGraphicsItem* item : v->scene()->items()) {
+        if (auto* p = qgraphicsitem_cast<QGraphicsPixmapItem*>(item)) {
+            return p->pixmap().size();
+        }
+    }
+    return {};
+}
 
 // The picture's place in the scene, in grid units.
 inline QRectF pictureRectIn(MapView* v) {

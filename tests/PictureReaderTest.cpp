@@ -74,10 +74,8 @@ TEST(PictureReader, AJpegTurnedByItsOwnOrientationIsSizedAndReadAsItIsShown) {
             stored.setPixel(x, y, qRgb(20, 20, 20));
         }
     }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(stored.save(&buffer, "JPEG"));
+    const QByteArray jpeg = encoded(stored, "JPEG");
+    ASSERT_FALSE(jpeg.isEmpty());
     const QTemporaryDir folder;
     QFile file(folder.filePath("turned.jpg"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -9,6 +9,15 @@
 #include <QStringList>
 #include <QtGlobal>
 
+// `image` in the bytes of `format` (empty when it cannot be written so).
+inline QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
 // A JPEG of `size` pixels, its left half dark and its right half light: small in bytes however
 // large it is, and its halves tell where it was placed and whether it was read whole.
 inline QByteArray halvesJpeg(QSize size) {
@@ -18,11 +27,7 @@ inline QByteArray halvesJpeg(QSize size) {
         std::memset(row, 30, std::size_t(size.width() / 2));
         std::memset(row + size.width() / 2, 230, std::size_t(size.width() - size.width() / 2));
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 50);
-    return bytes;
+    return encoded(image, "JPEG", 50);
 }
 
 // A JPEG's bytes with an EXIF orientation put in after its start: 6 says it is shown turned a

@@ -30,19 +30,6 @@
 
 namespace {
 
-// How many halvings, rounded up, make a picture of `source` pixels the size it is held at, at
-// most `largest`: none when it is held whole.
-int halvingsTo(QSize source, QSize largest) {
-    const QSize held = PictureReader::readSize(source, largest);
-    int count = 0;
-    while (count < 30 &&
-           QSize(int(std::ceil(std::ldexp(double(source.width()), -count))),
-                 int(std::ceil(std::ldexp(double(source.height()), -count)))) != held) {
-        ++count;
-    }
-    return count < 30 ? count : 0;
-}
-
 // What a reading thread found, handed to the layer on its own thread; dropped if the layer is
 // gone by then.
 template <typename Then>
@@ -99,13 +86,12 @@ void PictureLayer::setPicture(const QString& path) {
 void PictureLayer::read(const QString& path, bool chosen) {
     // A large picture takes a while to decode even at the size it is read at, and the windows
     // stay usable meanwhile.
-    const int request = ++m_request;
-    m_latest->store(request);
+    const int request = ++*m_request;
     m_reading = chosen ? QString() : path;
     m_readingChosen = false;
     emit status(QStringLiteral("reading %1 ...").arg(nameOf(path)));
     pictureThreads().start([request, path, chosen, heldAtMost = s_heldAtMost,
-                            readFile = s_readers.file, latest = m_latest,
+                            readFile = s_readers.file, latest = m_request,
                             guard = QPointer<PictureLayer>(this)] {
         // A JPEG shown first at a fraction of its size, at once; its detail follows.
         const PictureReader::Header header = PictureReader::headerOf(path);
@@ -113,7 +99,8 @@ void PictureLayer::read(const QString& path, bool chosen) {
         // A picture of a format that decodes whole whatever is asked of it (or a JPEG turned by
         // its own orientation, whose parts are of the pixels as stored), larger than it is held:
         // decoded once, turned, halved to the size held, its detail then kept as tiles.
-        const int halvings = header.scaledParts ? 0 : halvingsTo(header.source, heldAtMost);
+        const int halvings =
+            header.scaledParts ? 0 : PictureReader::halvingsFor(header.source, heldAtMost);
         std::vector<QImage> levels;
         PictureReader::Picture picture;
         if (halvings > 0) {
@@ -150,7 +137,7 @@ void PictureLayer::read(const QString& path, bool chosen) {
 
 void PictureLayer::kept(int request, const QString& path,
                         const std::shared_ptr<const PictureTileFile>& file, const QString& error) {
-    if (request != m_request || path != m_path || !m_item) {
+    if (request != *m_request || path != m_path || !m_item) {
         return;  // another picture is shown or wanted now
     }
     if (file) {
@@ -189,7 +176,7 @@ void PictureLayer::addTiles(PictureTiles::PartReader reader) {
 
 void PictureLayer::detailed(int request, const QString& path, const QImage& image,
                             const QString& error) {
-    if (request != m_request || path != m_path || !m_item) {
+    if (request != *m_request || path != m_path || !m_item) {
         return;  // another picture is shown or wanted now
     }
     if (image.isNull()) {
@@ -210,7 +197,7 @@ void PictureLayer::detailed(int request, const QString& path, const QImage& imag
 
 void PictureLayer::arrived(int request, const QString& path, bool chosen, QImage image,
                            const QString& error, Read read) {
-    if (request != m_request) {
+    if (request != *m_request) {
         return;  // a later picture was asked for meanwhile
     }
     chosen = chosen || std::exchange(m_readingChosen, false);
@@ -285,7 +272,7 @@ void PictureLayer::follow(bool afresh) {
     }
     const ScenarioMap& map = m_session.scenarioMap();
     if (map.picture.isEmpty()) {
-        m_latest->store(++m_request);  // whatever is still being read is no longer wanted
+        ++*m_request;  // whatever is still being read is no longer wanted
         m_reading.clear();
         if (m_item) {
             dropPicture();

@@ -130,9 +130,9 @@ class PictureLayer : public QObject {
     std::optional<WorldFile::Place> m_worldFile;  // its world file's place, read with it
     WorldFile::Place m_place;                     // where it lies now
     PictureTiles* m_tiles = nullptr;  // the picture's detail beyond what is held, if any
-    int m_request = 0;
-    // The newest request, for the reading thread: a detail no longer wanted is not read.
-    std::shared_ptr<std::atomic<int>> m_latest = std::make_shared<std::atomic<int>>(0);
+    // The newest picture asked for, shared with the reading threads: a detail no longer wanted
+    // is not read.
+    std::shared_ptr<std::atomic<int>> m_request = std::make_shared<std::atomic<int>>(0);
     QString m_reading;             // the picture being read for the map, not yet shown
     bool m_readingChosen = false;  // and chosen by the user meanwhile
     QString m_failed;              // the map's picture that could not be read

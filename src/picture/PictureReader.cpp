@@ -85,14 +85,22 @@ Picture read(QImageReader& reader, QSize largest) {
 
 }  // namespace
 
-QSize readSize(QSize source, QSize largest) {
-    QSize size = source;
-    for (int half = 2; size.width() > largest.width() || size.height() > largest.height();
-         half *= 2) {
-        size = QSize(int(std::ceil(double(source.width()) / half)),
-                     int(std::ceil(double(source.height()) / half)));
+QSize halved(QSize size, int times) {
+    return {int(std::ceil(std::ldexp(double(size.width()), -times))),
+            int(std::ceil(std::ldexp(double(size.height()), -times)))};
+}
+
+int halvingsFor(QSize source, QSize largest) {
+    int times = 0;
+    while (times < 30 && (halved(source, times).width() > largest.width() ||
+                          halved(source, times).height() > largest.height())) {
+        ++times;
     }
-    return size;
+    return times;
+}
+
+QSize readSize(QSize source, QSize largest) {
+    return halved(source, halvingsFor(source, largest));
 }
 
 namespace {
@@ -124,29 +132,39 @@ QString openRegular(const QString& path, QFile& file) {
     return {};
 }
 
+// `reader` set to read the regular file at `path`, opened into `file`; empty then, else why
+// not.
+QString openReader(const QString& path, QFile& file, QImageReader& reader) {
+    if (QString why = openRegular(path, file); !why.isEmpty()) {
+        return why;
+    }
+    reader.setDevice(&file);
+    // The name's suffix as a hint for formats without a signature; the content decides.
+    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setDecideFormatFromContent(true);
+    return {};
+}
+
 }  // namespace
 
 Picture readFile(const QString& path, QSize largest) {
     QFile file;
-    if (QString why = openRegular(path, file); !why.isEmpty()) {
+    QImageReader reader;
+    if (QString why = openReader(path, file, reader); !why.isEmpty()) {
         Picture out;
         out.error = std::move(why);
         return out;
     }
-    // The name's suffix as a hint for formats without a signature; the content decides.
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(true);
     return read(reader, largest);
 }
 
 Header headerOf(const QString& path) {
     Header header;
     QFile file;
-    if (!openRegular(path, file).isEmpty()) {
+    QImageReader reader;
+    if (!openReader(path, file, reader).isEmpty()) {
         return header;
     }
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     header.source = shownSize(reader);
     // Named as the suffix hinted it when the content agrees.
@@ -159,12 +177,11 @@ Header headerOf(const QString& path) {
 Picture readPart(const QString& path, QRect clip, QSize size) {
     Picture out;
     QFile file;
-    if (QString why = openRegular(path, file); !why.isEmpty()) {
+    QImageReader reader;
+    if (QString why = openReader(path, file, reader); !why.isEmpty()) {
         out.error = std::move(why);
         return out;
     }
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(true);
     out.source = reader.size();
     reader.setClipRect(clip);
     if (size != clip.size()) {
@@ -201,14 +218,7 @@ bool showsSoonerScaled(const Header& header, QSize largest) {
 }
 
 QSize sizeOf(const QString& path) {
-    QFile file;
-    if (!openRegular(path, file).isEmpty()) {
-        return {};
-    }
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    return shownSize(reader);
+    return headerOf(path).source;
 }
 
 bool isPicture(const QString& path) {

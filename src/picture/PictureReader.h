@@ -54,7 +54,11 @@ QSize sizeOf(const QString& path);
 // so that a FIFO cannot make the question wait.
 bool isPicture(const QString& path);
 
-// The size a picture of `source` pixels is read at.
+// `size` halved `times` times, each rounded up: the levels of a picture's detail.
+QSize halved(QSize size, int times);
+// How many halvings make a picture of `source` pixels fit `largest`: none when it fits.
+int halvingsFor(QSize source, QSize largest = kLargest);
+// The size a picture of `source` pixels is read at: halved until it fits `largest`.
 QSize readSize(QSize source, QSize largest = kLargest);
 
 // Where the pixels of a picture read at `read` pixels lie in grid units (their corners), when

@@ -64,24 +64,16 @@ PictureTileFile::PictureTileFile(int fd, QSize source, int levels)
     : m_fd(fd), m_source(source), m_levels(levels) {}
 
 PictureTileFile::~PictureTileFile() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
+    ::close(m_fd);
 }
 
-QSize PictureTileFile::levelSize(int level) const {
-    // Each level half the one before, rounded up, as PictureReader::readSize halves.
-    return {int(std::ceil(std::ldexp(double(m_source.width()), -level))),
-            int(std::ceil(std::ldexp(double(m_source.height()), -level)))};
-}
-
-qint64 PictureTileFile::offsetOf(int level, int column, int row) const {
+qint64 PictureTileFile::offsetIn(QSize source, int level, int column, int row) {
     qint64 index = 0;
     for (int below = 0; below < level; ++below) {
-        const QSize size = levelSize(below);
+        const QSize size = PictureReader::halved(source, below);
         index += qint64(tilesAcross(size.width())) * tilesAcross(size.height());
     }
-    index += qint64(row) * tilesAcross(levelSize(level).width()) + column;
+    index += qint64(row) * tilesAcross(PictureReader::halved(source, level).width()) + column;
     return index * kTileBytes;
 }
 
@@ -90,10 +82,8 @@ std::vector<QImage> PictureTileFile::halvings(QImage whole, int count) {
     levels.push_back(std::move(whole).convertToFormat(QImage::Format_RGB32));
     const QSize source = levels.front().size();
     for (int k = 1; k <= count; ++k) {
-        const QSize size(int(std::ceil(std::ldexp(double(source.width()), -k))),
-                         int(std::ceil(std::ldexp(double(source.height()), -k))));
-        levels.push_back(
-            levels.back().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        levels.push_back(levels.back().scaled(PictureReader::halved(source, k),
+                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     return levels;
 }
@@ -110,8 +100,7 @@ PictureTileFile::Made PictureTileFile::make(const std::vector<QImage>& levels) {
         made.error = QStringLiteral("there is no cache folder to keep them in");
         return made;
     }
-    const PictureTileFile probe(-1, levels.front().size(), count);
-    const qint64 needed = probe.offsetOf(count, 0, 0);
+    const qint64 needed = offsetIn(levels.front().size(), count, 0, 0);
     const QStorageInfo storage(folder);
     // Room left over for everything else on that disk.
     if (storage.bytesAvailable() < needed + (qint64(256) << 20)) {
@@ -140,7 +129,8 @@ PictureTileFile::Made PictureTileFile::make(const std::vector<QImage>& levels) {
                 paint.setCompositionMode(QPainter::CompositionMode_Source);
                 paint.drawImage(QPoint(), level, QRect(column * kTile, row * kTile, kTile, kTile));
                 paint.end();
-                if (!writeAt(fd, tile.constBits(), kTileBytes, file->offsetOf(k, column, row))) {
+                if (!writeAt(fd, tile.constBits(), kTileBytes,
+                             offsetIn(file->m_source, k, column, row))) {
                     made.error = systemError();
                     return made;
                 }
@@ -166,7 +156,7 @@ PictureReader::Picture PictureTileFile::readPart(QRect clip, QSize size) const {
         ++level;
     }
     const double scale = std::ldexp(1.0, -level);
-    const QSize at = levelSize(level);
+    const QSize at = PictureReader::halved(m_source, level);
     const QRect part =
         QRect(QPoint(int(std::floor(clip.left() * scale)), int(std::floor(clip.top() * scale))),
               QPoint(int(std::ceil((clip.right() + 1) * scale)) - 1,
@@ -178,7 +168,7 @@ PictureReader::Picture PictureTileFile::readPart(QRect clip, QSize size) const {
     paint.setCompositionMode(QPainter::CompositionMode_Source);
     for (int row = part.top() / kTile; row <= part.bottom() / kTile; ++row) {
         for (int column = part.left() / kTile; column <= part.right() / kTile; ++column) {
-            if (!readAt(m_fd, tile.bits(), kTileBytes, offsetOf(level, column, row))) {
+            if (!readAt(m_fd, tile.bits(), kTileBytes, offsetIn(m_source, level, column, row))) {
                 out.error = systemError();
                 return out;
             }

@@ -37,9 +37,9 @@ class PictureTileFile {
 
   private:
     PictureTileFile(int fd, QSize source, int levels);
-    QSize levelSize(int level) const;
-    // Where a tile lies in the file: the levels one after the other, each row by row.
-    qint64 offsetOf(int level, int column, int row) const;
+    // Where a tile lies in the file of a picture of `source` pixels: the levels one after the
+    // other, each row by row; the file's size at the level past the last.
+    static qint64 offsetIn(QSize source, int level, int column, int row);
 
     int m_fd = -1;
     QSize m_source;

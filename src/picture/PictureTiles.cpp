@@ -105,8 +105,7 @@ void PictureTiles::want(const std::vector<Key>& keys, int level) {
 void PictureTiles::read(int level, int row, int fromColumn, int toColumn) {
     const QRect part =
         sourceRect({level, fromColumn, row}).united(sourceRect({level, toColumn, row}));
-    const QSize scaled(int(std::ceil(double(part.width()) / (1 << level))),
-                       int(std::ceil(double(part.height()) / (1 << level))));
+    const QSize scaled = PictureReader::halved(part.size(), level);
     pictureThreads().start([path = m_path, reader = m_reader, part, scaled, level, row, fromColumn,
                             toColumn, alive = m_alive, drawn = m_drawnLevel,
                             guard = QPointer<PictureTiles>(this)] {
